@@ -480,3 +480,8 @@ void YieldProcessor()
 }
 
 }  // namespace Platform
+
+// The system's D-Bus library, started by the video subsystem, keeps its
+// buffers until the process ends; leak checks of sanitised builds skip it.
+// This is the program's one suppression list: add to it here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
