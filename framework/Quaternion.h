@@ -62,9 +62,12 @@ struct CQuaternion {
     static CQuaternion Log(const CQuaternion& q);
 
 private:
+    // q * (v, 0) * conjugate(q) expanded for a unit q: with u the vector
+    // part, v + w * t + u x t where t = 2 (u x v).
     static constexpr C3DVector Sandwich(const CQuaternion& q, const C3DVector& v)
     {
-        const CQuaternion r = q * CQuaternion(v.x, v.y, v.z, 0.0f) * q.Conjugate();
-        return {r.x, r.y, r.z};
+        const C3DVector u(q.x, q.y, q.z);
+        const C3DVector t = C3DVector::Cross(u, v) * 2.0f;
+        return v + t * q.w + C3DVector::Cross(u, t);
     }
 };
