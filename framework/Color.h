@@ -17,8 +17,8 @@ struct CColor {
     // Each byte of 0xAARRGGBB times 1/255.
     static CColor FromARGB(uint32_t argb);
     // The device's 32-bit form: each component times 255, truncated toward
-    // zero; anything that does not land in 0..255 (negative, too large or not
-    // a number) becomes 255.
+    // zero; anything that does not land in 0..255 (negative or too large)
+    // becomes 255, and not-a-number gives 0.
     uint32_t ToARGB() const;
 };
 

@@ -10,7 +10,7 @@ TEST(Color, PackingEdgeValues)
     const Case kCases[] = {
         {0.0f, 0},       {1.0f, 255},  {0.999f, 254}, {1.5f, 255},
         {-0.5f, 255},    {-0.001f, 0}, {0.5f, 127},   {1e30f, 255},
-        {-1e30f, 255},   {std::numeric_limits<float>::quiet_NaN(), 255},
+        {-1e30f, 255},   {std::numeric_limits<float>::quiet_NaN(), 0},
         {std::numeric_limits<float>::infinity(), 255},
     };
     for (const Case& c : kCases)

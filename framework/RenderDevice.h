@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "framework/DeviceTypes.h"
+#include "framework/PixelFormat.h"
+
+// The engine's view of the GPU: a device with Direct3D 9 semantics. States set
+// on it stay until set again; a device starts with Direct3D 9's defaults. The
+// renderer's front end (CDisplay) decides what to send; the OpenGL device and
+// the recording device of the tests carry it out.
+
+// Device-side memory of a vertex buffer or of 16-bit indices. Lock gives the
+// address of size bytes from offset (size 0: up to the end) until Unlock; a
+// range outside the buffer is refused.
+class CDeviceBuffer {
+public:
+    virtual ~CDeviceBuffer() = default;
+    virtual int32_t Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) = 0;
+    virtual int32_t Unlock() = 0;
+    virtual uint32_t Length() const = 0;
+};
+
+struct D3DLOCKED_RECT {
+    int32_t pitch = 0;  // bytes
+    void* bits = nullptr;
+};
+
+enum class EDeviceTextureKind { k2D, kVolume, kCube };
+
+// A texture on the device, with its mip chain. Levels of 2D textures lock as
+// whole rectangles; volume and cube levels are written by their owners through
+// the same call (face 0 for volume slices packed in depth order).
+class CDeviceTexture {
+public:
+    virtual ~CDeviceTexture() = default;
+    virtual EDeviceTextureKind Kind() const = 0;
+    virtual uint32_t LevelCount() const = 0;
+    virtual int32_t LockRect(uint32_t level, D3DLOCKED_RECT* locked, uint32_t flags) = 0;
+    virtual int32_t UnlockRect(uint32_t level) = 0;
+};
+
+struct D3DTEXTURE_DESC {
+    EDeviceTextureKind kind = EDeviceTextureKind::k2D;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;  // volume textures only
+    uint32_t levels = 1;
+    uint32_t usage = 0;
+    CPixelFormat format;
+    D3DPOOL pool = D3DPOOL_MANAGED;
+};
+
+class CRenderDevice {
+public:
+    virtual ~CRenderDevice() = default;
+
+    // Capabilities the front end reads: the texture stages and the samplers it
+    // keeps states for.
+    virtual uint32_t TextureStageCount() const = 0;
+    virtual uint32_t SamplerCount() const = 0;
+
+    virtual int32_t BeginScene() = 0;
+    virtual int32_t EndScene() = 0;
+    // Clears the current viewport; rectangles are not used by the engine.
+    virtual int32_t Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) = 0;
+
+    virtual int32_t SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) = 0;
+    virtual int32_t SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE state, uint32_t value) = 0;
+    virtual int32_t SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE state, uint32_t value) = 0;
+    // Sixteen floats, row-vector convention, translation in the fourth row.
+    virtual int32_t SetTransform(D3DTRANSFORMSTATETYPE transform, const float* matrix) = 0;
+    virtual int32_t SetViewport(const D3DVIEWPORT9& viewport) = 0;
+    virtual int32_t SetLight(uint32_t index, const D3DLIGHT9& light) = 0;
+    virtual int32_t LightEnable(uint32_t index, bool enable) = 0;
+    virtual int32_t SetMaterial(const D3DMATERIAL9& material) = 0;
+    virtual int32_t SetClipPlane(uint32_t index, const float* plane) = 0;
+
+    virtual int32_t SetTexture(uint32_t sampler, CDeviceTexture* texture) = 0;
+    // Palettes are numbered 0 to 63; entries are 256 words R, G, B, flags
+    // (first byte red).
+    virtual int32_t SetPaletteEntries(uint32_t number, const uint32_t* entries) = 0;
+    virtual int32_t SetCurrentTexturePalette(uint32_t number) = 0;
+
+    virtual int32_t SetStreamSource(uint32_t stream, CDeviceBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+    virtual int32_t SetFVF(uint32_t fvf) = 0;
+    virtual int32_t SetIndices(CDeviceBuffer* buffer) = 0;
+    virtual int32_t DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual int32_t DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertex, uint32_t minIndex,
+                                         uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
+
+    // Resources; on failure the result code says why and the pointer stays null.
+    virtual int32_t CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
+                                       std::unique_ptr<CDeviceBuffer>* buffer) = 0;
+    virtual int32_t CreateIndexBuffer(uint32_t length, uint32_t usage, D3DPOOL pool,
+                                      std::unique_ptr<CDeviceBuffer>* buffer) = 0;
+    virtual int32_t CreateTexture(const D3DTEXTURE_DESC& desc, std::unique_ptr<CDeviceTexture>* texture) = 0;
+};
