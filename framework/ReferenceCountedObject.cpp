@@ -1,0 +1,5 @@
+#include "framework/ReferenceCountedObject.h"
+
+CReferenceCountedObject::~CReferenceCountedObject() = default;
+
+ONDREL_DEFINE_CLASS(CReferenceCountedObject, CObject);
