@@ -1,0 +1,32 @@
+#pragma once
+// The process's multibyte code page: which bytes lead a double-byte
+// character, and stepping over whole characters. The core selects the code
+// page of the game's language; single-byte pages have no lead bytes.
+
+#include <array>
+
+namespace Platform {
+
+void SetCodePage(int codePage);
+int GetCodePage();
+
+namespace Detail {
+extern std::array<bool, 256> g_leadBytes;
+}
+
+// Text walks ask this for every byte, so it is a table look-up.
+inline bool IsLeadByte(unsigned char byte) { return Detail::g_leadBytes[byte]; }
+
+// The character after p; p itself at the terminating zero. A lead byte
+// followed by the terminator counts as one byte.
+inline const char* CharNext(const char* p)
+{
+    if (*p == 0)
+        return p;
+    return (IsLeadByte(static_cast<unsigned char>(*p)) && p[1] != 0) ? p + 2 : p + 1;
+}
+
+// The character before p, never before start; start when p is start.
+const char* CharPrev(const char* start, const char* p);
+
+}  // namespace Platform
