@@ -91,7 +91,9 @@ SArea Overlap(const CSurface& target, const CSurface& source) {
 }
 
 template <int S, int T, bool Keyed>
-void ConvertColorRows(CSurface& target, const CSurface& source, SArea area, const SColorRule& rule) {
+void ConvertColorRows(CSurface& target, const CSurface& source, SArea area, const SColorRule& shared) {
+    // A local copy: pixel stores through byte pointers could otherwise alias the rule.
+    const SColorRule rule = shared;
     for (int32_t y = 0; y < area.height; ++y) {
         const uint8_t* from = source.Row(y);
         uint8_t* to = target.Row(y);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/ByteReader.h"
 #include "framework/Log.h"
 
 using Ondrel::CSurface;
@@ -16,8 +17,6 @@ constexpr uint8_t kRunPacket = 0x80;
 bool IsColorMapped(const TgaHeader& header) { return header.imageType == 1 || header.imageType == 9; }
 bool IsRunLength(const TgaHeader& header) { return header.imageType == 9 || header.imageType == 10; }
 int BytesOf(int bits) { return (bits + 7) / 8; }
-
-uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 bool Skip(std::istream& in, std::streamsize count) {
     if (count <= 0) return true;
@@ -141,8 +140,19 @@ bool TgaReadHeader(std::istream& in, TgaHeader& header) {
         LogMessage("TGA : truncated header");
         return false;
     }
-    header = {bytes[0], bytes[1], bytes[2], Word(bytes + 3), Word(bytes + 5), bytes[7], Word(bytes + 8),
-              Word(bytes + 10), Word(bytes + 12), Word(bytes + 14), bytes[16], bytes[17]};
+    CByteReader fields(bytes, sizeof bytes);
+    header.idLength = fields.ReadU8();
+    header.colorMapType = fields.ReadU8();
+    header.imageType = fields.ReadU8();
+    header.colorMapFirst = fields.ReadU16();
+    header.colorMapLength = fields.ReadU16();
+    header.colorMapEntrySize = fields.ReadU8();
+    header.xOrigin = fields.ReadU16();
+    header.yOrigin = fields.ReadU16();
+    header.width = fields.ReadU16();
+    header.height = fields.ReadU16();
+    header.pixelDepth = fields.ReadU8();
+    header.descriptor = fields.ReadU8();
     std::streamsize skipped = header.idLength;
     // A true-colour image may carry a colour map that nothing reads.
     if (!IsColorMapped(header) && header.colorMapType != 0)
