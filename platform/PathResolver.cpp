@@ -1,0 +1,175 @@
+#include "platform/PathResolver.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+std::string FoldCase(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return folded;
+}
+
+// One folder's names by their folded form, and when the folder last changed.
+struct Listing {
+    timespec modified{};
+    std::unordered_map<std::string, std::string> names;
+};
+
+class ListingCache {
+public:
+    // The on-disk spelling of name in folder, or nullopt when it has none.
+    std::optional<std::string> Find(const std::string& folder, std::string_view name)
+    {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        Listing& listing = m_listings[folder];
+        if (!SameTime(listing.modified, info.st_mtim) || listing.names.empty())
+            Read(folder, info.st_mtim, listing);
+        auto found = listing.names.find(FoldCase(name));
+        if (found == listing.names.end() && ChangedRecently(info.st_mtim)) {
+            // A change within the clock's granularity may not show in the time.
+            Read(folder, info.st_mtim, listing);
+            found = listing.names.find(FoldCase(name));
+        }
+        if (found == listing.names.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+private:
+    static bool SameTime(const timespec& a, const timespec& b)
+    {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    }
+
+    static bool ChangedRecently(const timespec& modified)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now.tv_sec - modified.tv_sec < 2;
+    }
+
+    static void Read(const std::string& folder, const timespec& modified, Listing& listing)
+    {
+        listing.modified = modified;
+        listing.names.clear();
+        DIR* dir = opendir(folder.c_str());
+        if (!dir)
+            return;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                listing.names.emplace(FoldCase(name), name);  // the first spelling read wins
+        }
+        closedir(dir);
+    }
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Listing> m_listings;
+};
+
+ListingCache& Cache()
+{
+    static ListingCache* cache = new ListingCache;  // outlives every static caller
+    return *cache;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The components of name below root, ".." applied; nullopt when they climb out.
+std::optional<std::vector<std::string_view>> Components(std::string_view name)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = start;
+        while (end < name.size() && !IsSeparator(name[end]))
+            ++end;
+        const std::string_view part = name.substr(start, end - start);
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// An absolute name is accepted only when it names something under root.
+std::optional<std::string_view> RelativeToRoot(const std::string& root, std::string_view name)
+{
+    if (name.size() >= 2 && name[1] == ':')
+        return std::nullopt;
+    if (name.empty() || !IsSeparator(name.front()))
+        return name;
+    std::string_view base = root;
+    while (!base.empty() && IsSeparator(base.back()))
+        base.remove_suffix(1);
+    if (name.substr(0, base.size()) != base || (name.size() > base.size() && !IsSeparator(name[base.size()])))
+        return std::nullopt;
+    return name.substr(base.size());
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(const std::string& root, std::string_view name)
+{
+    const std::optional<std::string_view> relative = RelativeToRoot(root, name);
+    if (!relative)
+        return std::nullopt;
+    const auto parts = Components(*relative);
+    if (!parts)
+        return std::nullopt;
+    if (parts->empty())
+        return root;
+
+    std::string path = root;
+    if (!path.empty() && !IsSeparator(path.back()))
+        path += '/';
+    const size_t rootLength = path.size();
+    for (std::string_view part : *parts)
+        (path += part) += '/';
+    path.pop_back();
+    if (Exists(path))
+        return path;
+
+    // Some component differs in case, or is missing: walk them one by one.
+    path.resize(rootLength);
+    bool found = true;
+    for (size_t i = 0; i < parts->size(); ++i) {
+        const std::string_view part = (*parts)[i];
+        std::optional<std::string> spelling;
+        if (found)
+            spelling = Cache().Find(path.empty() ? std::string(".") : path, part);
+        found = spelling.has_value();
+        path += found ? *spelling : std::string(part);
+        if (i + 1 < parts->size())
+            path += '/';
+    }
+    return path;
+}
+
+}  // namespace Platform
