@@ -20,6 +20,7 @@ void CMipSurface::Create(int32_t width_, int32_t height_, CPixelFormat format_, 
 }
 
 size_t CMipSurface::LevelBytes(int32_t level) const {
+    if (height <= 0 || width <= 0) return 0;
     const size_t level0 = size_t(std::abs(pitch)) * size_t(BytesPerPixel()) * size_t(height);
     return level < 32 ? level0 >> (2 * level) : 0;
 }

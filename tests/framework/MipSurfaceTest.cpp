@@ -105,3 +105,11 @@ TEST(BufferSurface, BorrowedBufferIsNeverFreed) {
     EXPECT_EQ(owned.bits, nullptr);
     EXPECT_EQ(owned.width, 3);
 }
+
+TEST(MipSurface, EmptyOrNegativeSizesAllocateNoPixels) {
+    for (const auto& [width, height] : {std::pair{0, 5}, std::pair{-3, 4}, std::pair{4, -70000}}) {
+        CMipSurface surface(width, height, CPixelFormat::kA8R8G8B8, 0, 2);
+        EXPECT_EQ(surface.LevelBytes(0), 0u) << width << "x" << height;
+        Ondrel::CSurface::Fill(surface, 0xFFFFFFFF);
+    }
+}
