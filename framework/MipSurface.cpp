@@ -13,6 +13,7 @@ CMipSurface::CMipSurface(int32_t width, int32_t height, CPixelFormat format, int
 }
 
 void CMipSurface::Create(int32_t width_, int32_t height_, CPixelFormat format_, int32_t pitch_, int32_t mipCount_) {
+    m_levelSaved = false;
     m_block.reset();
     m_alignedStart = nullptr;
     Init(width_, height_, format_, pitch_, Ondrel::kSurfaceOwned, mipCount_);
@@ -52,6 +53,7 @@ void CMipSurface::CreateWithSide(int32_t width_, int32_t height_, CPixelFormat f
 }
 
 void CMipSurface::Release() {
+    m_levelSaved = false;
     m_side.Release();
     m_block.reset();
     m_alignedStart = nullptr;
@@ -59,6 +61,7 @@ void CMipSurface::Release() {
 }
 
 void CMipSurface::VirtualLock(int32_t level) {
+    m_levelSaved = true;
     m_savedBits = bits;
     m_savedWidth = width;
     m_savedHeight = height;
@@ -70,6 +73,9 @@ void CMipSurface::VirtualLock(int32_t level) {
 }
 
 void CMipSurface::VirtualUnlock() {
+    // An unlock without a lock has nothing to restore.
+    if (!m_levelSaved) return;
+    m_levelSaved = false;
     bits = m_savedBits;
     width = m_savedWidth;
     height = m_savedHeight;

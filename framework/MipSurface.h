@@ -43,6 +43,7 @@ private:
     std::unique_ptr<uint8_t[]> m_block;
     uint8_t* m_alignedStart = nullptr;
     CBufferSurface m_side;
+    bool m_levelSaved = false;
     uint8_t* m_savedBits = nullptr;
     int32_t m_savedWidth = 0;
     int32_t m_savedHeight = 0;

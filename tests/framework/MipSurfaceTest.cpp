@@ -113,3 +113,11 @@ TEST(MipSurface, EmptyOrNegativeSizesAllocateNoPixels) {
         Ondrel::CSurface::Fill(surface, 0xFFFFFFFF);
     }
 }
+
+TEST(MipSurface, UnlockWithoutALockKeepsThePixels) {
+    CMipSurface surface(4, 4, CPixelFormat::kA8R8G8B8, 0, 2);
+    uint8_t* const start = surface.bits;
+    surface.Unlock();
+    EXPECT_EQ(surface.bits, start);
+    EXPECT_EQ(surface.width, 4);
+}
