@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/FloatToInt.h"
+
 using Ondrel::CSurface;
 
 namespace {
@@ -203,14 +205,9 @@ void ConvertWithTable(CSurface& target, const CSurface& source, const CSurface& 
     }
 }
 
-// f times 2^31 truncated, as the low 32 bits; out-of-range and NaN values are
-// clamped instead of overflowing.
-uint32_t ScaleDepth(float depth, double scale) {
-    const double value = double(depth) * scale;
-    if (!(value > -9.2e18)) return 0;
-    if (value >= 9.2e18) return 0xFFFFFFFF;
-    return uint32_t(int64_t(value));
-}
+// depth times scale truncated, as the low 32 bits; out-of-range and NaN values
+// saturate instead of overflowing.
+uint32_t ScaleDepth(float depth, double scale) { return uint32_t(FloatToInt<int64_t>(double(depth) * scale)); }
 
 uint16_t PackFloatDepth(float depth) {
     const uint32_t n = ScaleDepth(depth, 2147483648.0);
