@@ -7,11 +7,6 @@ namespace {
 CFrame* s_root = nullptr;
 int s_rootUsers = 0;
 
-// A scale that comes out as 0 or NaN would make later divisions meaningless.
-float ScaleOrOne(float s) { return (s == 0.0f || s != s) ? 1.0f : s; }
-float ScaleProduct(float a, float b) { return ScaleOrOne(a * b); }
-float ScaleQuotient(float a, float b) { return ScaleOrOne(a / b); }
-
 }  // namespace
 
 CFrame::CFrame(RootTag) : m_worldValid(true) {}
@@ -201,9 +196,9 @@ void CFrame::SetScale(const CFrame& ref, float scale)
     if (&ref == m_parent)
         m_scale = scale;
     else if (ref.IsRoot())
-        m_scale = ScaleQuotient(scale, m_parent->WorldScale());
+        m_scale = RatioOrOne(m_parent->WorldScale(), scale);
     else
-        m_scale = ScaleQuotient(ScaleProduct(ref.WorldScale(), scale), m_parent->WorldScale());
+        m_scale = RatioOrOne(m_parent->WorldScale(), ScaleOrOne(ref.WorldScale(), scale));
     Invalidate();
 }
 
@@ -213,7 +208,7 @@ float CFrame::GetScale(const CFrame& ref) const
         return 1.0f;
     if (&ref == m_parent)
         return m_scale;
-    return ScaleQuotient(WorldScale(), ref.WorldScale());
+    return RatioOrOne(ref.WorldScale(), WorldScale());
 }
 
 void CFrame::ScaleBy(const CFrame& ref, float factor)
@@ -221,10 +216,10 @@ void CFrame::ScaleBy(const CFrame& ref, float factor)
     if (IsRoot() || &ref == this)
         return;
     if (&ref == m_parent) {
-        m_scale = ScaleProduct(m_scale, factor);
+        m_scale = ScaleOrOne(m_scale, factor);
     } else {
-        const float inRef = ScaleProduct(GetScale(ref), factor);
-        m_scale = ScaleQuotient(ScaleProduct(ref.WorldScale(), inRef), m_parent->WorldScale());
+        const float inRef = ScaleOrOne(GetScale(ref), factor);
+        m_scale = RatioOrOne(m_parent->WorldScale(), ScaleOrOne(ref.WorldScale(), inRef));
     }
     Invalidate();
 }
@@ -247,7 +242,7 @@ bool CFrame::SetParent(CFrame& newParent, bool keepWorld)
         return false;
     if (keepWorld) {
         const CFrame& oldParent = *m_parent;
-        const float scale = ScaleQuotient(ScaleProduct(oldParent.WorldScale(), m_scale), newParent.WorldScale());
+        const float scale = RatioOrOne(newParent.WorldScale(), ScaleOrOne(oldParent.WorldScale(), m_scale));
         const C3DVector position = newParent.FromWorld(WorldPosition());
         m_rotation = CQuaternion::ConjugateMultiply(newParent.WorldRotation(), oldParent.WorldRotation() * m_rotation);
         m_position = position;
@@ -290,11 +285,11 @@ void CFrame::ComposeWorld() const
     if (parent.IsRoot()) {
         m_worldRotation = m_rotation;
         m_worldPosition = m_position;
-        m_worldScale = ScaleOrOne(m_scale);
+        m_worldScale = ScaleOrOne(m_scale, 1.0f);
     } else {
         m_worldRotation = parent.m_worldRotation * m_rotation;
         m_worldPosition = parent.m_worldRotation.Rotate(m_position * parent.m_worldScale) + parent.m_worldPosition;
-        m_worldScale = ScaleProduct(m_scale, parent.m_worldScale);
+        m_worldScale = ScaleOrOne(m_scale, parent.m_worldScale);
     }
     m_worldValid = true;
 }

@@ -100,6 +100,19 @@ private:
     mutable const CFrame* m_updateTrail = nullptr;
 };
 
+// The scale rule: a scale that comes out as exactly 0, or as not a number,
+// reads as 1. ScaleOrOne(a, b) is a * b, RatioOrOne(a, b) is b / a.
+inline float ScaleOrOne(float a, float b)
+{
+    const float s = a * b;
+    return (s == 0.0f || s != s) ? 1.0f : s;
+}
+inline float RatioOrOne(float a, float b)
+{
+    const float s = b / a;
+    return (s == 0.0f || s != s) ? 1.0f : s;
+}
+
 namespace FrameDetail {
 // Every unit that includes this header holds the root from its static
 // initialisation to its static destruction, so static nodes may use it.
