@@ -1,0 +1,153 @@
+#include "platform/Random.h"
+#include "script/LuaErrorHook.h"
+#include "script/LuaTranslator.h"
+#include "tests/support/ScriptFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class Lua40 : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_fixture.Manager().Create(nullptr)); }
+    CScriptFixture m_fixture;
+};
+
+struct Snippet {
+    const char* source;
+    const char* expected;  // value of the global r as text
+};
+
+const Snippet kSnippets[] = {
+    // Upvalues keep the value the variable had when the function was made.
+    {"local x = 1\nlocal f = function() return %x end\nx = 2\nr = f()", "1"},
+    {"local t = 5\nfunction g() return %t * 2 end\nr = g()", "10"},
+    {"obj = {z = 1}\nlocal k = 3\nfunction obj:m(a) return %k + a + self.z end\nr = obj:m(2)", "6"},
+    {"obj = {}\nlocal k = 3\nfunction obj:m() return %k end\nr = obj:m()", "3"},
+    {"y = 7\nfunction h() local f = function() return %y end\ny = 8\nreturn f() end\nr = h()", "7"},
+    {"local a, b = 2, 3\nlocal f = function(c) return %a * %b + c + %a end\nr = f(1)", "9"},
+    {"r = format('%d%%', 5)", "5%"},
+    // Two-name for walks a table.
+    {"local t = {a = 1, b = 2}\nr = 0\nfor k, v in t do r = r + v end", "3"},
+    {"r = 0\nfor i = 1, 3 do r = r + i end", "6"},
+    {"r = 'for k, v in t do'", "for k, v in t do"},
+    // getn, tinsert and tremove keep the field n.
+    {"t = {1, 2, 3; n = 5}\nr = getn(t)", "5"},
+    {"r = getn({1, 2, nil, 4})", "4"},
+    {"t = {}\ntinsert(t, 'a')\ntinsert(t, 'b')\ntinsert(t, 1, 'c')\nr = t.n .. t[1] .. t[2] .. t[3]", "3cab"},
+    {"t = {1, 2, 3}\nlocal v = tremove(t, 1)\nr = v .. t.n .. t[1] .. t[2] .. tostring(t[3])", "1223nil"},
+    {"t = {n = 0}\nr = tremove(t)", "nil"},
+    {"t = {3, 1, 2}\nsort(t)\nr = t[1] .. t[2] .. t[3]", "123"},
+    {"r = foreachi({5, 6}, function(i, v) if v == 6 then return i end end)", "2"},
+    // Trigonometry in degrees.
+    {"r = sin(90)", "1"},
+    {"r = floor(atan2(1, 1) + 0.5)", "45"},
+    {"r = floor(acos(0) + 0.5)", "90"},
+    {"r = floor(cos(180) + 0.5)", "-1"},
+    {"r = mod(7, 3)", "1"},
+    {"r = PI > 3.14 and PI < 3.15", "true"},
+    // "--[[" only comments its own line.
+    {"--[[ a comment\nr = 5 -- ]]", "5"},
+    {"--[==[ a comment\nr = 6", "6"},
+    // true and false are plain names.
+    {"r = true", "nil"},
+    {"true = 4\nr = true", "4"},
+    {"t = {true = 2}\nr = t.true", "2"},
+    {"r = false", "nil"},
+    // String library names.
+    {"r = strupper(strsub('hello', 2, 3))", "EL"},
+    {"r = strlen('abc') .. strrep('x', 2) .. strchar(65) .. strbyte('A')", "3xxA65"},
+    {"r = gsub('aaa', 'a', 'b')", "bbb"},
+    {"r = strfind('hello', 'll')", "3"},
+    // call, dostring, globals.
+    {"function add(a, b) return a + b end\nr = call(add, {2, 3})", "5"},
+    {"r = call(function() error('x') end, {}, 'x', nil)", "nil"},
+    {"r = call(function(...) return arg.n end, {1, 2, 3})", "3"},
+    {"r = dostring('return 4')", "4"},
+    {"r = dostring('x = = 1')", "nil"},
+    {"setglobal('q', 9)\nr = getglobal('q')", "9"},
+    // Tag methods.
+    {"local t = newtag()\nlocal o = settag({}, t)\nsettagmethod(t, 'index', function(o, k) return k .. '!' end)\n"
+     "r = o.foo",
+     "foo!"},
+    {"local t = newtag()\nsettagmethod(t, 'add', function(a, b) return 40 + b end)\nr = settag({}, t) + 2", "42"},
+    {"local t = newtag()\nr = tag(settag({}, t)) == t and tag(1) == tag(2) and tag(nil) ~= tag({})", "true"},
+    {"settagmethod(tag(nil), 'getglobal', function(name) return name .. '?' end)\nr = undefinedthing",
+     "undefinedthing?"},
+    // No shell commands.
+    {"r = call(execute, {'true'}, 'x', nil)", "nil"},
+    {"r = type(os.execute) .. type(io.popen)", "nilnil"},
+};
+
+}  // namespace
+
+TEST_F(Lua40, SnippetsGiveTheirOldValues)
+{
+    for (const Snippet& s : kSnippets) {
+        ASSERT_TRUE(m_fixture.Manager().Create(nullptr));
+        EXPECT_EQ(m_fixture.Eval(s.source), s.expected) << s.source << "\n--- translated:\n" << TranslateLua40(s.source);
+    }
+}
+
+TEST_F(Lua40, TranslationKeepsLineNumbers)
+{
+    const std::string source = "local a = 1\nfunction f()\n return %a\nend\nfor k, v in t do\nend\n--[[ x\ny = true\n";
+    const std::string translated = TranslateLua40(source);
+    EXPECT_EQ(std::count(translated.begin(), translated.end(), '\n'), std::count(source.begin(), source.end(), '\n'));
+}
+
+TEST_F(Lua40, RandomUsesTheEngineGenerator)
+{
+    Platform::SeedRandom(1);
+    const int first = Platform::Random();
+    EXPECT_EQ(m_fixture.Eval("randomseed(1)\nr = floor(random() * 32767 + 0.5)"), std::to_string(first));
+    EXPECT_EQ(m_fixture.Eval("randomseed(1)\nr = random(100)"), std::to_string(first * 100 / 32767 + 1));
+    EXPECT_EQ(m_fixture.Eval("randomseed(1)\nr = random(10, 20)"), std::to_string(first * 11 / 32767 + 10));
+}
+
+TEST_F(Lua40, ErrorIsLoggedAfterItsHeaderAndHandedToErrorMessage)
+{
+    m_fixture.Eval("function _ERRORMESSAGE(m) seen = m end");
+    EXPECT_EQ(m_fixture.Manager().ExecuteString("undefinedfunction()"), kLuaErrRun);
+    const std::string log = m_fixture.Log();
+    EXPECT_NE(log.find("\n/** LUA ERROR\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("attempt to call global 'undefinedfunction'"), std::string::npos) << log;
+    EXPECT_NE(m_fixture.Global("seen").find("undefinedfunction"), std::string::npos);
+}
+
+TEST_F(Lua40, PercentInAnErrorReachesTheLogLiterally)
+{
+    m_fixture.Manager().ExecuteString("error('100%s done %d')");
+    EXPECT_NE(m_fixture.Log().find("100%s done %d"), std::string::npos);
+}
+
+TEST_F(Lua40, SyntaxErrorGivesItsStatusAndOneLogEntry)
+{
+    EXPECT_EQ(m_fixture.Manager().ExecuteString("x = = 1"), kLuaErrSyntax);
+    const std::string log = m_fixture.Log();
+    EXPECT_EQ(log.find("/** LUA ERROR"), log.rfind("/** LUA ERROR"));
+    EXPECT_NE(log.find("/** LUA ERROR"), std::string::npos);
+}
+
+TEST_F(Lua40, PrecompiledChunkIsRefused)
+{
+    EXPECT_EQ(m_fixture.Manager().ExecuteString("\x1bLua@\x01\x04"), kLuaErrSyntax);
+    EXPECT_NE(m_fixture.Log().find("precompiles ne sont pas supportes"), std::string::npos);
+}
+
+TEST_F(Lua40, StatusesMapToTheScriptsDialect)
+{
+    const std::pair<int, int> kCases[] = {{0, kLuaOk},           {LUA_ERRRUN, kLuaErrRun}, {LUA_ERRSYNTAX, kLuaErrSyntax},
+                                          {LUA_ERRMEM, kLuaErrMem}, {LUA_ERRERR, kLuaErrErr}, {LUA_ERRFILE, kLuaErrFile},
+                                          {LUA_YIELD, kLuaErrFile}};
+    for (const auto& [lua51, expected] : kCases)
+        EXPECT_EQ(ToScriptStatus(lua51), expected) << lua51;
+}
+
+TEST_F(Lua40, StateStaysUsableAfterAnError)
+{
+    m_fixture.Manager().ExecuteString("error('first')");
+    EXPECT_EQ(m_fixture.Eval("r = 1 + 1"), "2");
+}
