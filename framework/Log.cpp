@@ -1,9 +1,12 @@
 #include "framework/Log.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/Process.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -34,16 +37,19 @@ bool CreateLog(const char* path, bool fileOutput, bool debuggerOutput)
         return true;
     }
     // A path the original's 260-byte buffer could not hold is cut to it.
-    g_logPath.assign(path, std::min(std::char_traits<char>::length(path), kMaxPathLength));
+    const std::filesystem::path cut(std::string(path, std::min(std::char_traits<char>::length(path), kMaxPathLength)));
+    g_logPath = Platform::WritablePath(cut.parent_path().string(), cut.filename().string());
     if (FILE* f = std::fopen(g_logPath.c_str(), "w"))
         std::fclose(f);
     g_fileOutput = fileOutput;
 
     const std::time_t now = std::time(nullptr);
+    char date[64] = "";
+    ctime_r(&now, date);
     LogMessage("%s", kRule);
     LogMessage("// Ondrel engine log                      =//");
     LogMessage("%s", kRule);
-    LogMessage("// Debugging : %s", std::ctime(&now));
+    LogMessage("// Debugging : %s", date);
     LogMessage("%s", kRule);
     return true;
 }

@@ -1,0 +1,21 @@
+#pragma once
+#include <exception>
+
+class CApplication;
+
+namespace Ondrel {
+
+// The game's three application callbacks.
+// Initialise: the game's start-up; a failed start-up ends the process (code 0).
+void OnInitialize(CApplication& application);
+// Terminate: releases the engine core.
+void OnTerminate(CApplication& application);
+// Exception: writes the exception's text to the engine log.
+void OnException(const std::exception& error);
+
+// Binds the three callbacks to the framework's slots, in that order. The
+// process entry calls it first (a static initialiser in a static library
+// would not be linked).
+void BindApplicationCallbacks();
+
+}  // namespace Ondrel
