@@ -40,6 +40,17 @@ public:
     virtual int32_t UnlockRect(uint32_t level) = 0;
 };
 
+// The device side of an effect: its passes are drawn between Begin and End.
+class CDeviceEffect {
+public:
+    virtual ~CDeviceEffect() = default;
+    virtual int32_t Begin(uint32_t* passes) = 0;
+    virtual int32_t BeginPass(uint32_t pass) = 0;
+    virtual int32_t CommitChanges() = 0;
+    virtual int32_t EndPass() = 0;
+    virtual int32_t End() = 0;
+};
+
 struct D3DTEXTURE_DESC {
     EDeviceTextureKind kind = EDeviceTextureKind::k2D;
     uint32_t width = 0;

@@ -73,8 +73,7 @@ uint32_t CVertexFormat::VertexSize() const
     floats += Has(kVertexDiffuse) + Has(kVertexSpecular);
     for (int set = 0; set < TextureSetCount(); ++set)
         floats += TextureSize(set);
-    if (PacksTangentFrame())
-        floats += 3 * (Has(kVertexBinormal) + Has(kVertexTangent));
+    floats += 3 * (PacksBinormal() + PacksTangent());
     return static_cast<uint32_t>(floats) * 4;
 }
 
@@ -120,11 +119,9 @@ void CVertexFormat::Pack(const CVertex& vertex, void* target) const
         out.Put(vertex.specular);
     for (int set = 0; set < TextureSetCount(); ++set)
         out.Put(vertex.texCoords[set], TextureSize(set));
-    if (!PacksTangentFrame())
-        return;
-    if (Has(kVertexBinormal))
+    if (PacksBinormal())
         out.Put(vertex.binormal, 3);
-    if (Has(kVertexTangent))
+    if (PacksTangent())
         out.Put(vertex.tangent, 3);
 }
 
@@ -149,11 +146,9 @@ CVertex CVertexFormat::Unpack(const void* source) const
         vertex.specular = in.Get();
     for (int set = 0; set < TextureSetCount(); ++set)
         in.Get(vertex.texCoords[set], TextureSize(set));
-    if (!PacksTangentFrame())
-        return vertex;
-    if (Has(kVertexBinormal))
+    if (PacksBinormal())
         in.Get(vertex.binormal, 3);
-    if (Has(kVertexTangent))
+    if (PacksTangent())
         in.Get(vertex.tangent, 3);
     return vertex;
 }

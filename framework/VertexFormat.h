@@ -55,8 +55,13 @@ struct CVertexFormat {
     int TextureSetCount() const;
     // The blend weights packed ahead of the palette-index word.
     int PackedWeightCount() const { return BlendCount() > 0 ? BlendCount() - 1 : 0; }
-    // Binormal and tangent travel as extra texture sets while there is room.
-    bool PacksTangentFrame() const { return TextureSetCount() < kMaxTextureSets; }
+    // Binormal, then tangent, travel as extra sets of three coordinates while
+    // fewer than eight sets come before them.
+    bool PacksBinormal() const { return Has(kVertexBinormal) && TextureSetCount() < kMaxTextureSets; }
+    bool PacksTangent() const
+    {
+        return Has(kVertexTangent) && TextureSetCount() + (PacksBinormal() ? 1 : 0) < kMaxTextureSets;
+    }
 
     // Bytes of one packed vertex: exactly what Pack writes.
     uint32_t VertexSize() const;

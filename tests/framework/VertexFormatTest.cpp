@@ -27,11 +27,15 @@ TEST(VertexFormat, SizesAndTextForms)
     }
 }
 
-TEST(VertexFormat, EightFullSetsLeaveNoRoomForTheTangentFrame)
+TEST(VertexFormat, TheTangentFrameTakesOnlyTheSetsLeft)
 {
-    const CVertexFormat format(kVertexPosition | kVertexTangent | kVertexBinormal, 011111111);
-    EXPECT_EQ(format.TextureSetCount(), 8);
-    EXPECT_EQ(format.VertexSize(), 12u + 8 * 4);
+    const CVertexFormat full(kVertexPosition | kVertexTangent | kVertexBinormal, 011111111);
+    EXPECT_EQ(full.TextureSetCount(), 8);
+    EXPECT_EQ(full.VertexSize(), 12u + 8 * 4);
+    const CVertexFormat seven(kVertexPosition | kVertexTangent | kVertexBinormal, 01111111);
+    EXPECT_TRUE(seven.PacksBinormal());
+    EXPECT_FALSE(seven.PacksTangent());
+    EXPECT_EQ(seven.VertexSize(), 12u + 7 * 4 + 12);
 }
 
 TEST(VertexFormat, ClearEmptiesBothWords)

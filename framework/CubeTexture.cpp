@@ -1,0 +1,5 @@
+#include "framework/CubeTexture.h"
+
+ONDREL_DEFINE_CLASS(CCubeTexture, CTexture);
+
+CCubeTexture::~CCubeTexture() = default;

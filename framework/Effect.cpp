@@ -1,0 +1,5 @@
+#include "framework/Effect.h"
+
+ONDREL_DEFINE_CLASS(CEffect, CReferenceCountedObject);
+
+CEffect::~CEffect() = default;

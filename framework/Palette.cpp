@@ -1,0 +1,5 @@
+#include "framework/Palette.h"
+
+ONDREL_DEFINE_CLASS(CPalette, CReferenceCountedObject);
+
+CPalette::~CPalette() = default;

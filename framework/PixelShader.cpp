@@ -1,0 +1,5 @@
+#include "framework/PixelShader.h"
+
+ONDREL_DEFINE_CLASS(CPixelShader, CReferenceCountedObject);
+
+CPixelShader::~CPixelShader() = default;
