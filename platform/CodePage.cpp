@@ -1,5 +1,14 @@
 #include "platform/CodePage.h"
 
+#include <iconv.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace Platform {
 
 namespace Detail {
@@ -34,6 +43,82 @@ void SetCodePage(int codePage)
 }
 
 int GetCodePage() { return g_codePage; }
+
+bool IsLeadByteIn(int codePage, unsigned char byte) { return LeadsIn(codePage, byte); }
+
+namespace {
+
+constexpr char32_t kUnknown = 0xFFFFFFFF;
+
+// One code page's conversions, filled a block of 256 codes at a time.
+class CConversionTable {
+public:
+    explicit CConversionTable(int codePage)
+        : m_codePage(codePage), m_iconv(iconv_open("UTF-32LE", ("CP" + std::to_string(codePage)).c_str()))
+    {
+    }
+    ~CConversionTable()
+    {
+        if (m_iconv != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_iconv);
+    }
+    CConversionTable(const CConversionTable&) = delete;
+    CConversionTable& operator=(const CConversionTable&) = delete;
+
+    char32_t Convert(unsigned code)
+    {
+        const unsigned block = code >> 8;
+        if (m_blocks.size() <= block)
+            m_blocks.resize(block + 1);
+        std::vector<char32_t>& entries = m_blocks[block];
+        if (entries.empty())
+            entries.assign(256, kUnknown);
+        char32_t& entry = entries[code & 0xFF];
+        if (entry == kUnknown)
+            entry = ConvertOne(code);
+        return entry;
+    }
+
+private:
+    char32_t ConvertOne(unsigned code)
+    {
+        if (m_iconv == reinterpret_cast<iconv_t>(-1) || code > 0xFFFF)
+            return 0;
+        char bytes[2];
+        size_t length = 0;
+        if (code > 0xFF) {
+            if (!LeadsIn(m_codePage, code >> 8))
+                return 0;
+            bytes[length++] = static_cast<char>(code >> 8);
+        }
+        bytes[length++] = static_cast<char>(code & 0xFF);
+        char* in = bytes;
+        char32_t result = 0;
+        char* out = reinterpret_cast<char*>(&result);
+        size_t outLeft = sizeof result;
+        iconv(m_iconv, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_iconv, &in, &length, &out, &outLeft) == static_cast<size_t>(-1) || length != 0)
+            return 0;
+        return result;
+    }
+
+    int m_codePage;
+    iconv_t m_iconv;
+    std::vector<std::vector<char32_t>> m_blocks;
+};
+
+}  // namespace
+
+char32_t ToUnicode(int codePage, unsigned code)
+{
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<CConversionTable>> tables;
+    const std::lock_guard lock(mutex);
+    auto& table = tables[codePage];
+    if (!table)
+        table = std::make_unique<CConversionTable>(codePage);
+    return table->Convert(code);
+}
 
 const char* CharPrev(const char* start, const char* p)
 {

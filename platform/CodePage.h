@@ -29,4 +29,12 @@ inline const char* CharNext(const char* p)
 // The character before p, never before start; start when p is start.
 const char* CharPrev(const char* start, const char* p);
 
+// Lead bytes of any code page, for text whose code page is not the process's
+// (a font interprets bytes in its own character set's page).
+bool IsLeadByteIn(int codePage, unsigned char byte);
+
+// The Unicode character of a code (a byte, or lead * 256 + trail) in a code
+// page, converted with iconv; 0 when the page has no such character.
+char32_t ToUnicode(int codePage, unsigned code);
+
 }  // namespace Platform

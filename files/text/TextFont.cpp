@@ -6,6 +6,7 @@
 #include "files/text/TextManager.h"
 #include "files/text/TextPlacementStrategy.h"
 #include "files/text/TextWesternRules.h"
+#include "platform/FreeTypeFont.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ Script ScriptOf(int32_t scriptOverride, uint8_t charSetCode)
 
 CTextFont::CTextFont() = default;
 CTextFont::~CTextFont() = default;
+
+Platform::HFONT CTextFont::CreateFont() const
+{
+    const CTextFontDescription& d = description;
+    return Platform::CreateFontA(d.height, d.width, d.escapement, d.orientation, d.weight, d.italic, d.underline,
+                                 d.strikeOut, d.charSet, d.outPrecision, d.clipPrecision, d.quality, d.pitchAndFamily,
+                                 d.faceName.c_str());
+}
 
 void CTextFont::CopyDescription(CTextFontDescription& target, const CTextFontDescription& source) { target = source; }
 

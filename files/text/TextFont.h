@@ -38,6 +38,9 @@ public:
     CTextFont(const CTextFont&) = delete;
     CTextFont& operator=(const CTextFont&) = delete;
 
+    // A font made from the description (null on failure); the caller owns it
+    // and deletes it with Platform::DeleteObject.
+    Platform::HFONT CreateFont() const;
     // Selects font into dc and returns the previous font; the strategy is
     // kept while the same font is selected again.
     Platform::HFONT Select(Platform::CDeviceContext& dc, Platform::HFONT font);

@@ -44,3 +44,24 @@ TEST(CodePage, LeadByteBeforeTerminatorIsOneCharacter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CodePage, ConvertsCodesToUnicode)
+{
+    struct Case {
+        int codePage;
+        unsigned code;
+        char32_t expect;
+    };
+    const Case cases[] = {
+        {1252, 'A', U'A'},        {1252, 0x80, U'\u20AC'},  {1252, 0xE9, U'\u00E9'}, {1250, 0x8A, U'\u0160'},
+        {1251, 0xC0, U'\u0410'},  {1253, 0xC1, U'\u0391'},  {932, 0x82A0, U'\u3042'}, {932, 0xB1, U'\uFF71'},
+        {932, 0x8142, U'\u3002'}, {936, 0xB0A1, U'\u554A'}, {949, 0xB0A1, U'\uAC00'}, {950, 0xA440, U'\u4E00'},
+        {932, 0x2041, 0},         {932, 0x8100, 0},         {1252, 0x10000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::ToUnicode(c.codePage, c.code), c.expect) << c.codePage << " " << std::hex << c.code;
+}
+
+}  // namespace
