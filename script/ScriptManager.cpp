@@ -5,6 +5,8 @@
 #include "script/LuaErrorHook.h"
 #include "script/LuaFunctionCall.h"
 #include "script/Script.h"
+#include "script/ScriptApi.h"
+#include "script/ScriptFunction.h"
 
 #include <exception>
 #include <fstream>
@@ -21,6 +23,18 @@ int RememberManager(lua_State* L)
 {
     lua_pushvalue(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, kManagerKey);
+    return 0;
+}
+
+int RegisterApi(lua_State* L)
+{
+    RegisterScriptApi(L);
+    return 0;
+}
+
+int CloseApi(lua_State* L)
+{
+    CloseScriptApi(L);
     return 0;
 }
 
@@ -86,7 +100,9 @@ bool CScriptManager::Create(const char* rootScript)
     if (!m_lua)
         return false;
     InstallLuaPanicHook(m_lua);
-    if (lua_cpcall(m_lua, RememberManager, this) != 0 || !OpenLua40Library(m_lua, &m_reader))
+    CScriptFunction::SetManager(this);
+    if (lua_cpcall(m_lua, RememberManager, this) != 0 || !OpenLua40Library(m_lua, &m_reader) ||
+        lua_cpcall(m_lua, RegisterApi, nullptr) != 0)
         return false;
     if (!rootScript)
         return true;
@@ -121,10 +137,13 @@ void CScriptManager::Release()
     while (!m_scripts.empty())
         m_scripts.erase(m_scripts.begin());
     if (m_lua) {
+        lua_cpcall(m_lua, CloseApi, nullptr);
         lua_close(m_lua);
         m_lua = nullptr;
     }
     m_actions.clear();
+    if (CScriptFunction::GetManager() == this)
+        CScriptFunction::SetManager(nullptr);
 }
 
 CScript* CScriptManager::FindScript(int32_t id) const
@@ -322,6 +341,8 @@ void CScriptManager::FlushActionNotifies()
                                record.value2);
     }
     m_actions.clear();
+    if (CScriptFunction::GetManager() == this)
+        CScriptFunction::SetManager(nullptr);
 }
 
 int CScriptManager::ExecuteString(const char* text)

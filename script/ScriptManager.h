@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CScriptCore;
 class CScriptOwner;
 
 // What the script manager needs of the engine core. The core fills it in
@@ -52,6 +53,9 @@ public:
 
     void SetHost(ScriptHost host) { m_host = std::move(host); }
     const ScriptHost& GetHost() const { return m_host; }
+    // The core the script API drives; null when there is none.
+    void SetCore(CScriptCore* core) { m_core = core; }
+    CScriptCore* GetCore() const { return m_core; }
 
     bool Create(const char* rootScript);
     bool ReInit();
@@ -108,6 +112,7 @@ private:
     bool ReadScriptFile(const std::string& name, std::string& contents) const;
 
     ScriptHost m_host;
+    CScriptCore* m_core = nullptr;
     ScriptFileReader m_reader = [this](const std::string& name, std::string& contents) {
         return ReadScriptFile(name, contents);
     };

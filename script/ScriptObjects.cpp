@@ -46,6 +46,12 @@ void PushTypeMetatable(lua_State* L, const char* typeName)
 
 }  // namespace
 
+void RegisterScriptObjectType(lua_State* L, const char* typeName)
+{
+    PushTypeMetatable(L, typeName);
+    lua_pop(L, 1);
+}
+
 void PushScriptObject(lua_State* L, void* object, const char* typeName)
 {
     if (!object) {

@@ -9,6 +9,9 @@
 // The same object gives the same Lua value while it lives, so scripts can
 // compare values with ==.
 
+// Enters a user type into the state (done once per type, in the API's order).
+void RegisterScriptObjectType(lua_State* L, const char* typeName);
+
 // Pushes the object as a value of the user type typeName (nil for null).
 void PushScriptObject(lua_State* L, void* object, const char* typeName);
 

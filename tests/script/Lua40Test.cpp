@@ -37,7 +37,7 @@ const Snippet kSnippets[] = {
     {"t = {1, 2, 3; n = 5}\nr = getn(t)", "5"},
     {"r = getn({1, 2, nil, 4})", "4"},
     {"t = {}\ntinsert(t, 'a')\ntinsert(t, 'b')\ntinsert(t, 1, 'c')\nr = t.n .. t[1] .. t[2] .. t[3]", "3cab"},
-    {"t = {1, 2, 3}\nlocal v = tremove(t, 1)\nr = v .. t.n .. t[1] .. t[2] .. tostring(t[3])", "1223nil"},
+    {"t = {1, 2, 3}\nlocal v = tremove(t, 1)\nr = v .. t.n .. t[1] .. t[2] .. type(t[3])", "1223nil"},
     {"t = {n = 0}\nr = tremove(t)", "nil"},
     {"t = {3, 1, 2}\nsort(t)\nr = t[1] .. t[2] .. t[3]", "123"},
     {"r = foreachi({5, 6}, function(i, v) if v == 6 then return i end end)", "2"},

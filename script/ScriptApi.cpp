@@ -1,0 +1,109 @@
+#include "script/ScriptApi.h"
+
+#include "script/ScriptFunction.h"
+#include "script/ScriptTypes.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+using F = CScriptFunction;
+
+// Later script API groups add their rows at their places in this order.
+const ScriptFunctionEntry kScriptApi[] = {
+    {"SendCommand", Bind<&F::SendCommand>},
+    {"ExitGame", Bind<&F::ExitGame>},
+    {"SetMousePos", Bind<&F::SetMousePos>},
+    {"Log", Bind<&F::Log>},
+    {"SetCurCamera", Bind<&F::SetCurCamera>},
+    {"Random", Bind<&F::Random>},
+    {"SeedRandom", Bind<&F::SeedRandom>},
+    {"SetCameraView", Bind<&F::SetCameraView>},
+    {"GetCurLevelName", Bind<&F::GetCurLevelName>},
+    {"GetLevelName", Bind<&F::GetLevelName>},
+    {"GetCurLevelFileName", Bind<&F::GetCurLevelFileName>},
+    {"GetCurDecorName", Bind<&F::GetCurDecorName>},
+    {"GetCurSceneName", Bind<&F::GetCurSceneName>},
+    {"GetCurSceneName2", Bind<&F::GetCurSceneName2>},
+    {"GetLastDecorName", Bind<&F::GetLastDecorName>},
+    {"GetLastSceneName", Bind<&F::GetLastSceneName>},
+    {"GetCurDecorShortCut", Bind<&F::GetCurDecorShortCut>},
+    {"GetLastDecorShortCut", Bind<&F::GetLastDecorShortCut>},
+    {"SaveWarpState", Bind<&F::SaveWarpState>},
+    {"SaveWarpState", Bind<&F::SaveWarpStateValues>},
+    {"RestaureWarpStateSceneUnactivate", Bind<&F::RestaureWarpStateSceneUnactivate>},
+    {"RestaureWarpState", Bind<&F::RestaureWarpState>},
+    {"RestaureOrientation", Bind<&F::RestaureOrientation>},
+    {"GetMouseX", Bind<&F::GetMouseX>},
+    {"GetMouseY", Bind<&F::GetMouseY>},
+    {"SetSectionMemoVar", Bind<&F::SetSectionMemoVar>},
+    {"GetSectionMemoVar", Bind<&F::GetSectionMemoVar>},
+    {"SetMemoVar", Bind<&F::SetMemoVar>},
+    {"GetMemoVar", Bind<&F::GetMemoVar>},
+    {"GetTime", Bind<&F::GetTime>},
+    {"BuildCmnPath", Bind<&F::BuildCmnPath>},
+    {"ReInitGame", Bind<&F::ReInitGame>},
+    {"SetCursor", Bind<&F::SetCursor>},
+    {"ReleaseCursor", Bind<&F::ReleaseCursor>},
+    {"ChangeCursor", Bind<&F::ChangeCursor>},
+    {"ShowCursor", Bind<&F::ShowCursor>},
+    {"CenterMouse", Bind<&F::CenterMouse>},
+    {"CenterView", Bind<&F::CenterView>},
+    {"LoadLevel", Bind<&F::LoadLevel>},
+    {"SetStateLevel", Bind<&F::SetStateLevel>},
+    {"DestroyLevel", Bind<&F::DestroyLevel>},
+    {"DestroyAllLevel", Bind<&F::DestroyAllLevel>},
+    {"DestroyAllLevelIm", Bind<&F::DestroyAllLevelIm>},
+    {"SaveWarpState", Bind<&F::SaveWarpState>},
+    {"tonumber", Bind<&F::ToNumber>},
+    {"tostring", Bind<&F::ToString>},
+    {"GfxEngineUpdate", Bind<&F::GfxEngineUpdate>},
+    {"ExecuteScript", Bind<&F::ExecuteScript>},
+    {"SubTitleBaseTime", Bind<&F::SubTitleBaseTime>},
+    {"EnableAmbianceDuringVideo", Bind<&F::EnableAmbianceDuringVideo>},
+    {"DisableAmbianceDuringVideo", Bind<&F::DisableAmbianceDuringVideo>},
+    {"IsVideoPlaying", Bind<&F::IsVideoPlaying>},
+    {"IsTransitionRunning", Bind<&F::IsTransitionRunning>},
+    {"IsRenderHardware", Bind<&F::IsRenderHardware>},
+    {"IsSmoothChangingView", Bind<&F::IsSmoothChangingView>},
+    {"PlaySequence", Bind<&F::PlaySequence>},
+    {"IsSequenceRunning", Bind<&F::IsSequenceRunning>},
+    {"SetGameVersion", Bind<&F::SetGameVersion>},
+    {"GetGameVersion", Bind<&F::GetGameVersion>},
+    {"StartTransition", Bind<&F::StartTransition>},
+    {"SkipFlips", Bind<&F::SkipFlips>},
+    {"IsDevMode", Bind<&F::IsDevMode>},
+    {"IsDemoMode", Bind<&F::IsDemoMode>},
+    {"And", Bind<&F::And>},
+    {"Or", Bind<&F::Or>},
+};
+
+}  // namespace
+
+std::span<const ScriptFunctionEntry> ScriptApiFunctions() { return kScriptApi; }
+
+void RegisterScriptApi(lua_State* L)
+{
+    for (const char* type : kScriptUserTypes)
+        RegisterScriptObjectType(L, type);
+    std::set<std::string> registered;
+    for (const ScriptFunctionEntry& entry : kScriptApi) {
+        lua_pushstring(L, entry.name);
+        int upvalues = 1;
+        if (!registered.insert(entry.name).second) {
+            lua_getglobal(L, entry.name);  // the earlier form
+            upvalues = 2;
+        }
+        lua_pushcclosure(L, entry.binding, upvalues);
+        lua_setglobal(L, entry.name);
+    }
+}
+
+void CloseScriptApi(lua_State* L)
+{
+    for (const ScriptFunctionEntry& entry : kScriptApi) {
+        lua_pushnil(L);
+        lua_setglobal(L, entry.name);
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+#include "framework/3DVector.h"
+#include "framework/Quaternion.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The engine core as the script API reaches it. The core implements this and
+// hands itself to the script manager (CScriptManager::SetCore); without a
+// core every script function gives its "no core" answer.
+class CScriptCore {
+public:
+    virtual ~CScriptCore() = default;
+
+    // Commands, clock, files.
+    virtual std::optional<std::string> ExecuteCommand(const char* command, const char* argument) = 0;
+    virtual void ExitGame() = 0;
+    virtual uint32_t GetTime() = 0;             // the play clock in milliseconds
+    virtual std::string GetRootPath() = 0;      // the file manager's data root, ending with a backslash
+    virtual bool ReloadInterface() = 0;         // CInterface::Reload of the main interface; false without one
+    virtual void ClearSaveVariables() = 0;      // CSaveManager::ClearVariables
+    virtual void ClearIdleAnimations() = 0;     // CTicTable::Clear
+    virtual void CreateCaptureTool() = 0;
+
+    // config.ini beside the executable. The getter answers true when the
+    // value is not empty; the setter answers whether the write succeeded.
+    virtual bool GetSectionMemoVar(const char* section, const char* key, std::string& value) = 0;
+    virtual bool SetSectionMemoVar(const char* section, const char* key, const char* value) = 0;
+
+    // Mouse and cursor.
+    virtual float GetMouseX() = 0;  // the position kept for the frame
+    virtual float GetMouseY() = 0;
+    virtual uint16_t GetScreenWidth() = 0;
+    virtual uint16_t GetScreenHeight() = 0;
+    virtual void CenterView(bool on) = 0;
+    virtual bool Cursor(int32_t index, const char* spriteFile) = 0;
+    virtual void ReleaseCursor() = 0;
+    virtual void ShowCursor(bool show) = 0;
+    virtual bool HasInterface() = 0;
+    virtual int32_t GetInterfaceScriptId() = 0;  // the main interface's script id
+    // CInterface::ExecuteCommand of the current interface, when there is one.
+    virtual void InterfaceCommand(const char* command, const char* argument) = 0;
+
+    // Where the player is. Names the core cannot give are null.
+    virtual const char* GetCurLevelName() = 0;
+    virtual const char* GetCurLevelFileName() = 0;
+    virtual const char* GetCurDecorName() = 0;
+    virtual const char* GetCurSceneName() = 0;
+    virtual const char* GetLastDecorName() = 0;
+    virtual const char* GetLastSceneName() = 0;
+    virtual const char* GetCurDecorShortCut() = 0;
+    virtual const char* GetLastDecorShortCut() = 0;
+
+    // Changes of place; each queues a deferred command for the next frame.
+    virtual bool LoadLevel(const char* file) = 0;
+    virtual void SetStateLevel(const char* level, const char* decor, const char* scene, const char* view) = 0;
+    virtual void DestroyLevel(const char* level) = 0;
+    virtual void DestroyAllLevels() = 0;
+    virtual bool SetCameraView(const char* view, bool smooth) = 0;
+    virtual void SetCurCamera(const CQuaternion& rotation, const C3DVector& position, float fov) = 0;
+
+    // The current scene.
+    virtual bool HasCurScene() = 0;
+    virtual int32_t GetCurSceneType() = 0;  // 0 panorama, 2 3D
+    virtual void DeactivateCurScene() = 0;
+    virtual bool IsViewSettled() = 0;
+    // Outputs keep the caller's presets in a scene without a panorama.
+    virtual void GetViewRotation(CQuaternion& rotation) = 0;
+    virtual void GetViewPosition(C3DVector& position) = 0;
+    virtual float GetViewFOV() = 0;
+
+    // Flags and values of the core.
+    virtual void SetSubtitleBaseTime(float time) = 0;
+    virtual void SetAmbianceDuringVideo(bool on) = 0;
+    virtual bool IsVideoPlaying() = 0;
+    virtual bool IsTransitionRunning() = 0;
+    virtual bool IsRenderHardware() = 0;
+    virtual void PlaySequence(const char* file) = 0;
+    virtual bool IsSequenceRunning() = 0;
+    virtual void SetGameVersion(int32_t major, int32_t minor, int32_t patch) = 0;
+    virtual void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) = 0;
+    virtual void StartTransition(int32_t id) = 0;
+    virtual void SkipFlips(int32_t count) = 0;
+    virtual bool IsDevMode() = 0;
+    virtual bool IsDemoMode() = 0;
+    virtual void RequestResetDisplay() = 0;
+};

@@ -1,0 +1,99 @@
+#pragma once
+#include "script/ScriptTypes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CScriptManager;
+class CScriptCore;
+
+// The implementations behind the script API's global functions. Each answers
+// as the scripts expect: 0 success and -1 failure, 1 or 0 for questions, the
+// value or nil. They reach the engine through the manager whose Lua state is
+// open (SetManager) and its core; without a core they give their failure
+// answers.
+class CScriptFunction {
+public:
+    static void SetManager(CScriptManager* manager);
+    static CScriptManager* GetManager();
+
+    // Engine commands, log, random numbers and clock.
+    static std::optional<std::string> SendCommand(const char* command, const char* argument);
+    static void ExitGame();
+    static void Log(const char* text);
+    static uint32_t Random(int32_t n);
+    static double SeedRandom(int32_t seed);
+    static uint32_t GetTime();
+    static std::string BuildCmnPath(const char* name);
+    static int32_t ReInitGame();
+
+    // Memo variables of config.ini.
+    static int32_t SetSectionMemoVar(const char* section, const char* key, const char* value);
+    static std::optional<std::string> GetSectionMemoVar(const char* section, const char* key);
+    static int32_t SetMemoVar(const char* key, const char* value);
+    static std::optional<std::string> GetMemoVar(const char* key);
+
+    // Mouse and cursor.
+    static int32_t SetMousePos(int32_t x, int32_t y);
+    static double GetMouseX();
+    static double GetMouseY();
+    static int32_t CenterMouse();
+    static void CenterView(int32_t flag);
+    static int32_t SetCursor(int32_t index, const char* spriteFile);
+    static void ReleaseCursor();
+    static int32_t ChangeCursor(int32_t index);
+    static int32_t ShowCursor(int32_t flag);
+
+    // Levels, scenes and views.
+    static const char* GetCurLevelName();
+    static const char* GetLevelName();
+    static std::string GetCurLevelFileName();
+    static std::string GetCurDecorName();
+    static std::string GetCurSceneName();
+    static std::string GetCurSceneName2();
+    static std::string GetLastDecorName();
+    static std::string GetLastSceneName();
+    static const char* GetCurDecorShortCut();
+    static std::string GetLastDecorShortCut();
+    static int32_t LoadLevel(const char* file);
+    static int32_t SetStateLevel(const char* level, const char* decor, const char* scene, const char* view);
+    static int32_t DestroyLevel(const char* level);
+    static int32_t DestroyAllLevel();
+    static int32_t DestroyAllLevelIm();
+    static int32_t SetCameraView(const char* view, int32_t smooth);
+    static int32_t SetCurCamera(CScript* script, float qx, float qy, float qz, float qw, float tx, float ty, float tz,
+                                float fov);
+
+    // The saved view state, kept in Lua globals.
+    static int32_t SaveWarpState();
+    static int32_t SaveWarpStateValues(const char* levelFile, const char* level, const char* decor, const char* scene,
+                                       CQuaternion* rotation, C3DVector* position, float fov);
+    static int32_t RestaureWarpStateSceneUnactivate();
+    static int32_t RestaureWarpState();
+    static int32_t RestaureOrientation();
+
+    // Engine state and utilities.
+    static void SubTitleBaseTime(float time);
+    static void EnableAmbianceDuringVideo();
+    static void DisableAmbianceDuringVideo();
+    static int32_t IsVideoPlaying();
+    static int32_t IsTransitionRunning();
+    static int32_t IsRenderHardware();
+    static int32_t IsSmoothChangingView();
+    static void PlaySequence(const char* file);
+    static int32_t IsSequenceRunning();
+    static void SetGameVersion(int32_t major, int32_t minor, int32_t patch);
+    static std::string GetGameVersion();
+    static void StartTransition(int32_t id);
+    static void SkipFlips(int32_t count);
+    static int32_t IsDevMode();
+    static int32_t IsDemoMode();
+    static int32_t GfxEngineUpdate(int32_t hardware, int32_t sprites32, int32_t screen32, int32_t resolution,
+                                   double unused);
+    static int32_t ExecuteScript(const char* file);
+    static double ToNumber(const char* text);
+    static std::string ToString(float number);
+    static int32_t And(double a, double b);
+    static int32_t Or(double a, double b);
+};

@@ -1,0 +1,131 @@
+#pragma once
+#include "script/ScriptCore.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A core that records what the script API asks of it, as text lines.
+class CFakeScriptCore : public CScriptCore {
+public:
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> memo;  // "SECTION/key" -> value
+    bool memoWrites = true;
+    bool interface = true;
+    bool reloadInterface = true;
+    bool scene = true;
+    int32_t sceneType = 0;
+    bool viewSettled = true;
+    const char* levelName = "Level1";
+    const char* levelFile = "Lvl\\Level1.lvl";
+    const char* decorName = "Hall";
+    const char* sceneName = "Door";
+    const char* decorShortCut = "P1";
+    CQuaternion viewRotation{0.5f, 0.25f, 0.125f, 1.0f};
+    C3DVector viewPosition{1, 2, 3};
+    float viewFov = 1.5f;
+    int32_t version[3] = {0, 0, 0};
+
+    void Record(const std::string& call) { calls.push_back(call); }
+    static std::string S(const char* text) { return text ? text : "(null)"; }
+
+    std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override
+    {
+        Record("ExecuteCommand " + S(command) + " " + S(argument));
+        if (S(command) == "none")
+            return std::nullopt;
+        return "answer:" + S(argument);
+    }
+    void ExitGame() override { Record("ExitGame"); }
+    uint32_t GetTime() override { return 1234; }
+    std::string GetRootPath() override { return "D:\\Data\\"; }
+    bool ReloadInterface() override { Record("ReloadInterface"); return reloadInterface; }
+    void ClearSaveVariables() override { Record("ClearSaveVariables"); }
+    void ClearIdleAnimations() override { Record("ClearIdleAnimations"); }
+    void CreateCaptureTool() override { Record("CreateCaptureTool"); }
+    bool GetSectionMemoVar(const char* section, const char* key, std::string& value) override
+    {
+        const auto it = memo.find(S(section) + "/" + S(key));
+        value = it == memo.end() ? "" : it->second;
+        return !value.empty();
+    }
+    bool SetSectionMemoVar(const char* section, const char* key, const char* value) override
+    {
+        if (!memoWrites)
+            return false;
+        memo[S(section) + "/" + S(key)] = S(value);
+        return true;
+    }
+    float GetMouseX() override { return 10.5f; }
+    float GetMouseY() override { return 20.25f; }
+    uint16_t GetScreenWidth() override { return 801; }
+    uint16_t GetScreenHeight() override { return 601; }
+    void CenterView(bool on) override { Record(std::string("CenterView ") + (on ? "1" : "0")); }
+    bool Cursor(int32_t index, const char* file) override
+    {
+        Record("Cursor " + std::to_string(index) + " " + S(file));
+        return index >= 0 && index < 16;
+    }
+    void ReleaseCursor() override { Record("ReleaseCursor"); }
+    void ShowCursor(bool show) override { Record(std::string("ShowCursor ") + (show ? "1" : "0")); }
+    bool HasInterface() override { return interface; }
+    int32_t GetInterfaceScriptId() override { return 77; }
+    void InterfaceCommand(const char* command, const char* argument) override
+    {
+        Record("InterfaceCommand " + S(command) + " " + S(argument));
+    }
+    const char* GetCurLevelName() override { return levelName; }
+    const char* GetCurLevelFileName() override { return levelFile; }
+    const char* GetCurDecorName() override { return decorName; }
+    const char* GetCurSceneName() override { return sceneName; }
+    const char* GetLastDecorName() override { return "OldHall"; }
+    const char* GetLastSceneName() override { return nullptr; }
+    const char* GetCurDecorShortCut() override { return decorShortCut; }
+    const char* GetLastDecorShortCut() override { return "P0"; }
+    bool LoadLevel(const char* file) override { Record("LoadLevel " + S(file)); return true; }
+    void SetStateLevel(const char* level, const char* decor, const char* scene, const char* view) override
+    {
+        Record("SetStateLevel " + S(level) + " " + S(decor) + " " + S(scene) + " [" + S(view) + "]");
+    }
+    void DestroyLevel(const char* level) override { Record("DestroyLevel " + S(level)); }
+    void DestroyAllLevels() override { Record("DestroyAllLevels"); }
+    bool SetCameraView(const char* view, bool smooth) override
+    {
+        Record("SetCameraView " + S(view) + (smooth ? " smooth" : ""));
+        return S(view) != "missing";
+    }
+    void SetCurCamera(const CQuaternion& q, const C3DVector& p, float fov) override
+    {
+        char text[200];
+        std::snprintf(text, sizeof(text), "SetCurCamera %g %g %g %g %g %g %g %g", q.x, q.y, q.z, q.w, p.x, p.y, p.z,
+                      fov);
+        Record(text);
+    }
+    bool HasCurScene() override { return scene; }
+    int32_t GetCurSceneType() override { return sceneType; }
+    void DeactivateCurScene() override { Record("DeactivateCurScene"); }
+    bool IsViewSettled() override { return viewSettled; }
+    void GetViewRotation(CQuaternion& rotation) override { rotation = viewRotation; }
+    void GetViewPosition(C3DVector& position) override { position = viewPosition; }
+    float GetViewFOV() override { return viewFov; }
+    void SetSubtitleBaseTime(float time) override { Record("SetSubtitleBaseTime " + std::to_string(time)); }
+    void SetAmbianceDuringVideo(bool on) override { Record(std::string("SetAmbianceDuringVideo ") + (on ? "1" : "0")); }
+    bool IsVideoPlaying() override { return true; }
+    bool IsTransitionRunning() override { return false; }
+    bool IsRenderHardware() override { return true; }
+    void PlaySequence(const char* file) override { Record("PlaySequence " + S(file)); }
+    bool IsSequenceRunning() override { return false; }
+    void SetGameVersion(int32_t major, int32_t minor, int32_t patch) override
+    {
+        version[0] = major, version[1] = minor, version[2] = patch;
+    }
+    void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) override
+    {
+        major = version[0], minor = version[1], patch = version[2];
+    }
+    void StartTransition(int32_t id) override { Record("StartTransition " + std::to_string(id)); }
+    void SkipFlips(int32_t count) override { Record("SkipFlips " + std::to_string(count)); }
+    bool IsDevMode() override { return true; }
+    bool IsDemoMode() override { return false; }
+    void RequestResetDisplay() override { Record("RequestResetDisplay"); }
+};
