@@ -29,6 +29,20 @@ struct Listing {
 
 class ListingCache {
 public:
+    // The spelling of name in the listing of folder read last, without asking
+    // the disk; nullopt when the folder was never read or has no such name.
+    std::optional<std::string> FindListed(const std::string& folder, std::string_view name)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto listing = m_listings.find(folder);
+        if (listing == m_listings.end())
+            return std::nullopt;
+        const auto found = listing->second.names.find(FoldCase(name));
+        if (found == listing->second.names.end())
+            return std::nullopt;
+        return found->second;
+    }
+
     // The on-disk spelling of name in folder, or nullopt when it has none.
     std::optional<std::string> Find(const std::string& folder, std::string_view name)
     {
@@ -133,6 +147,24 @@ std::optional<std::string_view> RelativeToRoot(const std::string& root, std::str
     return name.substr(base.size());
 }
 
+// Appends parts to path in the spelling lookup gives; once a component is not
+// found, the rest are kept as given. True when every component was found.
+bool SpellFromListings(std::string& path, const std::vector<std::string_view>& parts,
+                       std::optional<std::string> (ListingCache::*lookup)(const std::string&, std::string_view))
+{
+    bool found = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::optional<std::string> spelling;
+        if (found)
+            spelling = (Cache().*lookup)(path.empty() ? std::string(".") : path, parts[i]);
+        found = spelling.has_value();
+        path += found ? *spelling : std::string(parts[i]);
+        if (i + 1 < parts.size())
+            path += '/';
+    }
+    return found;
+}
+
 }  // namespace
 
 std::optional<std::string> ResolvePath(const std::string& root, std::string_view name)
@@ -156,19 +188,14 @@ std::optional<std::string> ResolvePath(const std::string& root, std::string_view
     if (Exists(path))
         return path;
 
-    // Some component differs in case, or is missing: walk them one by one.
+    // Some component differs in case, or is missing. The listings read before
+    // usually know the spelling; when they give a path that does not exist
+    // (a folder changed since), each folder is checked against the disk.
     path.resize(rootLength);
-    bool found = true;
-    for (size_t i = 0; i < parts->size(); ++i) {
-        const std::string_view part = (*parts)[i];
-        std::optional<std::string> spelling;
-        if (found)
-            spelling = Cache().Find(path.empty() ? std::string(".") : path, part);
-        found = spelling.has_value();
-        path += found ? *spelling : std::string(part);
-        if (i + 1 < parts->size())
-            path += '/';
-    }
+    if (SpellFromListings(path, *parts, &ListingCache::FindListed) && Exists(path))
+        return path;
+    path.resize(rootLength);
+    SpellFromListings(path, *parts, &ListingCache::Find);
     return path;
 }
 
