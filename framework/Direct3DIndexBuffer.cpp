@@ -1,6 +1,6 @@
 #include "framework/Direct3DIndexBuffer.h"
 
-#include "framework/DeviceFailure.h"
+#include "framework/DirectXError.h"
 #include "framework/RenderDevice.h"
 
 ONDREL_DEFINE_CLASS(CDirect3DIndexBuffer, CIndexBuffer);
@@ -23,7 +23,7 @@ void CDirect3DIndexBuffer::Create()
                                                : m_device.CreateIndexBuffer(static_cast<uint32_t>(length),
                                                                             D3DUSAGE_SOFTWAREPROCESSING, pool, &m_buffer);
     if (result != D3D_OK)
-        RaiseDeviceFailure("CDirect3DIndexBuffer::Reset", result);
+        RaiseDirectXError("CDirect3DIndexBuffer::Reset", result);
 }
 
 void CDirect3DIndexBuffer::ReleaseDeviceBuffer()

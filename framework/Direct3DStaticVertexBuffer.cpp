@@ -1,6 +1,6 @@
 #include "framework/Direct3DStaticVertexBuffer.h"
 
-#include "framework/DeviceFailure.h"
+#include "framework/DirectXError.h"
 #include "framework/RenderDevice.h"
 
 ONDREL_DEFINE_CLASS(CDirect3DStaticVertexBuffer, CDirect3DVertexBuffer);
@@ -32,7 +32,7 @@ void CDirect3DStaticVertexBuffer::Create()
                                ? D3DERR_OUTOFVIDEOMEMORY
                                : m_device.CreateVertexBuffer(static_cast<uint32_t>(length), usage, m_fvf, pool, &m_buffer);
     if (result != D3D_OK)
-        RaiseDeviceFailure("CDirect3DStaticVertexBuffer::Reset", result);
+        RaiseDirectXError("CDirect3DStaticVertexBuffer::Reset", result);
 }
 
 void CDirect3DStaticVertexBuffer::ReleaseDeviceBuffer()
@@ -46,7 +46,7 @@ int32_t CDirect3DStaticVertexBuffer::Lock(uint32_t size, uint32_t offset, uint32
     if (!m_buffer)
         return D3DERR_INVALIDCALL;
     void* data = nullptr;
-    const uint32_t flags = (Flags() & 0x100) ? D3DLOCK_DISCARD : 0;
+    const uint32_t flags = (Flags() & 0x100) ? uint32_t{D3DLOCK_DISCARD} : 0u;
     const int32_t result = m_buffer->Lock(offset, size, &data, flags);
     if (result == D3D_OK) {
         m_data = static_cast<uint8_t*>(data);

@@ -18,7 +18,7 @@ uint32_t PositionBits(const CVertexFormat& format)
         return D3DFVF_XYZ | D3DFVF_LASTBETA_UBYTE4;
     if (format.Has(kVertexPosition))
         return D3DFVF_XYZ;
-    return format.Has(kVertexHomogeneous) ? D3DFVF_XYZW : 0;
+    return format.Has(kVertexHomogeneous) ? uint32_t{D3DFVF_XYZW} : 0u;
 }
 
 uint32_t TextureFormatBits(int coordinates)

@@ -231,8 +231,8 @@ TEST_F(DisplayTest, PassesDrawInPushOrderAndLeaveTheStacksInPlace)
 TEST_F(DisplayTest, MipFilteringNeedsMoreThanOneLevel)
 {
     BindTriangle();
-    CTestTexture single(m_device, 1);
-    CTestTexture chain(m_device, 3);
+    CRecordingTexture single(m_device, 1);
+    CRecordingTexture chain(m_device, 3);
     CDisplay::SetTextureFilter(0, 2, 2, 2);
     CDisplay::SetTexture(0, &single);
     EXPECT_TRUE(Contains(Draw(), "SetSamplerState 0 D3DSAMP_MIPFILTER 0"));
@@ -243,7 +243,7 @@ TEST_F(DisplayTest, MipFilteringNeedsMoreThanOneLevel)
 TEST_F(DisplayTest, APaletteIsSelectedBeforeItsTextureIsBound)
 {
     BindTriangle();
-    CTestTexture texture(m_device, 1, 5);
+    CRecordingTexture texture(m_device, 1, 5);
     CDisplay::SetTexture(0, &texture);
     const Texts texts = Draw();
     EXPECT_LT(IndexOf(texts, "SetCurrentTexturePalette 5"), IndexOf(texts, "SetTexture 0"));
@@ -253,8 +253,8 @@ TEST_F(DisplayTest, APaletteIsSelectedBeforeItsTextureIsBound)
 TEST_F(DisplayTest, ReplacingATextureKeepsTheLastCombineState)
 {
     BindTriangle();
-    CTestTexture first(m_device, 1);
-    CTestTexture second(m_device, 1);
+    CRecordingTexture first(m_device, 1);
+    CRecordingTexture second(m_device, 1);
     CDisplay::SetTexture(0, &first);
     CDisplay::SetStageMode(0, 3);
     EXPECT_TRUE(Contains(Draw(), "SetTextureStageState 0 D3DTSS_COLOROP 2"));
@@ -277,7 +277,7 @@ TEST_F(DisplayTest, CombineModes)
         {9, {"COLOROP 3", "ALPHAOP 3"}},
     };
     BindTriangle();
-    CTestTexture texture(m_device, 1);
+    CRecordingTexture texture(m_device, 1);
     CDisplay::SetTexture(1, &texture);
     for (const Case& c : kCases) {
         CDisplay::SetStageMode(1, c.mode);
@@ -304,7 +304,7 @@ TEST_F(DisplayTest, CombineModes)
 TEST_F(DisplayTest, CoordinateGeneration)
 {
     BindTriangle();
-    CTestTexture texture(m_device, 1);
+    CRecordingTexture texture(m_device, 1);
     CDisplay::SetTexture(0, &texture);
     CDisplay::SetTexCoordIndex(0, 1);
     struct Case { int32_t mode; uint32_t index; uint32_t flags; };
@@ -332,7 +332,7 @@ TEST_F(DisplayTest, CoordinateGeneration)
 TEST_F(DisplayTest, CameraSpaceProjectionUsesTheInverseOfModelTimesCamera)
 {
     BindTriangle();
-    CTestTexture texture(m_device, 1);
+    CRecordingTexture texture(m_device, 1);
     CDisplay::SetTexture(0, &texture);
     CMatrix4 model, camera, textureMatrix;
     model.SetTranslation({1, 2, 3});
@@ -459,7 +459,7 @@ TEST_F(DisplayTest, AnInvertedViewportIsEmpty)
 
 TEST_F(DisplayTest, SetterIndicesOutsideTheirTablesAreIgnored)
 {
-    CTestTexture texture(m_device, 1);
+    CRecordingTexture texture(m_device, 1);
     CDisplay::SetTexture(16, &texture);
     CDisplay::SetTexture(-1, &texture);
     CDisplay::SetLightEnable(8, true);

@@ -5,33 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/2DTexture.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
 #include "framework/VertexBuffer.h"
-
-// A texture on the recording device, with a chosen number of levels and an
-// optional palette number.
-class CTestTexture : public C2DTexture {
-public:
-    CTestTexture(CRenderDevice& device, uint32_t levels, int32_t palette = -1)
-        : C2DTexture(8, 8, CPixelFormat::kA8R8G8B8, levels, 0), m_palette(palette)
-    {
-        D3DTEXTURE_DESC desc;
-        desc.width = desc.height = 8;
-        desc.levels = levels;
-        desc.format = CPixelFormat::kA8R8G8B8;
-        device.CreateTexture(desc, &m_texture);
-    }
-    void ReleaseDeviceObject() override { m_texture.reset(); }
-    CDeviceTexture* DeviceTexture() const override { return m_texture.get(); }
-    int32_t PaletteNumber() const override { return m_palette; }
-    void UpdateLevel(uint32_t, Ondrel::CSurface&) override {}
-
-private:
-    std::unique_ptr<CDeviceTexture> m_texture;
-    int32_t m_palette;
-};
+#include "tests/support/RecordingTexture.h"
 
 // The display attached to a recording device with two texture stages, inside
 // a scene, with the start-up calls forgotten.
