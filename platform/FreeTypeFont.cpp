@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <unordered_map>
 
@@ -190,13 +193,14 @@ namespace {
 struct SFaceKey {
     std::string path;
     int index;
-    long size;  // 26.6 pixels per em
+    long size;   // 26.6 pixels per em
+    long width;  // 26.6 horizontal pixels per em
     bool embolden;
     bool slant;
     bool operator<(const SFaceKey& other) const
     {
-        return std::tie(path, index, size, embolden, slant) <
-               std::tie(other.path, other.index, other.size, other.embolden, other.slant);
+        return std::tie(path, index, size, width, embolden, slant) <
+               std::tie(other.path, other.index, other.size, other.width, other.embolden, other.slant);
     }
 };
 
@@ -230,6 +234,26 @@ void CellOf(FT_Face face, long& ascent, long& descent, long& averageWidth)
 }
 
 }  // namespace
+
+std::string UserFontFolder()
+{
+    std::filesystem::path folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        folder = std::filesystem::path(data) / "fonts";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder = std::filesystem::path(home) / ".local" / "share" / "fonts";
+    else
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return error ? std::string() : folder.string();
+}
+
+bool AddFontResource(const std::string& path)
+{
+    StartFontconfig();
+    return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
 
 int CodePageOfCharSet(uint8_t charSet)
 {
@@ -277,25 +301,29 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     const double cell = std::max<long>(ascent + descent, 1);
     const int pixels = height == 0 ? kDefaultPixelHeight : std::abs(height);
     const double pixelsPerEm = height > 0 ? pixels * unitsPerEm / cell : pixels;
+    const double scale = pixelsPerEm / unitsPerEm;
+    // A width asks for that average character width: the glyphs stretch.
+    const double naturalAverage = averageWidth * scale;
+    const double stretch = width > 0 && naturalAverage > 0 ? width / naturalAverage : 1.0;
     const long size = std::lround(pixelsPerEm * 64);
-    if (size <= 0 || FT_Set_Char_Size(face, 0, size, 72, 72) != 0) {
+    const long horizontalSize = std::lround(pixelsPerEm * stretch * 64);
+    if (size <= 0 || horizontalSize <= 0 || FT_Set_Char_Size(face, horizontalSize, size, 72, 72) != 0) {
         FT_Done_Face(face);
         return nullptr;
     }
 
     TEXTMETRIC metrics;
-    const double scale = pixelsPerEm / unitsPerEm;
     metrics.tmAscent = static_cast<int32_t>(std::lround(ascent * scale));
     metrics.tmDescent = height > 0 ? pixels - metrics.tmAscent : static_cast<int32_t>(std::lround(descent * scale));
     metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
-    metrics.tmAveCharWidth = std::max<int32_t>(1, static_cast<int32_t>(std::lround(averageWidth * scale)));
-    metrics.tmMaxCharWidth = static_cast<int32_t>(std::lround(face->max_advance_width * scale));
+    metrics.tmAveCharWidth = std::max<int32_t>(1, static_cast<int32_t>(std::lround(naturalAverage * stretch)));
+    metrics.tmMaxCharWidth = static_cast<int32_t>(std::lround(face->max_advance_width * scale * stretch));
     metrics.tmBreakChar = ' ';
     metrics.tmCharSet = effectiveCharSet;
 
     const bool embolden = weight >= kBoldWeight && !(face->style_flags & FT_STYLE_FLAG_BOLD);
     const bool slant = italic != 0 && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
-    auto shared = SharedFace({file.path, file.index, size, embolden, slant}, face);
+    auto shared = SharedFace({file.path, file.index, size, horizontalSize, embolden, slant}, face);
     return new CFreeTypeFont(std::move(shared), metrics, CodePageOfCharSet(effectiveCharSet), underline != 0,
                              strikeOut != 0);
 }

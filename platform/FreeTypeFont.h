@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -60,6 +61,14 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   uint32_t clipPrecision, uint32_t quality, uint32_t pitchAndFamily, const char* faceName);
 
 inline void DeleteObject(HFONT font) { delete font; }
+
+// The user's font folder, which fontconfig scans: $XDG_DATA_HOME/fonts, else
+// ~/.local/share/fonts; created when missing, empty when neither is known.
+std::string UserFontFolder();
+
+// Makes an installed font file usable by this process at once; false for a
+// file that holds no font.
+bool AddFontResource(const std::string& path);
 
 // The code page a font of a character set reads its bytes in; the default
 // character set takes the process's.

@@ -64,6 +64,23 @@ TEST(FreeTypeTextDevice, MeasuresTheGamesSerifWithinATolerance)
     }
 }
 
+TEST(FreeTypeTextDevice, AWidthStretchesTheFont)
+{
+    FontPtr natural = TimesNewRoman(-20, 400);
+    FontPtr wide(Platform::CreateFontA(-20, 16, 0, 0, 400, 0, 0, 0, Platform::ANSI_CHARSET, 0, 0, 4, 2, "Times New Roman"));
+    Canvas canvas(8, 8);
+    canvas.dc.SelectObject(natural.get());
+    const int naturalExtent = ExtentOf(canvas.dc, "Hello");
+    Platform::TEXTMETRIC metrics;
+    ASSERT_TRUE(canvas.dc.GetTextMetrics(metrics));
+    const double stretch = 16.0 / metrics.tmAveCharWidth;
+    canvas.dc.SelectObject(wide.get());
+    ASSERT_TRUE(canvas.dc.GetTextMetrics(metrics));
+    EXPECT_EQ(metrics.tmAveCharWidth, 16);
+    EXPECT_NEAR(metrics.tmHeight, 22, 1);
+    EXPECT_NEAR(ExtentOf(canvas.dc, "Hello"), naturalExtent * stretch, 4);
+}
+
 TEST(FreeTypeTextDevice, AbcWidthsAddUpToTheAdvance)
 {
     FontPtr font = TimesNewRoman(-24, 700);
