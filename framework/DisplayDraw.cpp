@@ -6,6 +6,7 @@
 #include "framework/Effect.h"
 #include "framework/FloatToInt.h"
 #include "framework/IndexBuffer.h"
+#include "framework/Log.h"
 #include "framework/RenderDevice.h"
 #include "framework/StateTables.h"
 #include "framework/Texture.h"
@@ -478,11 +479,27 @@ SPrimitive DevicePrimitive(int32_t kind, int32_t vertices)
     }
 }
 
+// The vertices or indices a draw reads must lie inside its buffers.
+bool FitsBuffers(const SDrawBlock& block)
+{
+    const uint32_t needed = static_cast<uint32_t>(block.vertexCount);
+    if (block.indices != nullptr) {
+        const uint32_t available = block.indices->IndexCount();
+        return block.firstIndex >= 0 && static_cast<uint32_t>(block.firstIndex) <= available &&
+               needed <= available - static_cast<uint32_t>(block.firstIndex);
+    }
+    return block.streams[0] == nullptr || needed <= block.streams[0]->VertexCount();
+}
+
 void Submit(CRenderDevice& device, const SDrawBlock& block)
 {
     const SPrimitive primitive = DevicePrimitive(block.primitive, block.vertexCount);
     if (primitive.count <= 0)
         return;
+    if (!FitsBuffers(block)) {
+        LogMessage("Erreur( CDisplay \\ DrawPrimitive ) : %d sommets hors des tampons !\n", block.vertexCount);
+        return;
+    }
     const uint32_t count = static_cast<uint32_t>(primitive.count);
     if (block.indices == nullptr) {
         device.DrawPrimitive(primitive.type, 0, count);

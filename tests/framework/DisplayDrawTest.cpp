@@ -202,6 +202,26 @@ TEST_F(DisplayTest, IndexedDrawUsesTheStreamSizeAndFirstIndex)
     indices->Release();
 }
 
+TEST_F(DisplayTest, DrawsReadingPastTheirBuffersAreRefused)
+{
+    BindTriangle();
+    CDisplay::SetPrimitive(CDisplay::kTriangles, 6);  // the stream holds 3 vertices
+    Draw();
+    EXPECT_EQ(m_device.CountCalls(EDeviceCall::DrawPrimitive), 0u);
+    CIndexBuffer* indices = CDisplay::CreateIndexBuffer(6, 0);
+    indices->AddRef();
+    struct Case { int32_t first; int32_t count; bool drawn; };
+    const Case kCases[] = {{0, 6, true}, {3, 3, true}, {4, 3, false}, {-1, 3, false}, {7, 0, false}};
+    for (const Case& c : kCases) {
+        CDisplay::SetIndices(indices, c.first);
+        CDisplay::SetPrimitive(CDisplay::kTriangles, c.count);
+        Draw();
+        EXPECT_EQ(m_device.CountCalls(EDeviceCall::DrawIndexedPrimitive), c.drawn ? 1u : 0u) << c.first << " " << c.count;
+    }
+    CDisplay::SetIndices(nullptr, 0);
+    indices->Release();
+}
+
 TEST_F(DisplayTest, PassesDrawInPushOrderAndLeaveTheStacksInPlace)
 {
     BindTriangle();
