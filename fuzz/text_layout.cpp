@@ -7,13 +7,28 @@
 #include <cstdint>
 #include <string>
 
+namespace {
+
+// One layout object per code page, as the font manager keeps one: its font
+// stays selected, so the width tables are read once.
+CTextLayoutFixture& Fixture(bool doubleByte)
+{
+    static CTextLayoutFixture fixtures[2];
+    CTextLayoutFixture& f = fixtures[doubleByte];
+    f.gdiFont.charSet = doubleByte ? Platform::SHIFTJIS_CHARSET : Platform::ANSI_CHARSET;
+    return f;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
-    Platform::SetCodePage((data[0] & 1) ? 932 : 1252);
-    CTextLayoutFixture f;
-    f.gdiFont.charSet = (data[0] & 1) ? Platform::SHIFTJIS_CHARSET : Platform::ANSI_CHARSET;
+    const bool doubleByte = (data[0] & 1) != 0;
+    Platform::SetCodePage(doubleByte ? 932 : 1252);
+    CTextLayoutFixture& f = Fixture(doubleByte);
+    f.dc.draws.clear();
     f.manager.layout.right = static_cast<int8_t>(data[1]);
     f.manager.horizontalAlign = data[2] % 5;
     f.manager.verticalAlign = (data[2] / 5) % 4;

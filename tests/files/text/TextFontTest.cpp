@@ -64,8 +64,9 @@ TEST(TextFont, CharacterSetChoosesRulesStrategyAndFlags)
         EXPECT_EQ(font.IsDoubleByte(), (c.flags & kDoubleByte) != 0) << what;
         EXPECT_EQ(font.IsRightToLeft(), (c.flags & kRightToLeft) != 0) << what;
         EXPECT_EQ(font.IsThai(), (c.flags & kThai) != 0) << what;
-        if (auto* abc = dynamic_cast<CTextAbcStrategy*>(font.Strategy()))
+        if (auto* abc = dynamic_cast<CTextAbcStrategy*>(font.Strategy())) {
             EXPECT_EQ(abc->TableSize(), (c.flags & kDoubleByte) ? 65536u : 256u) << what;
+        }
     }
 }
 
