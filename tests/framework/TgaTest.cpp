@@ -7,6 +7,8 @@
 
 #include "framework/MipSurface.h"
 #include "tests/framework/SurfacePixels.h"
+#include "framework/Log.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TgaFixture.h"
 
 using Ondrel::CSurface;
@@ -177,6 +179,18 @@ TEST(Tga, MalformedFilesAreRefused) {
         Load(c.file, loaded);
         EXPECT_FALSE(loaded.ok) << c.what;
     }
+}
+
+TEST(Tga, RefusalWritesTheLogLine) {
+    CTemporaryFolder folder;
+    SetLoggingEnabled(true);
+    CreateLog(folder.File("engine.log").c_str(), true, false);
+    SLoaded loaded;
+    Load(WriteTgaFixture(Square(2, 12, 0)), loaded);
+    CreateLog("", false, false);
+    SetLoggingEnabled(false);
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_NE(folder.Read("engine.log").find("TGA : unsupported pixel depth 12\n"), std::string::npos);
 }
 
 TEST(Tga, RunPastTheImageIsCutAtItsEnd) {
