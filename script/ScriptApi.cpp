@@ -1,5 +1,6 @@
 #include "script/ScriptApi.h"
 
+#include "script/ScriptClasses.h"
 #include "script/ScriptFunction.h"
 #include "script/ScriptTypes.h"
 
@@ -98,6 +99,7 @@ void RegisterScriptApi(lua_State* L)
         lua_pushcclosure(L, entry.binding, upvalues);
         lua_setglobal(L, entry.name);
     }
+    RegisterScriptClasses(L);
 }
 
 void CloseScriptApi(lua_State* L)
@@ -106,4 +108,5 @@ void CloseScriptApi(lua_State* L)
         lua_pushnil(L);
         lua_setglobal(L, entry.name);
     }
+    CloseScriptClasses(L);
 }

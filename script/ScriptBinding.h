@@ -50,6 +50,13 @@ inline const char* GivenTypeName(lua_State* L, int index)
     return userType ? userType : lua_typename(L, lua_type(L, index));
 }
 
+// A value of the user type name or its const form.
+inline bool MatchesUserType(lua_State* L, int index, const char* name, const char* constName)
+{
+    const char* type = ScriptObjectType(L, index);
+    return type && (std::string_view(type) == name || std::string_view(type) == constName);
+}
+
 // A later form of an overloaded name hands the call to the earlier form;
 // the first form raises the error.
 inline int ArgumentError(lua_State* L, int index, const char* expected)
@@ -109,11 +116,7 @@ struct Arg<T*> {
     static const char* Expected() { return ScriptTypeName<T>::kName; }
     static bool Check(lua_State* L, int i)
     {
-        if (lua_isnil(L, i))
-            return true;
-        const char* type = ScriptObjectType(L, i);
-        return type && (std::string_view(type) == ScriptTypeName<T>::kName ||
-                        std::string_view(type) == ScriptTypeName<T>::kConstName);
+        return lua_isnil(L, i) || MatchesUserType(L, i, ScriptTypeName<T>::kName, ScriptTypeName<T>::kConstName);
     }
     static T* Get(lua_State* L, int i)
     {
@@ -159,6 +162,12 @@ int Push(lua_State* L, T* object)
     return 1;
 }
 
+// Results go through this, so other headers can add result types.
+template <class R>
+struct Result {
+    static int Push(lua_State* L, const R& value) { return ScriptBinding::Push(L, value); }
+};
+
 template <class F>
 struct Binder;
 
@@ -191,7 +200,7 @@ struct Binder<R (*)(Args...)> {
                 Fn(Arg<Args>::Get(L, static_cast<int>(I) + 1)...);
             } else {
                 const R result = Fn(Arg<Args>::Get(L, static_cast<int>(I) + 1)...);
-                pushed = Push(L, result);
+                pushed = Result<R>::Push(L, result);
             }
         } catch (const std::exception&) {
             failed = true;

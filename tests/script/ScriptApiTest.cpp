@@ -33,8 +33,6 @@ protected:
     CScriptFixture m_fixture;
 };
 
-const char kErrorLine[] = "     argument #";
-
 }  // namespace
 
 TEST_F(ScriptApiTest, ArgumentChecks)
@@ -383,4 +381,51 @@ TEST_F(ScriptApiTest, CloseStepClearsEveryName)
         EXPECT_TRUE(lua_isnil(L, -1)) << entry.name;
         lua_pop(L, 1);
     }
+}
+
+TEST_F(ScriptApiTest, ValueClasses)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {"local v = Vector3D:new(1, 2, 3) + Vector3D:new(1, 1, 1)\nr = v.x .. v.y .. v.z", "234"},
+        {"local a, b = Vector3D:new(1, 2, 3), Vector3D:new(1, 1, 1)\nlocal c = a - b\nr = c.x .. c.y .. c.z .. a.x",
+         "0121"},
+        {"local v = Vector3D:new()\nr = v.x .. v.y .. v.z", "000"},
+        {"local v = Vector3D.new(4, 5, 6)\nv.y = 7.5\nr = v.y", "7.5"},
+        {"local v = Vector3D:new(1, 2, 3)\nr = v.operator_add(v, v).z", "6"},
+        {"local q = Quaternion3D:new()\nr = q.x .. q.y .. q.z .. q.w", "0001"},
+        {"local q = Quaternion3D:new()\nq.w = 0.5\nr = q.w", "0.5"},
+        {"local a, b = Vector3D:new(1, 2, 3), Vector3D:new(1, 1, 1)\na:delete()\nr = (a + b).x", "0"},
+    };
+    for (const auto& [code, expected] : kCases)
+        EXPECT_EQ(Run(code), expected) << code << "\n" << m_fixture.Log();
+}
+
+TEST_F(ScriptApiTest, ValueClassErrors)
+{
+    const std::pair<const char*, const char*> kCases[] = {
+        {"local v = Vector3D:new(1, 2, 3)\nv.x = 'a'",
+         "invalid type in variable assignment.\n     value is 'string'; 'number' expected.\n"},
+        {"local v = Vector3D:new()\nv:delete()\nr = v.x", "invalid 'self' in accessing variable 'x'"},
+        {"local q = Quaternion3D:new()\nq:delete()\nq.w = 1", "invalid 'self' in accessing variable 'w'"},
+        {"local v = Vector3D:new()\nv:delete()\nv:delete()", "invalid 'self' in function 'delete'"},
+        {"Vector3D.delete(5)", "error in function 'delete'.\n     argument #1 is 'number'; 'Vector3D' expected."},
+        {"Vector3D:new('a')", "error in function 'new'."},
+        {"Quaternion3D:new(1)", "error in function 'new'."},
+    };
+    for (const auto& [code, error] : kCases) {
+        Run(code);
+        EXPECT_NE(m_fixture.Log().find(error), std::string::npos) << code << "\n" << m_fixture.Log();
+    }
+    // The error of an overloaded name is raised once, by its first form.
+    Run("Vector3D:new('a')");
+    const std::string log = m_fixture.Log();
+    EXPECT_EQ(log.find("error in function"), log.rfind("error in function"));
+}
+
+TEST_F(ScriptApiTest, CloseStepClearsTheClasses)
+{
+    lua_State* L = m_fixture.Lua();
+    ASSERT_EQ(lua_cpcall(L, [](lua_State* state) { return CloseScriptApi(state), 0; }, nullptr), 0);
+    EXPECT_EQ(m_fixture.Global("Vector3D"), "nil");
+    EXPECT_EQ(m_fixture.Global("Quaternion3D"), "nil");
 }
