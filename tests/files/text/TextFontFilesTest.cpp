@@ -17,7 +17,9 @@ class TextFontFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::path(TEST_BINARY_DIR) / "text-font-files";
+        // ctest runs each test in its own process at the same time: one folder per test.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::path(TEST_BINARY_DIR) / "text-font-files" / test->name();
         fs::remove_all(root);
         fs::create_directories(root);
         const char* old = std::getenv("XDG_DATA_HOME");
