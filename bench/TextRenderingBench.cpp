@@ -53,3 +53,30 @@ BENCHMARK(BM_MeasureParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawParagraph)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The font manager selects the font of every text it draws: switching
+// between two Japanese fonts reads their width tables again each time.
+void BM_SwitchJapaneseFonts(benchmark::State& state)
+{
+    std::vector<uint32_t> pixels(16 * 16, 0);
+    Platform::CFreeTypeTextDevice dc({pixels.data(), 16, 16, 16});
+    CTextFont font;
+    Platform::HFONT fonts[2] = {
+        Platform::CreateFontA(20, 0, 0, 0, 700, 0, 0, 0, Platform::SHIFTJIS_CHARSET, 0, 0, 4, 2, "Times New Roman"),
+        Platform::CreateFontA(24, 0, 0, 0, 700, 0, 0, 0, Platform::SHIFTJIS_CHARSET, 0, 0, 4, 2, "Times New Roman"),
+    };
+    font.Select(dc, fonts[0]);
+    font.Select(dc, fonts[1]);
+    int next = 0;
+    for (auto _ : state) {
+        font.Select(dc, fonts[next]);
+        next ^= 1;
+    }
+    Platform::DeleteObject(fonts[0]);
+    Platform::DeleteObject(fonts[1]);
+}
+BENCHMARK(BM_SwitchJapaneseFonts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -355,6 +355,28 @@ uint32_t CFreeTypeFont::GlyphOfCode(unsigned code)
 
 const SGlyph& CFreeTypeFont::Glyph(uint32_t glyphIndex) { return m_face->Glyph(glyphIndex); }
 
+const ABC* CFreeTypeFont::WidthBlock(unsigned block)
+{
+    static const ABC kNone[256] = {};
+    if (block > 0xFF)
+        return kNone;
+    if (m_widthBlocks.size() <= block)
+        m_widthBlocks.resize(block + 1);
+    std::vector<ABC>& widths = m_widthBlocks[block];
+    if (widths.empty()) {
+        widths.resize(256);
+        for (unsigned low = 0; low < 256; ++low) {
+            const unsigned code = (block << 8) | low;
+            const uint32_t index = GlyphOfCode(code);
+            if (index == 0 && code != 0)
+                continue;  // no such character: no width
+            const SGlyph& glyph = Glyph(index);
+            widths[low] = {glyph.left, static_cast<uint32_t>(glyph.width), glyph.advance - glyph.left - glyph.width};
+        }
+    }
+    return widths.data();
+}
+
 int32_t CFreeTypeFont::LineThickness() const
 {
     const FT_Face face = m_face->Face();

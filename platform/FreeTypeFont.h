@@ -39,6 +39,11 @@ public:
     // The glyph index of a code of the font's code page (0: none).
     uint32_t GlyphOfCode(unsigned code);
     const SGlyph& Glyph(uint32_t glyphIndex);
+    // Widths of a code, kept per block of 256 codes once asked: layouts
+    // re-read whole tables whenever the font is selected again.
+    const ABC& Widths(unsigned code) { return WidthBlock(code >> 8)[code & 0xFF]; }
+    // The widths of codes block * 256 to block * 256 + 255.
+    const ABC* WidthBlock(unsigned block);
     bool Underline() const { return m_underline; }
     bool StrikeOut() const { return m_strikeOut; }
     int32_t UnderlinePosition() const;   // below the baseline
@@ -52,6 +57,7 @@ private:
     bool m_underline;
     bool m_strikeOut;
     std::vector<int64_t> m_glyphOfCode;  // -1 until asked
+    std::vector<std::vector<ABC>> m_widthBlocks;
 };
 
 // CreateFontA: null when no font file can be found or opened. Delete the

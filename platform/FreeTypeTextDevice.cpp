@@ -37,17 +37,14 @@ bool CFreeTypeTextDevice::GetCharABCWidths(uint32_t first, uint32_t last, ABC* o
     CFreeTypeFont* font = Font();
     if (!font || !out || last < first)
         return false;
-    for (uint32_t code = first; code <= last; ++code) {
-        const uint32_t index = font->GlyphOfCode(code);
-        ABC& abc = out[code - first];
-        if (index == 0 && code != 0) {
-            abc = {};
-            continue;
-        }
-        const SGlyph& glyph = font->Glyph(index);
-        abc.abcA = glyph.left;
-        abc.abcB = static_cast<uint32_t>(glyph.width);
-        abc.abcC = glyph.advance - glyph.left - glyph.width;
+    for (uint32_t code = first; code <= last;) {
+        // Whole blocks at a time: layouts ask for every code of a font.
+        const uint32_t blockEnd = std::min(last, code | 0xFF);
+        const ABC* block = font->WidthBlock(code >> 8);
+        std::copy(block + (code & 0xFF), block + (blockEnd & 0xFF) + 1, out + (code - first));
+        if (blockEnd == last)
+            break;
+        code = blockEnd + 1;
     }
     return true;
 }
