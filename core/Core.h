@@ -1,0 +1,481 @@
+#pragma once
+#include "core/CoreStartup.h"
+#include "core/DataBase.h"
+#include "engine3d/Camera.h"
+#include "framework/PixelFormat.h"
+#include "framework/Task.h"
+#include "framework/Timer.h"
+#include "items/InputSwitch.h"
+#include "script/ScriptManager.h"
+#include "ui/FontManager.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Ondrel {
+class CSurface;
+}
+class C3DSceneManager;
+class CCaptureTool;
+class CDialogManager;
+class CInputRecorder;
+class CInterface;
+class CItem;
+class CLevel;
+class CMenu;
+class CMusicManager;
+class CPrintManager;
+class CSaveManager;
+class CScene;
+class CScreen;
+class CScriptOwner;
+class CSoundManagerEx;
+class CTgaItem;
+class CTransition;
+class CTxtItem;
+class CVideoItem;
+
+// The engine core: one per process, reached everywhere through GetCore. It
+// owns every engine service, the loaded levels, the interfaces and screens,
+// the global items and the deferred command queue, and runs the engine
+// frame. The game derives its core from it, installs it with SetInstance
+// before Create, and customises the engine through the virtual operations
+// (their order is the order in which a derived core overrides them).
+//
+// The class is laid out by role: each group of operations and each group of
+// members belongs to one part of the engine, so that part can grow here
+// without touching the others.
+class CCore {
+public:
+    // Language codes of the option "LOC".
+    struct Language {
+        const char* code;
+        int32_t index;
+        const char* locale;
+        int32_t codePage;
+        int32_t characterSet;
+    };
+    static const std::array<Language, 13>& GetLanguages();
+
+    // ---- Singleton --------------------------------------------------------
+    // The installed core; a plain core is made and installed when none is.
+    static CCore* GetInstance();
+    // Deletes the installed core (if any) and installs core.
+    static void SetInstance(CCore* core);
+    // Forgets the installed core without deleting it, and the saved play time.
+    static void SFINIT0_StaticMembersInit();
+
+    // config.ini is read from the folder of the executable.
+    CCore();
+    // The same with another executable path (tests, tools).
+    explicit CCore(const std::string& executablePath);
+    CCore(const CCore&) = delete;
+    CCore& operator=(const CCore&) = delete;
+
+    // ---- Virtual operations, in order --------------------------------------
+    virtual ~CCore();
+    virtual void EndFrame(bool frameCompleted);
+    virtual void BeginFrame();
+    virtual void OnVideoStopped() {}
+    virtual void OnVideoStarting() {}
+    virtual void OnSceneDrawn() {}
+    virtual void OnSceneDrawing() {}
+    virtual void OnInterfaceDrawn() {}
+    virtual void OnInterfaceDrawing() {}
+    virtual void RestoreGlobalItems();
+    virtual void ReleaseGlobalItems();
+    virtual bool Create(CoreStartup parameters);
+    virtual void Release();
+    virtual bool CreateMainWindow() { return true; }
+    virtual void ReInit();
+    virtual bool IsVideoSkipRequested(const char* text, bool flag);
+    virtual std::string GetDiscPromptText(int32_t disc);
+    virtual std::string GetDiscLabelText();
+    virtual int32_t FindDiscDrive(int32_t disc);
+    virtual bool LoadLevel(const char* file);
+    virtual void SetStateLevel(const char* level, const char* decor, const char* scene, const char* view);
+    virtual void ChangeScene(const char* decor, const char* scene, const char* view);
+    virtual void OpenScreen(CScriptOwner* screen);
+    virtual CScriptOwner* CreateInterface(const char* name);
+    virtual void CloseScreen();
+    virtual void SuspendScreen() { m_screenSuspended = true; }
+    virtual void ResumeScreen() { m_screenSuspended = false; }
+    virtual void ActivateScreen();
+    virtual void DoCloseScreen();
+    virtual CTransition* CreateTransition(int32_t id);
+    virtual void ReleaseTransition(CTransition* transition);
+    virtual bool PresentNow();
+    virtual void RequestResetDisplay();
+    virtual void OnDropFiles(const std::vector<std::string>& files);
+    virtual void OnCopyData(uintptr_t wParam, intptr_t lParam);
+    virtual bool Notify(CItem* sender, const char* argument, const char* event, const char* text, int32_t value);
+    // Engine text commands; none when the command is not known.
+    virtual std::optional<std::string> ExecuteCommand(const char* command, const char* arguments);
+    // Frame steps: 1 ends the frame early, 0 lets it go on.
+    virtual int32_t UpdateVideo();
+    virtual int32_t MainLoop();
+    virtual int32_t ScreenModeFrame();
+    virtual int32_t MenuModeFrame();
+    virtual int32_t SceneModeFrame();
+    virtual int32_t DrawCursor();
+    virtual int32_t DrawOverlay(CTimer& frameTimer);
+    virtual int32_t UpdateTransition();
+    virtual int32_t Present();
+    virtual int32_t PostFrame();
+    virtual int32_t UpdateZoneTransition();
+    virtual int32_t ModeFrame();
+
+    // ---- Start-up and shutdown ---------------------------------------------
+    bool InitialisalizeLoader();
+    bool InitDisplay();
+    bool IsCreated() const { return m_created; }
+
+    // ---- Configuration (config.ini beside the executable) ------------------
+    // True when the value is not empty; a missing key reads as "".
+    bool GetSectionMemoVar(const char* section, const char* key, std::string& value) const;
+    bool SetSectionMemoVar(const char* section, const char* key, const char* value);
+    // The same on section "OPTION".
+    bool GetMemoVar(const char* key, std::string& value) const;
+    bool SetMemoVar(const char* key, const char* value);
+    const std::string& GetConfigPath() const { return m_configPath; }
+    void SetGameVersion(int32_t major, int32_t minor, int32_t patch);
+    void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) const;
+    bool IsDevMode() const { return m_developerMode; }
+    bool IsDemoMode() const { return m_demoMode; }
+    bool IsDebuggerEnabled() const { return m_debugger; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    const std::string& GetDataRoot() const { return m_dataRoot; }
+    // The folder data files are read from, ending with '/'.
+    const std::string& GetFileRoot() const { return m_fileRoot; }
+    // Set from "LOC" by Create.
+    int32_t GetLanguageIndex() const { return m_languageIndex; }
+    const std::string& GetLocaleName() const { return m_localeName; }
+    // Set from "dataset" by Create: 1 LOW, 2 MED, 3 HIG.
+    int32_t GetQuality() const { return m_quality; }
+    // The font character set of the language, used wherever fonts are made.
+    static int32_t GetFontCharacterSet() { return s_fontCharacterSet; }
+
+    // ---- Display -----------------------------------------------------------
+    uint16_t GetScreenWidth() const { return m_screenWidth; }
+    uint16_t GetScreenHeight() const { return m_screenHeight; }
+    bool IsDisplayActive() const { return m_displayActive; }
+    bool IsDisplayStarted() const { return m_displayStarted; }
+    bool IsCustomResolution() const { return m_customResolution; }
+    bool IsRenderHardware() const { return m_hardware; }
+    bool IsSoftBilinear() const { return m_softBilinear; }
+    bool Uses32BitSprites() const { return m_32BitSprites; }
+    CPixelFormat GetScreenFormat() const { return m_screenFormat; }
+    CPixelFormat GetCursorFormat() const { return m_cursorFormat; }
+    const CCamera& GetScreenCamera() const { return m_screenCamera; }
+    const CCamera& GetInterfaceCamera() const { return m_interfaceCamera; }
+    // Called by the window when it takes its input devices back.
+    void OnDisplayLost();
+    // The surface over the display's render target; none without a display.
+    Ondrel::CSurface* GetFrameSurface() const;
+
+    // ---- Services ----------------------------------------------------------
+    CScriptManager& GetScriptManager() { return m_scriptManager; }
+    CDataBase& GetDataBase() { return m_dataBase; }
+    CFontManager& GetFontManager() { return m_fontManager; }
+    CSoundManagerEx* GetSoundManager() const { return m_soundManager; }
+    CMusicManager* GetMusicManager() const { return m_musicManager.get(); }
+    void CreateMusicManager();
+    CSaveManager* GetSaveManager() const { return m_saveManager.get(); }
+    CInputRecorder* GetInputRecorder() const { return m_inputRecorder.get(); }
+    C3DSceneManager* Get3DSceneManager() const { return m_sceneManager3D.get(); }
+    CInputSwitch& GetInputSwitch() { return m_inputSwitch; }
+    CTask& GetTask() { return m_task; }
+    CTxtItem* GetSubtitleItem() const { return m_subtitleItem; }
+    // A subtitle item supplied by the game before Create; the core then
+    // leaves it to the game.
+    void SetSubtitleItem(CTxtItem* item);
+    CDialogManager* GetDialogManager() const { return m_dialogManager; }
+    void SetDialogManager(CDialogManager* manager) { m_dialogManager = manager; }
+
+    // ---- Interfaces and screens --------------------------------------------
+    CInterface* GetInterface() const { return m_interface; }
+    CInterface* GetMainInterface() const { return m_mainInterface; }
+    CScriptOwner* GetCurScreen() const { return m_currentScreen; }
+
+    // ---- Global items and ignored items ------------------------------------
+    bool AddItem(CItem* item);
+    bool DestroyItem(CItem* item);
+    bool DestroyItemByName(const char* name);
+    CItem* FindGlobalItem(const char* name) const;
+    // A global item first, then an item of the current scene.
+    CItem* FindItem(const char* name) const;
+    const std::vector<CItem*>& GetGlobalItems() const { return m_globalItems; }
+    bool IsIgnoredItem(const char* name) const;
+    void ResetIgnoredItemsList();
+    void AddIgnoredItem(const char* name);
+    void RemoveIgnoredItem(const char* name);
+    bool IsSceneRefreshRequested() const { return m_sceneRefreshRequested; }
+    void ClearSceneRefreshRequest() { m_sceneRefreshRequested = false; }
+
+    // ---- Sound managers ----------------------------------------------------
+    void RegisterSoundManager(CSoundManagerEx* manager);
+    bool UnRegisterSoundManager(CSoundManagerEx* manager);
+    bool IsSoundManagerRegistered(CSoundManagerEx* manager) const;
+    void SetVolumeSfx(int32_t volume);
+    void SetVolumeVoice(int32_t volume);
+    void SetVolumeAmbient(int32_t volume);
+    void SetVolumeSfx3d(int32_t volume);
+
+    // ---- Mask, message boxes, printing, capture tool -----------------------
+    bool CreateMask(const char* pictureFile);
+    void DestroyMask();
+    CTgaItem* GetMask() const { return m_mask.get(); }
+    bool ShowMessageHBox(const char* spriteFile, int32_t textId, bool flag1, bool flag2, int32_t scriptId);
+    bool ShowMessageTBox(const char* spriteFile, const char* text, bool flag1, bool flag2, int32_t scriptId);
+    void CloseMessageBox();
+    bool BuildPrintManager();
+    void DestroyPrintManager();
+    CPrintManager* GetPrintManager() const { return m_printManager.get(); }
+    void DestroyCaptureTool();
+    bool IsCaptureToolActive() const { return m_captureToolRunning; }
+    CCaptureTool* GetCaptureTool() const { return m_captureTool.get(); }
+
+    // rand() scaled to 0..n-1.
+    static int32_t Random(int32_t n);
+
+    // ---- Levels, decors and scenes -----------------------------------------
+    CScene* GetCurScene() const;
+    // The item of that name in the current scene; none without a scene.
+    CItem* FindSceneItem(const char* name) const;
+    // Destroys the level named by the level-to-destroy name, or all levels
+    // when that name is empty.
+    void DestroyLevels();
+
+    // ---- Frame, cursors, window --------------------------------------------
+    // The step of the core's scheduler task.
+    void Frame();
+    bool AllocTabCursor();
+    void FreeTabCursor();
+    bool SetCurCursor(int32_t index);
+
+    // Script actions flushed by the script manager reach the core first.
+    void ActionNotify(int32_t scriptId, const char* name, const char* action, int32_t value, int32_t value2);
+
+protected:
+    // ---- Start-up and shutdown steps ---------------------------------------
+    void OpenLog();
+    void ApplyLanguage();
+    void ApplyQuality();
+    bool CreateSaveSurfaces(int32_t width, int32_t height);
+    bool CreateScriptManager();
+    bool CreateInterfacePage(const char* scriptFile);
+    void SetUpCameras();
+    void CreateSubtitleItem();
+    void WriteBackScreenDepth();
+    void InstallKeyCallback();
+
+    // ---- Files and strings (CoreFiles.cpp) ---------------------------------
+    bool SetUpFileManager(const CoreStartup& parameters);
+    bool LoadStringTable(const std::string& file);
+    void ClearStringTable();
+    void ResetFileManager();
+    // A whole data file, for the script manager.
+    bool ReadDataFile(const std::string& name, std::string& contents);
+
+    // ---- Display and window (CoreDisplay.cpp) ------------------------------
+    bool StartDisplay();
+    void SetDisplayTransforms();
+    void SubclassWindow();
+    void ClearScreen();
+    void* GetWindowHandle() const;
+    void SetWindowCaption(const char* caption);
+    void InstallDisplayLostCallback();
+    bool CreateCursorSurfaces();
+    void ReleaseCursorSurfaces();
+    void ReleaseFrameSurfaces();
+    // The display reset: device-dependent resources released and rebuilt.
+    void ResetDisplay();
+
+    // ---- Singleton ---------------------------------------------------------
+    static inline CCore* s_instance = nullptr;
+    static inline double s_savedPlayTime = 0.0;
+    static inline int32_t s_fontCharacterSet = 0;
+
+    // ---- Sound and music ---------------------------------------------------
+    // The core's own sound manager, registered in the set below.
+    CSoundManagerEx* m_soundManager = nullptr;
+    std::set<CSoundManagerEx*> m_soundManagers;
+    std::unique_ptr<CMusicManager> m_musicManager;
+
+    // ---- Capture tool ------------------------------------------------------
+    std::unique_ptr<CCaptureTool> m_captureTool;
+    bool m_captureToolRunning = false;
+
+    // ---- Display options and state -----------------------------------------
+    bool m_centerMouse = true;
+    bool m_hardware = false;
+    bool m_32BitSprites = false;
+    bool m_softBilinear = false;
+    CCamera m_screenCamera;
+    CCamera m_interfaceCamera;
+    CPixelFormat m_screenFormat = CPixelFormat::kUnknown;
+    CPixelFormat m_cursorFormat = CPixelFormat::kUnknown;
+    CPixelFormat m_cursorFormat2 = CPixelFormat::kUnknown;
+    bool m_displayStarted = false;
+    bool m_fullScreen = false;
+    bool m_displayActive = false;
+    bool m_customResolution = false;
+    uint16_t m_screenWidth = 640;
+    uint16_t m_screenHeight = 480;
+    bool m_logging = false;
+
+    // ---- Movies ------------------------------------------------------------
+    bool m_ambianceDuringVideo = true;
+    float m_subtitleBaseTime = 100.0f;
+    CTxtItem* m_subtitleItem = nullptr;
+    bool m_subtitleItemOwned = false;
+    CVideoItem* m_videoItem = nullptr;
+    bool m_videoActive = false;
+    bool m_videoEnded = false;
+    bool m_musicPausedForVideo = false;
+
+    // ---- Options from config.ini -------------------------------------------
+    bool m_developerMode = false;
+    bool m_demoMode = false;
+    bool m_debugger = false;
+    int32_t m_languageIndex = 0;
+    std::string m_localeName;
+    int32_t m_quality = 2;
+
+    // ---- Discs -------------------------------------------------------------
+    bool m_waitingForDisc = false;
+    int32_t m_wantedDisc = 0;
+    int32_t m_foundDisc = -1;
+
+    // ---- Time --------------------------------------------------------------
+    CTimer m_playClock;
+    int32_t m_playTimeMs = 0;
+    float m_framesPerSecond = 60.0f;
+
+    // ---- Cursor ------------------------------------------------------------
+    CInputSwitch m_inputSwitch;
+    int32_t m_currentCursor = 8;
+    int32_t m_menuCursor = 14;
+    bool m_menuCursorMode = false;
+    bool m_centerViewMode = false;
+    bool m_scriptCursorReleased = false;
+    bool m_cursorChosen = false;
+    CItem* m_cursorItem = nullptr;
+    float m_cursorItemX = 0.0f;
+    float m_cursorItemY = 0.0f;
+    bool m_cursorItemDrawFirst = false;
+    bool m_cursorItemDrawLast = false;
+    float m_cursorX = 0.0f;
+    float m_cursorY = 0.0f;
+    bool m_keepCursorOnScreen = true;
+    bool m_cursorShown = true;
+
+    // ---- Focus -------------------------------------------------------------
+    std::string m_lastFocusTag;
+    std::string m_focusTag;
+    bool m_resetFocus = false;
+
+    // ---- Level teardown ----------------------------------------------------
+    bool m_destroyingLevels = false;
+    std::string m_levelToDestroy;
+    bool m_restoreWarpState = false;
+
+    // ---- Start-up and modes ------------------------------------------------
+    bool m_created = false;
+    bool m_screenMode = false;
+    bool m_screenSuspended = false;
+    bool m_scriptsPaused = false;
+    bool m_menuMode = false;
+
+    // ---- Framework task ----------------------------------------------------
+    CTask m_task;
+
+    // ---- Fonts, transitions, mask ------------------------------------------
+    CFontManager m_fontManager;
+    CTransition* m_transition = nullptr;
+    bool m_transitionStarted = false;
+    std::unique_ptr<CTgaItem> m_mask;
+
+    // ---- Interfaces and screens --------------------------------------------
+    CInterface* m_interface = nullptr;
+    CInterface* m_mainInterface = nullptr;
+    CScriptOwner* m_currentScreen = nullptr;
+    std::vector<std::pair<CScriptOwner*, CInterface*>> m_screenStack;
+    std::map<CScriptOwner*, bool> m_centerViewMemory;
+    std::unique_ptr<CMenu> m_menu;
+
+    // ---- Saves, printing, input --------------------------------------------
+    std::unique_ptr<CSaveManager> m_saveManager;
+    std::unique_ptr<CPrintManager> m_printManager;
+    std::unique_ptr<CInputRecorder> m_inputRecorder;
+
+    // ---- Levels ------------------------------------------------------------
+    std::map<std::string, CLevel*> m_levels;
+    CLevel* m_currentLevel = nullptr;
+    CLevel* m_pendingDeactivation = nullptr;
+
+    // ---- Zone transition, scene and camera requests ------------------------
+    bool m_zoneTransitionPending = false;
+    std::string m_zoneTransitionVideo;
+    std::string m_zoneTransitionFirstView;
+    std::string m_zoneTransitionDecor;
+    std::string m_zoneTransitionScene;
+    std::string m_zoneTransitionView;
+    bool m_sceneChangeRequested = false;
+    std::string m_requestedDecor;
+    std::string m_requestedScene;
+    std::string m_requestedView;
+    std::string m_lastDecorName;
+    std::string m_lastSceneName;
+    std::string m_lastDecorShortName;
+    bool m_cameraRequested = false;
+    bool m_restoreOrientation = false;
+    std::array<float, 4> m_requestedRotation{};
+    std::array<float, 3> m_requestedPosition{};
+    float m_requestedFov = 0.0f;
+
+    // ---- Paths -------------------------------------------------------------
+    std::string m_executableFolder;
+    std::string m_dataRoot;
+    std::string m_configPath;
+    // The root the data files are read under.
+    std::string m_fileRoot;
+
+    // ---- Embedded services -------------------------------------------------
+    CScriptManager m_scriptManager;
+    CDataBase m_dataBase;
+
+    // ---- Global and ignored items ------------------------------------------
+    std::vector<CItem*> m_globalItems;
+    std::set<std::string> m_ignoredItems;
+    bool m_sceneRefreshRequested = false;
+
+    // ---- 3D ----------------------------------------------------------------
+    std::unique_ptr<C3DSceneManager> m_sceneManager3D;
+
+    // ---- Mouse buttons (the game's BeginFrame writes them) -----------------
+    std::array<uint8_t, 8> m_mouseButtons{};
+    std::array<uint8_t, 8> m_lastMouseButtons{};
+
+    // ---- Dialogue (the game's) ---------------------------------------------
+    CDialogManager* m_dialogManager = nullptr;
+
+    // ---- Version and presentation ------------------------------------------
+    int32_t m_versionMajor = 0;
+    int32_t m_versionMinor = 0;
+    int32_t m_versionPatch = 0;
+    int32_t m_skipFlips = 0;
+};
+
+// The installed core (made on first use).
+CCore* GetCore();
+
+// Fills a rectangle of the screen with an ARGB colour blended over what is
+// there: the background boxes of text items.
+void DrawFilledRect(void* unused, const CViewport& rect, const uint32_t& colour);

@@ -1,0 +1,71 @@
+// The core's display and window. Until the window and the device start-up
+// are built, the display runs on a device that records what it is sent.
+#include "core/Core.h"
+
+#include "engine3d/Matrix4.h"
+#include "framework/Display.h"
+#include "framework/RecordingDevice.h"
+
+namespace {
+
+std::unique_ptr<CRecordingDevice>& Device()
+{
+    static std::unique_ptr<CRecordingDevice> device;
+    return device;
+}
+
+std::string& WindowCaption()
+{
+    static std::string caption;
+    return caption;
+}
+
+}  // namespace
+
+bool CCore::StartDisplay()
+{
+    CDisplay::AttachDevice(nullptr, 0, 0);
+    Device() = std::make_unique<CRecordingDevice>(8, m_screenWidth, m_screenHeight);
+    CDisplay::AttachDevice(Device().get(), m_screenWidth, m_screenHeight);
+    return true;
+}
+
+void CCore::SetDisplayTransforms()
+{
+    CMatrix4 projection;
+    projection.SetProjection(0.0f, 0.0f, m_screenWidth, m_screenHeight, 0.0f, 1.0f,
+                             CMatrix4::kDepthZeroToOne | CMatrix4::kOrthographic);
+    CDisplay::SetTransform(1, projection);
+    CDisplay::SetTransform(2, CMatrix4());
+    CDisplay::SetTransform(0, CMatrix4());
+}
+
+void CCore::SubclassWindow() {}
+
+void CCore::ClearScreen()
+{
+    const uint32_t black = 0;
+    CDisplay::Clear(3, &black, 1.0f, 0);
+}
+
+void* CCore::GetWindowHandle() const { return nullptr; }
+
+void CCore::SetWindowCaption(const char* caption) { WindowCaption() = caption; }
+
+void CCore::InstallDisplayLostCallback() {}
+
+bool CCore::CreateCursorSurfaces() { return true; }
+
+void CCore::ReleaseCursorSurfaces() {}
+
+void CCore::ReleaseFrameSurfaces()
+{
+    if (!m_displayStarted)
+        return;
+    CDisplay::AttachDevice(nullptr, 0, 0);
+    Device().reset();
+    m_displayStarted = false;
+    m_displayActive = false;
+}
+
+Ondrel::CSurface* CCore::GetFrameSurface() const { return nullptr; }

@@ -1,0 +1,41 @@
+// The deferred command queue, levels, screens and movies. Until the queue and
+// the levels are built, requests are kept and no level is ever loaded.
+#include "core/Core.h"
+
+#include "core/ScriptOwner.h"
+
+bool CCore::LoadLevel(const char*) { return true; }
+
+void CCore::SetStateLevel(const char*, const char*, const char*, const char*) {}
+
+void CCore::ChangeScene(const char* decor, const char* scene, const char* view)
+{
+    m_sceneChangeRequested = true;
+    m_requestedDecor = decor ? decor : "";
+    m_requestedScene = scene ? scene : "";
+    m_requestedView = view ? view : "";
+}
+
+void CCore::OpenScreen(CScriptOwner*) {}
+
+void CCore::CloseScreen() {}
+
+void CCore::ActivateScreen() {}
+
+void CCore::DoCloseScreen()
+{
+    if (!m_currentScreen)
+        return;
+    m_currentScreen->ReleaseScript();
+    m_currentScreen = nullptr;
+}
+
+void CCore::RequestResetDisplay() {}
+
+void CCore::ResetDisplay() {}
+
+void CCore::DestroyLevels() { m_levelToDestroy.clear(); }
+
+CScene* CCore::GetCurScene() const { return nullptr; }
+
+CItem* CCore::FindSceneItem(const char*) const { return nullptr; }

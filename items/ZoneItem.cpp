@@ -1,0 +1,3 @@
+#include "items/ZoneItem.h"
+
+bool CZoneItem::RegisterLoader() { return AddLoader("CZoneItem", nullptr, nullptr, nullptr, 148); }

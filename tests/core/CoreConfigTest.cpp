@@ -1,0 +1,177 @@
+#include "tests/core/CoreFixture.h"
+
+#include "platform/CodePage.h"
+#include "platform/Profile.h"
+
+namespace {
+
+struct FlagCase {
+    const char* line;
+    bool developer;
+    bool demo;
+    bool fullScreen;
+    bool debugger;
+};
+
+TEST_F(CoreTest, ConstructorReadsTheOptionsOfConfigIni)
+{
+    const FlagCase kCases[] = {
+        {"DEVMODE=1", true, false, false, false},
+        {"DEVMODE=yes", false, false, false, false},
+        {"DEVMODE=2", false, false, false, false},
+        {"DEMOMODE=1", false, true, false, false},
+        {"bFullScreen=2", false, false, true, false},
+        {"bFullScreen=0", false, false, false, false},
+        {"bFullScreen=abc", false, false, false, false},
+        {"DEBUGGER=3", false, false, false, true},
+        {"", false, false, false, false},
+    };
+    for (const FlagCase& c : kCases) {
+        WriteConfig(std::string("[option]\n") + c.line + "\n");
+        CCore core(ExecutablePath());
+        EXPECT_EQ(core.IsDevMode(), c.developer) << c.line;
+        EXPECT_EQ(core.IsDemoMode(), c.demo) << c.line;
+        EXPECT_EQ(core.IsFullScreen(), c.fullScreen) << c.line;
+        EXPECT_EQ(core.IsDebuggerEnabled(), c.debugger) << c.line;
+    }
+}
+
+TEST_F(CoreTest, DataRootIsTheInstallPathOrTheExecutableFolderInDeveloperMode)
+{
+    WriteConfig("[INSTALL]\nPATH=/games/data\n");
+    EXPECT_EQ(CCore(ExecutablePath()).GetDataRoot(), "/games/data");
+    WriteConfig("[OPTION]\nDEVMODE=1\n[INSTALL]\nPATH=/games/data\n");
+    EXPECT_EQ(CCore(ExecutablePath()).GetDataRoot(), m_folder.File("bin") + "/");
+}
+
+TEST_F(CoreTest, MemoVarsReadAndWriteConfigIni)
+{
+    CCore core(ExecutablePath());
+    std::string value = "stale";
+    EXPECT_FALSE(core.GetMemoVar("Missing", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(core.SetMemoVar("nProfiles", "3"));
+    EXPECT_TRUE(core.GetMemoVar("NPROFILES", value));
+    EXPECT_EQ(value, "3");
+    EXPECT_TRUE(core.SetSectionMemoVar("Game", "Last", "Profile1"));
+    EXPECT_TRUE(core.GetSectionMemoVar("game", "last", value));
+    EXPECT_EQ(value, "Profile1");
+    EXPECT_EQ(Platform::GetProfileString("OPTION", "nProfiles", "", core.GetConfigPath()), "3");
+}
+
+TEST_F(CoreTest, LongValuesAreCutTo259Characters)
+{
+    WriteConfig("[OPTION]\nKey=" + std::string(400, 'x') + "\n");
+    CCore core(ExecutablePath());
+    std::string value;
+    core.GetMemoVar("Key", value);
+    EXPECT_EQ(value.size(), 259u);
+}
+
+struct LanguageCase {
+    const char* loc;
+    int32_t index;
+    const char* locale;
+    int codePage;
+    int32_t characterSet;
+};
+
+TEST_F(CoreTest, CreateSetsLanguageFromLoc)
+{
+    const LanguageCase kCases[] = {
+        {"fr", 0, "French", 1252, 0},          {"JP", 4, "japanese", 932, 128}, {"ru", 3, "russian", 1251, 204},
+        {"Tw", 9, "chinese-traditional", 950, 136}, {"CZ", 12, "czech", 1250, 238},
+    };
+    for (const LanguageCase& c : kCases) {
+        Platform::SetCodePage(1252);
+        WriteConfig(std::string("[OPTION]\nLOC=") + c.loc + "\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+        CCore& core = MakeCore();
+        ASSERT_TRUE(core.Create(Parameters())) << c.loc;
+        EXPECT_EQ(core.GetLanguageIndex(), c.index) << c.loc;
+        EXPECT_EQ(core.GetLocaleName(), c.locale) << c.loc;
+        EXPECT_EQ(Platform::GetCodePage(), c.codePage) << c.loc;
+        EXPECT_EQ(CCore::GetFontCharacterSet(), c.characterSet) << c.loc;
+    }
+    Platform::SetCodePage(1252);
+}
+
+TEST_F(CoreTest, UnknownOrAbsentLocKeepsLanguageZeroAndTheCodePage)
+{
+    for (const char* line : {"", "LOC=XX\n"}) {
+        Platform::SetCodePage(932);
+        WriteConfig(std::string("[OPTION]\n") + line + "[INSTALL]\nPATH=" + DataRoot() + "\n");
+        CCore& core = MakeCore();
+        ASSERT_TRUE(core.Create(Parameters()));
+        EXPECT_EQ(core.GetLanguageIndex(), 0) << line;
+        EXPECT_EQ(core.GetLocaleName(), "") << line;
+        EXPECT_EQ(Platform::GetCodePage(), 932) << line;
+    }
+    Platform::SetCodePage(1252);
+}
+
+TEST_F(CoreTest, DatasetSelectsTheQuality)
+{
+    const std::pair<const char*, int32_t> kCases[] = {
+        {"dataset=0", 1}, {"dataset=1", 2}, {"dataset=2", 3}, {"dataset=3", 1}, {"", 1}, {"dataset=-1", 1},
+    };
+    for (const auto& [line, quality] : kCases) {
+        WriteConfig(std::string("[OPTION]\n") + line + "\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+        CCore& core = MakeCore();
+        ASSERT_TRUE(core.Create(Parameters()));
+        EXPECT_EQ(core.GetQuality(), quality) << line;
+    }
+}
+
+struct DisplayCase {
+    const char* lines;
+    uint16_t width;
+    uint16_t height;
+    bool custom;
+    int32_t format;
+    const char* writtenBack;
+};
+
+TEST_F(CoreTest, DisplayOptionsChooseSizeAndFormat)
+{
+    const DisplayCase kCases[] = {
+        {"bScreenResolution=1\n", 800, 600, true, CPixelFormat::kR5G6B5, "0"},
+        {"bScreenResolution=2\nbUse32BitsScreen=1\n", 1024, 768, true, CPixelFormat::kX8R8G8B8, "1"},
+        {"bScreenResolution=3\n", 1280, 1024, true, CPixelFormat::kR5G6B5, "0"},
+        {"bScreenResolution=4\n", 640, 480, false, CPixelFormat::kR5G6B5, "0"},
+        {"bUse32BitsScreen=yes\n", 640, 480, false, CPixelFormat::kR5G6B5, "0"},
+    };
+    for (const DisplayCase& c : kCases) {
+        WriteConfig(std::string("[OPTION]\n") + c.lines + "[INSTALL]\nPATH=" + DataRoot() + "\n");
+        CCore& core = MakeCore();
+        ASSERT_TRUE(core.Create(Parameters())) << c.lines;
+        EXPECT_EQ(core.GetScreenWidth(), c.width) << c.lines;
+        EXPECT_EQ(core.GetScreenHeight(), c.height) << c.lines;
+        EXPECT_EQ(core.IsCustomResolution(), c.custom) << c.lines;
+        EXPECT_EQ(static_cast<int32_t>(core.GetScreenFormat()), c.format) << c.lines;
+        std::string value;
+        core.GetMemoVar("bUse32BitsScreen", value);
+        EXPECT_EQ(value, c.writtenBack) << c.lines;
+    }
+}
+
+TEST_F(CoreTest, FullScreenLeavesTheScreenDepthOptionAlone)
+{
+    WriteConfig("[OPTION]\nbFullScreen=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters()));
+    std::string value;
+    EXPECT_FALSE(core.GetMemoVar("bUse32BitsScreen", value));
+}
+
+TEST_F(CoreTest, HardwareRenderingGivesThirtyTwoBitCursors)
+{
+    WriteConfig("[OPTION]\nbUseHardware=1\nbSoftBilinear=1\nbUse32BitsSprites=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters()));
+    EXPECT_TRUE(core.IsRenderHardware());
+    EXPECT_TRUE(core.IsSoftBilinear());
+    EXPECT_TRUE(core.Uses32BitSprites());
+    EXPECT_EQ(static_cast<int32_t>(core.GetCursorFormat()), static_cast<int32_t>(CPixelFormat::kA8R8G8B8));
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+// The developer capture tool: screenshots, camera presets, AVI capture.
+class CCaptureTool {
+public:
+    CCaptureTool(int32_t screenWidth, int32_t screenHeight, bool enabled)
+        : m_width(screenWidth), m_height(screenHeight), m_enabled(enabled)
+    {
+    }
+    CCaptureTool(const CCaptureTool&) = delete;
+    CCaptureTool& operator=(const CCaptureTool&) = delete;
+
+    // Reads its settings (section "QOVICONFIG").
+    void ReadConfig() {}
+    // The frame's clock and the requests taken from keys and commands.
+    void AdvanceClock() {}
+    void ProcessRequests() {}
+    bool IsRecording() const { return false; }
+    bool HidesCursor() const { return false; }
+    int32_t GetWidth() const { return m_width; }
+    int32_t GetHeight() const { return m_height; }
+    bool IsEnabled() const { return m_enabled; }
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+    bool m_enabled;
+};

@@ -1,0 +1,5 @@
+#pragma once
+#include "ui/Screen.h"
+
+// The engine's menu screen "Menu" with its named pages.
+class CMenu : public CScreen {};

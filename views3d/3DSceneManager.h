@@ -1,0 +1,20 @@
+#pragma once
+
+// The engine's one 3D scene manager: decor databases, textures, materials,
+// mesh batching. Made by the core at start-up, deleted at shutdown.
+class C3DSceneManager {
+public:
+    C3DSceneManager() = default;
+    C3DSceneManager(const C3DSceneManager&) = delete;
+    C3DSceneManager& operator=(const C3DSceneManager&) = delete;
+
+    // Creates its processors and surfaces.
+    void Init() { m_initialised = true; }
+    bool IsInitialised() const { return m_initialised; }
+    // Around a display reset.
+    void ReleaseTextures() {}
+    void RestoreTextures() {}
+
+private:
+    bool m_initialised = false;
+};
