@@ -468,6 +468,7 @@ bool CFileManager::Open(uint32_t& handle, const char* name, const char* mode)
     if (Locate(name, true, self, loose, entry))
         return true;
     ReleaseHandle(self);
+    handle = 0;  // never a handle: 0 is not handed out
     return false;
 }
 

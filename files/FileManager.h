@@ -92,7 +92,7 @@ public:
     // The index entry of a data file name (any case, either separator).
     std::optional<CFileEntry> FindEntry(const std::string& name) const;
 
-    // Handles.
+    // Handles, from 1, never reused before Reset; 0 after a failed open.
     bool Open(uint32_t& handle, const char* name, const char* mode);
     void Close(uint32_t handle);
     // The record, valid until Close or Reset; null for an unknown handle.

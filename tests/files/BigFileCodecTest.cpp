@@ -112,8 +112,9 @@ TEST(BigFileCodec, EncodedStreamsReadBackWithRandomReadsAndSeeks)
         for (const size_t blockSize : {17u, 64u, 16384u}) {
             const std::vector<uint8_t> data = TextLikeBytes(size, static_cast<uint32_t>(size));
             const std::vector<uint8_t> packed = CBigFileEncoder::Encode(data);
-            if (size > 1000)
+            if (size > 1000) {
                 ASSERT_LT(packed.size(), data.size() * 3 / 4);
+            }
             CDecoder d(packed, blockSize);
             ASSERT_EQ(d.size, static_cast<int>(size));
             for (int step = 0; step < 40; ++step) {

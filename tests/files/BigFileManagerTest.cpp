@@ -243,12 +243,14 @@ TEST_F(BigFileManagerTest, MagicIsCheckedAndAnOtherVersionOnlyWarns)
         Write(w.Build());
         archive.Initialize(kBigFileLibraryVersion);
         EXPECT_EQ(archive.OpenArchive(m_path), c.result) << c.magic;
-        if (!c.result)
+        if (!c.result) {
             EXPECT_EQ(archive.GetErrorCode(), kBigFileInvalid) << c.magic;
+        }
         EXPECT_EQ(m_boxes.size(), c.warns ? 1u : 0u) << c.magic;
-        if (c.warns && !m_boxes.empty())
+        if (c.warns && !m_boxes.empty()) {
             EXPECT_EQ(m_boxes[0], "BIGFILE FILE VERSION WARNING...|Current version : \nRivaRE - 2.02.0\n"
                                   "Bigfile version : \nRIVARE - 2.01.0");
+        }
     }
 }
 

@@ -200,11 +200,11 @@ TEST_F(FileManagerTest, HandlesAreNeverReusedAndFailedOpensReleaseTheirs)
     ASSERT_TRUE(m_files.Open(first, "a", "rb"));
     m_files.Close(first);
     EXPECT_FALSE(m_files.Open(failed, "missing", "rb"));
-    EXPECT_EQ(m_files.GetOpenFile(failed), nullptr);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(m_files.GetOpenFile(2), nullptr);
     ASSERT_TRUE(m_files.Open(second, "a", "rb"));
     EXPECT_EQ(first, 1u);
-    EXPECT_EQ(failed, 2u);
-    EXPECT_EQ(second, 3u);
+    EXPECT_EQ(second, 3u);  // the failed open used 2
     EXPECT_NE(m_files.GetOpenFile(second)->file, nullptr);
     m_files.Close(12345);
     EXPECT_FALSE(m_files.Open(failed, nullptr, "rb"));
