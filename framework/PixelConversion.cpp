@@ -163,7 +163,7 @@ uint32_t PaletteEntry(const CSurface& palette, int32_t index) {
 // Target pixel of every index; indices past the palette's entries give 0.
 std::array<uint32_t, 256> PaletteTable(const CSurface& target, const CSurface& palette, bool keyed, uint32_t key) {
     std::array<uint32_t, 256> table{};
-    const int32_t entries = palette.pitch == palette.width ? palette.width * palette.height : palette.width;
+    const int32_t entries = PaletteEntryCount(palette);
     const bool copyEntries = target.format == palette.format && !keyed;
     const SColorRule rule = OpaqueRule(target.format, palette.format);
     const int32_t count = std::min<int32_t>(entries, 256);
@@ -235,6 +235,10 @@ void ConvertDepthRows(CSurface& target, const CSurface& source, SArea area, Valu
 bool CanAccess(const CSurface& surface) { return surface.bits != nullptr; }
 
 }  // namespace
+
+int32_t PaletteEntryCount(const CSurface& palette) {
+    return palette.pitch == palette.width ? palette.width * palette.height : palette.width;
+}
 
 void ConvertDepth(CSurface& target, CSurface& source) {
     const bool targetInteger = target.format.Has(kPixelIntDepth), sourceInteger = source.format.Has(kPixelIntDepth);

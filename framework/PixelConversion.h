@@ -12,6 +12,10 @@
 void ConvertPixels(Ondrel::CSurface& target, Ondrel::CSurface& source, Ondrel::CSurface* palette, bool keyed,
                    uint32_t key);
 
+// Entries a palette surface holds: its whole block when the rows are contiguous,
+// else its first row.
+int32_t PaletteEntryCount(const Ondrel::CSurface& palette);
+
 // Depth-buffer formats: float depth to integer depth, or float to a 16-bit float
 // (5 bits of exponent, 11 of mantissa).
 void ConvertDepth(Ondrel::CSurface& target, Ondrel::CSurface& source);

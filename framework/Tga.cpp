@@ -6,6 +6,7 @@
 
 #include "framework/ByteReader.h"
 #include "framework/Log.h"
+#include "framework/PixelConversion.h"
 
 using Ondrel::CSurface;
 
@@ -122,10 +123,6 @@ bool ReadRuns(std::istream& in, const TgaHeader& header, CSurface& surface, int 
     }
 }
 
-int32_t Capacity(const CSurface& palette) {
-    return palette.pitch == palette.width ? palette.width * palette.height : palette.width;
-}
-
 void PutWord(uint8_t* p, uint16_t value) {
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
@@ -195,7 +192,7 @@ bool TgaReadColorMap(std::istream& in, const TgaHeader& header, CSurface& palett
         return false;
     }
     const int32_t first = header.colorMapFirst;
-    const int32_t stored = std::clamp(Capacity(palette) - first, 0, int32_t(header.colorMapLength));
+    const int32_t stored = std::clamp(PaletteEntryCount(palette) - first, 0, int32_t(header.colorMapLength));
     const std::streamsize storedBytes = std::streamsize(stored) * entryBytes;
     in.read(reinterpret_cast<char*>(palette.bits + ptrdiff_t(first) * entryBytes), storedBytes);
     if (in.gcount() != storedBytes ||
