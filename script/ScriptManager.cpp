@@ -1,5 +1,6 @@
 #include "script/ScriptManager.h"
 
+#include "files/FileManager.h"
 #include "framework/Log.h"
 #include "platform/PathResolver.h"
 #include "script/LuaErrorHook.h"
@@ -52,6 +53,17 @@ bool ReadHostFile(const std::string& path, std::string& contents)
 CScriptManager::~CScriptManager() { Release(); }
 
 int32_t CScriptManager::NewScriptId() { return g_nextScriptId++; }
+
+ScriptFileReader CScriptManager::FileManagerReader(CFileManager& files)
+{
+    return [&files](const std::string& name, std::string& contents) {
+        std::vector<uint8_t> bytes;
+        if (!files.ReadWholeFile(name.c_str(), bytes))
+            return false;
+        contents.assign(bytes.begin(), bytes.end());
+        return true;
+    };
+}
 
 CScriptManager* CScriptManager::FromLuaState(lua_State* L)
 {

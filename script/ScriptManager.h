@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CFileManager;
 class CScriptCore;
 class CScriptOwner;
 
@@ -63,6 +64,9 @@ public:
 
     // Process-wide, from 0; never handed out twice.
     static int32_t NewScriptId();
+    // A ScriptHost reader over the core's file manager: the whole file as it
+    // opens it for reading.
+    static ScriptFileReader FileManagerReader(CFileManager& files);
 
     bool CreateScript(CScriptOwner* owner, int32_t id, const char* file);
     bool DestroyScript(int32_t id);

@@ -1,13 +1,13 @@
+#include "files/FileManager.h"
 #include "script/LuaErrorHook.h"
 #include "script/Script.h"
 #include "script/ScriptObjects.h"
 #include "tests/support/ScriptFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <fstream>
 #include <tuple>
 #include <vector>
 
@@ -335,18 +335,32 @@ TEST_F(ScriptManagerTest, ReInitRunsTheWholeRootScriptAgain)
 
 TEST_F(ScriptManagerTest, DeveloperModeReadsUnderTheDataRootInAnyCase)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "script-devmode";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "cmn" / "Cmn" / "scp");
-    std::ofstream(root / "cmn" / "Cmn" / "scp" / "GLOBAL.scp") << "fromdisk = 1\n";
+    CTemporaryFolder root;
+    root.Write("cmn/Cmn/scp/GLOBAL.scp", "fromdisk = 1\n");
     ScriptHost host;
     host.developerMode = true;
-    host.dataRoot = root.string() + "/";
+    host.dataRoot = root.Path().string() + "/";
     m_fixture.Manager().SetHost(host);
     ASSERT_TRUE(m_fixture.Manager().Create("Scp\\Global.scp"));
     EXPECT_EQ(m_fixture.Global("fromdisk"), "1");
     EXPECT_EQ(m_fixture.Manager().DeveloperPath("Scp\\Global.scp"), host.dataRoot + "CMN\\CMN\\Scp\\Global.scp");
-    std::filesystem::remove_all(root);
+    EXPECT_FALSE(m_fixture.Manager().CreateScript(nullptr, CScriptManager::NewScriptId(), "..\\..\\etc\\passwd"));
+}
+
+TEST_F(ScriptManagerTest, ScriptsAndTheirDofileReadThroughTheFileManager)
+{
+    CTemporaryFolder root;
+    root.Write("Scp/Global.scp", "dofile('Scp\\\\Tools.scp')\n");
+    root.Write("Scp/Tools.scp", "tools = 1\n");
+    CFileManager files;
+    files.SetRootPath(root.Path().string().c_str());
+    files.SetDeveloperMode(true);
+    ScriptHost host;
+    host.readDataFile = CScriptManager::FileManagerReader(files);
+    m_fixture.Manager().SetHost(host);
+    ASSERT_TRUE(m_fixture.Manager().Create("Scp\\Global.scp"));
+    EXPECT_EQ(m_fixture.Global("tools"), "1");
+    EXPECT_EQ(m_fixture.Eval("r = dofile('Scp\\\\Missing.scp')"), "nil");
 }
 
 TEST_F(ScriptManagerTest, GlobalArrayFunctionsGetTheStream)
