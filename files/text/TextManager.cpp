@@ -209,9 +209,14 @@ bool CTextManager::BreakParagraph(const CTextParagraph& paragraph)
         int skipCount = 0;
         const char* breakAt = rules->FindBreak(start, pos, skipCount);
         if (breakAt > lineStart) {
-            if (!AddRun(paragraph, lineStart, breakAt, false))
+            // A line whose break leaves only separators, or nothing (a mark
+            // hanging at the very end), ends the paragraph: no empty line follows.
+            const char* next = NextLineStart(breakAt, skipCount, end);
+            if (!AddRun(paragraph, lineStart, breakAt, next >= end))
                 return false;
-            lineStart = NextLineStart(breakAt, skipCount, end);
+            if (next >= end)
+                return true;
+            lineStart = next;
             continue;
         }
         // No break point. A line always takes at least one character, so a
@@ -224,11 +229,12 @@ bool CTextManager::BreakParagraph(const CTextParagraph& paragraph)
             while (cut < end && *cut != font.separator && *cut != font.tab)
                 cut = CharNext(cut);
         }
-        if (!AddRun(paragraph, lineStart, cut, cut >= end))
+        const char* next = breakAnywhere ? cut : NextLineStart(cut, 0, end);
+        if (!AddRun(paragraph, lineStart, cut, next >= end))
             return false;
-        if (cut >= end)
+        if (next >= end)
             return true;
-        lineStart = breakAnywhere ? cut : NextLineStart(cut, 0, end);
+        lineStart = next;
     }
 }
 

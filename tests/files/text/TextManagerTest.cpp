@@ -78,6 +78,8 @@ TEST(TextManager, BreaksLines)
         {"abc", false, 5, {{"abc", 0, 0}}},
         {"a\n\nb", true, 100, {{"a", 0, 0}, {"", 0, 10}, {"b", 0, 20}}},
         {"               ", true, 100, {{"          ", 0, 0}, {"     ", 0, 10}}},
+        {"aaaa bbbbb    ", true, 100, {{"aaaa bbbbb", 0, 0}}},
+        {"aaaa bbbbb    \ncc", true, 100, {{"aaaa bbbbb", 0, 0}, {"cc", 0, 10}}},
         {"", true, 100, {{"", 0, 0}}},
         {"ab", true, -20, {{"a", 0, 0}, {"b", 0, 10}}},
     };

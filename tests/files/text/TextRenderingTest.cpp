@@ -1,6 +1,7 @@
 #include "files/text/Dudiri.h"
 #include "platform/FreeTypeFont.h"
 #include "platform/FreeTypeTextDevice.h"
+#include "tests/support/CodePageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ constexpr uint32_t kBlack = 0xFF000000u;
 // The font manager's way: one text manager, the game's font, a layout into
 // a rectangle of 32-bit pixels.
 struct Page {
-    Page()
+    explicit Page(uint8_t charSet = Platform::ANSI_CHARSET)
     {
         manager.Initialize(kDudiriVersion);
         manager.horizontalAlign = CTextManager::kNatural;
@@ -25,7 +26,7 @@ struct Page {
         manager.font.description.height = 20;
         manager.font.description.width = 0;
         manager.font.description.weight = 700;
-        manager.font.description.charSet = Platform::ANSI_CHARSET;
+        manager.font.description.charSet = charSet;
         manager.font.description.faceName = "Times New Roman";
         font = manager.font.CreateFont();
     }
@@ -112,6 +113,44 @@ TEST(TextRendering, MeasuringLeavesThePixelsAlone)
     EXPECT_EQ(zones.GetCount(), 1);
     for (const uint32_t pixel : page.pixels)
         ASSERT_EQ(pixel, kBlack);
+}
+
+TEST(TextRendering, JapaneseBreaksBetweenCharactersAndHangsTheFullStop)
+{
+    CodePageScope scope(932);
+    Page page(Platform::SHIFTJIS_CHARSET);
+    ASSERT_NE(page.font, nullptr);
+    page.dc.SelectObject(page.font);
+    Platform::ABC abc;
+    ASSERT_TRUE(page.dc.GetCharABCWidths(0x82A0, 0x82A0, &abc));
+    const int full = abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;  // every kana here is full width
+    ASSERT_GT(full, 0);
+    page.manager.layout = {0, 0, full * 5 + full / 2, kHeight};
+    struct Case {
+        const char* text;
+        int expectLines;
+        int expectSecondAt;
+        bool expectHanging;
+    };
+    const Case cases[] = {
+        // Six kana and a full stop: the sixth kana moves down, the stop with it.
+        {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x82\xa9\x81\x42", 2, 10, false},
+        // Five kana and a full stop: the stop hangs past the right edge.
+        {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x81\x42", 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        CTextZoneList zones;
+        ASSERT_TRUE(page.Draw(c.text, &zones));
+        ASSERT_EQ(zones.GetCount(), c.expectLines) << c.expectLines;
+        const char* second = nullptr;
+        if (c.expectLines > 1) {
+            ASSERT_TRUE(zones.GetId(1, &second));
+            EXPECT_EQ(second - page.manager.text, c.expectSecondAt);
+        }
+        Platform::RECT r;
+        ASSERT_TRUE(zones.GetRect(0, &r));
+        EXPECT_EQ(r.right > page.manager.layout.right, c.expectHanging) << c.expectLines;
+    }
 }
 
 }  // namespace
