@@ -49,14 +49,18 @@ std::string WithBackslash(const char* text)
     return s;
 }
 
-// The host form of a root folder; an empty one is the current folder.
+// The host form of a root folder, its components found whatever their case
+// ("..\..\Datas" after the executable's folder finds "datas"); an empty one
+// is the current folder.
 std::string HostFolder(const char* text)
 {
     std::string s(text);
     std::replace(s.begin(), s.end(), '\\', '/');
     if (s.empty())
         s = ".";
-    if (s.back() != '/')
+    if (const auto resolved = Platform::ResolvePath(s.front() == '/' ? "/" : "", s))
+        s = *resolved;
+    if (s.empty() || s.back() != '/')
         s += '/';
     return s;
 }

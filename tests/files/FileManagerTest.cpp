@@ -179,6 +179,16 @@ TEST_F(FileManagerTest, DeveloperModeSearchesLooseFilesWhateverTheirCase)
         EXPECT_EQ(ReadThrough(c.name), c.content) << c.name;
 }
 
+TEST_F(FileManagerTest, TheRootIsFoundWhateverItsCaseAndSeparators)
+{
+    m_root.Write("Game/Datas/CMN/CMN/Scp/Global.scp", "global");
+    CFileManager files;
+    files.SetDeveloperMode(true);
+    files.SetRootPath((m_root.Path().string() + "\\GAME\\bin\\..\\datas").c_str());
+    EXPECT_EQ(files.GetRootPath(), (m_root.Path() / "Game/Datas/").string());
+    EXPECT_EQ(ReadThrough(files, "Scp\\Global.scp"), "global");
+}
+
 TEST_F(FileManagerTest, OutsideDeveloperModeOnlyListedFilesOpen)
 {
     m_root.Write("CMN/CMN/Loose.txt", "loose");
