@@ -129,112 +129,82 @@ bool CScript::Initialize()
 
 bool CScript::UnInitialize() { return RunText("UnInitialize"); }
 
-bool CScript::Update(uint32_t milliseconds)
+// Nothing when the engine's own lookup failed; that is logged here.
+std::optional<LuaAnswer> CScript::CallEntryPoint(const char* function, const std::vector<LuaArgument>& arguments,
+                                                 int results)
 {
     try {
-        const LuaAnswer answer =
-            CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), "Update", {LuaArgument::Number(milliseconds)}, 1);
-        return !answer.called || answer.NonZeroNumber();
+        return CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), function, arguments, results);
     } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::Update() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
-        return true;
+        LogMessage("Erreur dans CScript::%s() : l'exécution d'une fonction du script %s a rencontré une erreur !",
+                   function, m_tableName.c_str());
+        return std::nullopt;
     }
+}
+
+bool CScript::Update(uint32_t milliseconds)
+{
+    const auto answer = CallEntryPoint("Update", {LuaArgument::Number(milliseconds)}, 1);
+    return !answer || !answer->called || answer->NonZeroNumber();
 }
 
 bool CScript::ZoneClicNotify(const char* zone, bool over, bool clicked)
 {
     if (!m_has[kZoneClic])
         return true;
-    try {
-        const LuaAnswer answer =
-            CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), "ZoneClicNotify",
-                            {LuaArgument::String(zone), LuaArgument::Flag(over), LuaArgument::Flag(clicked)}, 1);
-        return !answer.called || answer.NonZeroNumber();
-    } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::ZoneClicNotify() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
-        return true;
-    }
+    const auto answer = CallEntryPoint(
+        "ZoneClicNotify", {LuaArgument::String(zone), LuaArgument::Flag(over), LuaArgument::Flag(clicked)}, 1);
+    return !answer || !answer->called || answer->NonZeroNumber();
 }
 
 void CScript::SoundNotify(const char* sound, bool looped, bool ended, uint8_t category)
 {
-    if (!m_has[kSound])
-        return;
-    try {
-        CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), "SoundNotify",
-                        {LuaArgument::String(sound), LuaArgument::Flag(looped), LuaArgument::Flag(ended),
-                         LuaArgument::Number(category)},
-                        0);
-    } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::SoundNotify() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
-    }
+    if (m_has[kSound])
+        CallEntryPoint("SoundNotify",
+                       {LuaArgument::String(sound), LuaArgument::Flag(looped), LuaArgument::Flag(ended),
+                        LuaArgument::Number(category)},
+                       0);
 }
 
 void CScript::SpriteAnimNotify(const char* item, const char* anim, bool startEnded, bool loopEnded, bool endEnded)
 {
-    if (!m_has[kSpriteAnim])
-        return;
-    try {
-        CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), "SpriteAnimNotify",
-                        {LuaArgument::String(item), LuaArgument::String(anim), LuaArgument::Flag(startEnded),
-                         LuaArgument::Flag(loopEnded), LuaArgument::Flag(endEnded)},
-                        0);
-    } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::SpriteAnimNotify() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
-    }
+    if (m_has[kSpriteAnim])
+        CallEntryPoint("SpriteAnimNotify",
+                       {LuaArgument::String(item), LuaArgument::String(anim), LuaArgument::Flag(startEnded),
+                        LuaArgument::Flag(loopEnded), LuaArgument::Flag(endEnded)},
+                       0);
 }
 
 void CScript::SpriteNotify(const char* item, bool over, bool clicked)
 {
-    if (!m_has[kSprite])
-        return;
-    try {
-        CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), "SpriteNotify",
-                        {LuaArgument::String(item), LuaArgument::Flag(over), LuaArgument::Flag(clicked)}, 0);
-    } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::SpriteNotify() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
-    }
+    if (m_has[kSprite])
+        CallEntryPoint("SpriteNotify",
+                       {LuaArgument::String(item), LuaArgument::Flag(over), LuaArgument::Flag(clicked)}, 0);
 }
 
+// False only for the number 0; an answer that is no function is false too.
 bool CScript::ActionNotify(const char* name, const char* action, int32_t value, int32_t value2)
 {
     if (!m_has[kAction])
         return true;
-    try {
-        void* opaque = reinterpret_cast<void*>(static_cast<intptr_t>(value));
-        const LuaAnswer answer = CallLuaFunction(
-            m_manager.GetLuaState(), m_tableName.c_str(), "ActionNotify",
-            {LuaArgument::String(name), LuaArgument::String(action), LuaArgument::Pointer(opaque),
-             LuaArgument::Number(static_cast<uint32_t>(value2))},
-            1);
-        if (!answer.called)
-            return false;
-        return !(answer.status == kLuaOk && answer.isNumberValue && answer.number == 0);
-    } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::ActionNotify() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
+    void* opaque = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+    const auto answer = CallEntryPoint("ActionNotify",
+                                       {LuaArgument::String(name), LuaArgument::String(action),
+                                        LuaArgument::Pointer(opaque), LuaArgument::Number(static_cast<uint32_t>(value2))},
+                                       1);
+    if (!answer || !answer->called)
         return false;
-    }
+    return !(answer->status == kLuaOk && answer->isNumberValue && answer->number == 0);
 }
 
 void CScript::WidgetNotify(const char* widget, const char* event, const char* itemName, const char* value)
 {
     if (!m_has[kWidget])
         return;
-    try {
-        const LuaAnswer answer = CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), "WidgetNotify",
-                                                 {LuaArgument::String(widget), LuaArgument::String(event),
-                                                  LuaArgument::String(itemName), LuaArgument::String(value)},
-                                                 0);
-        if (!answer.called)
-            LogMessage("Erreur dans CScript::WidgetNotify() : script %s, fonction introuvable !", m_tableName.c_str());
-    } catch (const std::exception&) {
-        LogMessage("Erreur dans CScript::WidgetNotify() : l'exécution d'une fonction du script %s a rencontré une erreur !",
-                   m_tableName.c_str());
-    }
+    const auto answer = CallEntryPoint("WidgetNotify",
+                                       {LuaArgument::String(widget), LuaArgument::String(event),
+                                        LuaArgument::String(itemName), LuaArgument::String(value)},
+                                       0);
+    if (answer && !answer->called)
+        LogMessage("Erreur dans CScript::WidgetNotify() : script %s, fonction introuvable !", m_tableName.c_str());
 }

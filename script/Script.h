@@ -1,6 +1,10 @@
 #pragma once
+#include "script/LuaFunctionCall.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CScriptManager;
 class CScriptOwner;
@@ -40,6 +44,8 @@ private:
     enum EntryPoint { kZoneClic, kSound, kSpriteAnim, kSprite, kAction, kWidget, kEntryPoints };
 
     bool RunText(const char* function);
+    std::optional<LuaAnswer> CallEntryPoint(const char* function, const std::vector<LuaArgument>& arguments,
+                                            int results);
     bool ReadEntryPoints();
 
     CScriptManager& m_manager;

@@ -28,6 +28,12 @@ const Snippet kSnippets[] = {
     {"obj = {}\nlocal k = 3\nfunction obj:m() return %k end\nr = obj:m()", "3"},
     {"y = 7\nfunction h() local f = function() return %y end\ny = 8\nreturn f() end\nr = h()", "7"},
     {"local a, b = 2, 3\nlocal f = function(c) return %a * %b + c + %a end\nr = f(1)", "9"},
+    {"local a = 1\nfunction outer()\n local b = 2\n local inner = function() return %b + 1 end\n"
+     " return inner() + %a\nend\nr = outer()",
+     "4"},
+    {"t = {}\nfor i = 1, 3 do t[i] = function() return %i end end\nr = t[1]() .. t[3]()", "13"},
+    {"local k = 'v'\nlocal t = {get = function() return %k end}\nr = t.get()", "v"},
+    {"y = 5\nr = %y", "5"},
     {"r = format('%d%%', 5)", "5%"},
     // Two-name for walks a table.
     {"local t = {a = 1, b = 2}\nr = 0\nfor k, v in t do r = r + v end", "3"},
