@@ -1,3 +1,4 @@
+#include "framework/Clock.h"
 #include "framework/TaskList.h"
 #include "platform/Clock.h"
 
@@ -225,4 +226,11 @@ TEST_F(TaskListTest, RunReturnsWhenTheListEmptiesAndNestedRunReturnsAtOnce)
     m_list.Run();
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(m_list.GetCount(), 0u);
+}
+
+TEST(Clock, SecondsOfThePerformanceCounter)
+{
+    Platform::SetTimeSource([] { return uint64_t(1'500'000'000); });
+    EXPECT_DOUBLE_EQ(CClock::GetTime(), 1.5);
+    Platform::SetTimeSource({});
 }
