@@ -444,7 +444,7 @@ intptr_t DispatchMessage(const WindowMessage& message)
 {
     if (!IsWindow(message.window))
         return 0;
-    if (message.id == WM_KEYDOWN || message.id == WM_KEYUP)
+    if (message.id == WM_KEYDOWN)
         g_lastKeyCharacter = message.character;
     return CallWindowProcedure(message.window->procedure, message.window, message.id, message.wParam,
                                message.lParam);

@@ -60,7 +60,7 @@ bool GetMessage(WindowMessage& message);
 intptr_t DispatchMessage(const WindowMessage& message);
 void PostMessage(WindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage(int exitCode);
-// The character typed by the key of the last dispatched key message.
+// The character typed by the last dispatched key press.
 uint8_t GetLastKeyCharacter();
 
 void ShowCursor(bool show);
