@@ -1,6 +1,7 @@
 #include "framework/Direct3DWindow.h"
 #include "framework/Keyboard.h"
 #include "framework/Mouse.h"
+#include "framework/Task.h"
 #include "framework/WindowDevice.h"
 #include "platform/InjectedInput.h"
 
@@ -62,6 +63,8 @@ protected:
         WindowMessage message;
         while (PeekMessage())
             GetMessage(message);
+        // The scheduler's list is shared by every test of the program.
+        CWindow::GetPumpTask().Stop();
     }
 
     WindowHandle Handle() const { return window.GetHandle(); }

@@ -53,6 +53,8 @@ protected:
         WindowMessage message;
         while (PeekMessage())
             GetMessage(message);
+        // The scheduler's list is shared by every test of the program.
+        CWindow::GetPumpTask().Stop();
     }
 
     CountingWindow window;
