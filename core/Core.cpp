@@ -276,8 +276,9 @@ void CCore::ApplyLanguage()
         m_localeName = language.locale;
         Platform::SetCodePage(language.codePage);
         s_fontCharacterSet = language.characterSet;
-        return;
+        break;
     }
+    m_fileManager.SetLanguage(m_languageIndex);
 }
 
 // Any value but 1 and 2 (an absent key included) reads as 0: the LOW archives.
@@ -287,6 +288,7 @@ void CCore::ApplyQuality()
     GetMemoVar("dataset", value);
     const int32_t dataset = Number(value);
     m_quality = (dataset == 1 || dataset == 2) ? dataset + 1 : 1;
+    m_fileManager.SetQuality(m_quality);
 }
 
 bool CCore::CreateSaveSurfaces(int32_t width, int32_t height)
@@ -302,10 +304,8 @@ bool CCore::CreateScriptManager()
 {
     ScriptHost host;
     host.developerMode = m_developerMode;
-    host.dataRoot = m_fileRoot;
-    host.readDataFile = [this](const std::string& name, std::string& contents) {
-        return ReadDataFile(name, contents);
-    };
+    host.dataRoot = m_fileManager.GetRootPath();
+    host.readDataFile = CScriptManager::FileManagerReader(m_fileManager);
     host.actionNotify = [this](int id, const char* name, const char* action, int32_t value, int32_t value2) {
         ActionNotify(id, name, action, value, value2);
     };

@@ -2,6 +2,8 @@
 #include "core/CoreStartup.h"
 #include "core/DataBase.h"
 #include "engine3d/Camera.h"
+#include "files/FileManager.h"
+#include "files/StringManager.h"
 #include "framework/PixelFormat.h"
 #include "framework/Task.h"
 #include "framework/Timer.h"
@@ -151,8 +153,8 @@ public:
     bool IsDebuggerEnabled() const { return m_debugger; }
     bool IsFullScreen() const { return m_fullScreen; }
     const std::string& GetDataRoot() const { return m_dataRoot; }
-    // The folder data files are read from, ending with '/'.
-    const std::string& GetFileRoot() const { return m_fileRoot; }
+    // The folder data files are read from.
+    const std::string& GetFileRoot() const { return m_fileManager.GetRootPath(); }
     // Set from "LOC" by Create.
     int32_t GetLanguageIndex() const { return m_languageIndex; }
     const std::string& GetLocaleName() const { return m_localeName; }
@@ -180,6 +182,8 @@ public:
     Ondrel::CSurface* GetFrameSurface() const;
 
     // ---- Services ----------------------------------------------------------
+    CFileManager& GetFileManager() { return m_fileManager; }
+    CStringManager& GetStringManager() { return m_stringManager; }
     CScriptManager& GetScriptManager() { return m_scriptManager; }
     CDataBase& GetDataBase() { return m_dataBase; }
     CFontManager& GetFontManager() { return m_fontManager; }
@@ -258,6 +262,9 @@ public:
     bool AllocTabCursor();
     void FreeTabCursor();
     bool SetCurCursor(int32_t index);
+    // The file manager's request for an install disc (0..2): true once a
+    // drive holds it. user is the core.
+    static bool FindDisc(int disc, void* user);
 
     // Script actions flushed by the script manager reach the core first.
     void ActionNotify(int32_t scriptId, const char* name, const char* action, int32_t value, int32_t value2);
@@ -280,8 +287,6 @@ protected:
     bool LoadStringTable(const std::string& file);
     void ClearStringTable();
     void ResetFileManager();
-    // A whole data file, for the script manager.
-    bool ReadDataFile(const std::string& name, std::string& contents);
 
     // ---- Display and window (CoreDisplay.cpp) ------------------------------
     bool StartDisplay();
@@ -444,12 +449,12 @@ protected:
     std::string m_executableFolder;
     std::string m_dataRoot;
     std::string m_configPath;
-    // The root the data files are read under.
-    std::string m_fileRoot;
 
     // ---- Embedded services -------------------------------------------------
     CScriptManager m_scriptManager;
     CDataBase m_dataBase;
+    CStringManager m_stringManager;
+    CFileManager m_fileManager;
 
     // ---- Global and ignored items ------------------------------------------
     std::vector<CItem*> m_globalItems;

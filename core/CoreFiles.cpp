@@ -1,36 +1,21 @@
-// The core's file manager and string table. Until the file manager is built,
-// data files are read loose from under the data root.
+// The core's file manager and string table.
 #include "core/Core.h"
-
-#include "platform/PathResolver.h"
-
-#include <fstream>
-#include <sstream>
 
 bool CCore::SetUpFileManager(const CoreStartup& parameters)
 {
-    m_fileRoot = m_developerMode ? parameters.developerDataRoot : m_dataRoot;
-    if (!m_fileRoot.empty() && m_fileRoot.back() != '/')
-        m_fileRoot += '/';
-    return true;
+    m_fileManager.SetFindDiscCallback(&CCore::FindDisc, this);
+    m_fileManager.SetDiscFolder("datas");
+    m_fileManager.SetDeveloperMode(m_developerMode);
+    if (m_developerMode) {
+        m_fileManager.SetRootPath(parameters.developerDataRoot.c_str());
+        return m_fileManager.ReadListFile(nullptr);
+    }
+    m_fileManager.SetRootPath(m_dataRoot.c_str());
+    return m_fileManager.ReadListFile("INS\\Install.ins");
 }
 
-bool CCore::LoadStringTable(const std::string&) { return true; }
+bool CCore::LoadStringTable(const std::string& file) { return m_stringManager.Load(m_fileManager, file.c_str()); }
 
-void CCore::ClearStringTable() {}
+void CCore::ClearStringTable() { m_stringManager.Clear(); }
 
-void CCore::ResetFileManager() {}
-
-bool CCore::ReadDataFile(const std::string& name, std::string& contents)
-{
-    const std::optional<std::string> path = Platform::ResolvePath(m_fileRoot, name);
-    if (!path)
-        return false;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    contents = bytes.str();
-    return true;
-}
+void CCore::ResetFileManager() { m_fileManager.Reset(); }

@@ -15,3 +15,5 @@ bool CCore::SetCurCursor(int32_t index)
 int32_t CCore::DrawCursor() { return 0; }
 
 void CCore::InstallKeyCallback() {}
+
+bool CCore::FindDisc(int, void*) { return false; }

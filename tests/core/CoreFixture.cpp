@@ -1,12 +1,22 @@
 #include "tests/core/CoreFixture.h"
 
 #include "framework/Log.h"
+#include "tests/support/StringTableWriter.h"
 
-CoreTest::CoreTest()
+CoreTest::CoreTest() { WriteInstall(); }
+
+void CoreTest::WriteInstall() const
 {
     WriteConfig("[OPTION]\nLOG=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    WriteData("INS/Install.ins",
+              "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
+              "AddFile(\"Txt\\demo.bin\",255,0)\n");
     WriteData("Scp/Global.scp", "");
     WriteData("Scp/Interface.scp", "INTERFACE = {}\n");
+    CStringTableWriter strings;
+    strings.Add(1313, "Disc %d");
+    const std::vector<uint8_t> table = strings.Build();
+    WriteData("Txt/demo.bin", std::string(table.begin(), table.end()));
 }
 
 CoreTest::~CoreTest()
@@ -19,7 +29,7 @@ void CoreTest::WriteConfig(const std::string& text) const { m_folder.Write("bin/
 
 void CoreTest::WriteData(const std::string& name, const std::string& text) const
 {
-    m_folder.Write("data/" + name, text);
+    m_folder.Write("data/CMN/CMN/" + name, text);
 }
 
 CoreStartup CoreTest::Parameters() const
