@@ -2,6 +2,7 @@
 #include "platform/PathResolver.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,9 +10,19 @@
 
 namespace {
 
+const std::filesystem::path& RootPath()
+{
+    static const std::filesystem::path root = "/tmp/ondrel-fuzz-root-" + std::to_string(getpid());
+    return root;
+}
+
 std::string MakeRoot()
 {
-    const std::filesystem::path root = "/tmp/ondrel-fuzz-root-" + std::to_string(getpid());
+    const std::filesystem::path& root = RootPath();
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(RootPath(), error);
+    });
     std::filesystem::create_directories(root / "Scp");
     std::filesystem::create_directories(root / "Datas" / "Level1");
     std::ofstream(root / "Scp" / "Global.scp");
