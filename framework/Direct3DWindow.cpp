@@ -2,7 +2,7 @@
 
 #include "framework/DirectInput.h"
 #include "framework/DirectInputDevice.h"
-#include "framework/Exception.h"
+#include "framework/DirectXError.h"
 #include "framework/Keyboard.h"
 #include "framework/Mouse.h"
 #include "framework/WindowDevice.h"
@@ -46,13 +46,13 @@ bool ReadAcquired(InputDevice& device, Read read, const char* acquireFailure, co
     for (int attempt = 0; NeedsAcquiring(result) && attempt < kAcquireAttempts; ++attempt) {
         const int32_t acquired = device.Acquire();
         if (acquired != DI_OK && acquired != S_FALSE && acquired != DIERR_OTHERAPPHASPRIO)
-            throw Ondrel::CDirectXException(acquireFailure, acquired);
+            RaiseDirectXError(acquireFailure, acquired);
         result = read();
     }
     if (NeedsAcquiring(result))
         return false;
     if (result < 0)
-        throw Ondrel::CDirectXException(readFailure, result);
+        RaiseDirectXError(readFailure, result);
     return true;
 }
 

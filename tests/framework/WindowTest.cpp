@@ -252,3 +252,26 @@ TEST_F(WindowDeathTest, ClosingDuringALongFrameEndsBeforeTheNextFrame)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// On a real window system (the test runs under Xvfb), in a process of its own
+// so that it chooses its own video driver.
+TEST(WindowOnDisplayDeathTest, ClientAreaHasTheExactSizeInsideTheWorkArea)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            CWindow window;
+            int failures = 0;
+            for (auto [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}}) {
+                window.Create(Settings(width, height), "Test");
+                const ScreenRect client = window.GetClientRect();
+                failures += client.right - client.left != width || client.bottom - client.top != height;
+                failures += client.left < 0 || client.top < 0;
+            }
+            std::exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
