@@ -12,7 +12,7 @@ void CoreTest::WriteInstall() const
               "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
               "AddFile(\"Txt\\demo.bin\",255,0)\n");
     WriteData("Scp/Global.scp", "");
-    WriteData("Scp/Interface.scp", "INTERFACE = {}\n");
+    WriteData("Scp/Interface.scp", "INTERFACE = {}\nfunction INTERFACE.Initialize() end\n");
     CStringTableWriter strings;
     strings.Add(1313, "Disc %d");
     const std::vector<uint8_t> table = strings.Build();
