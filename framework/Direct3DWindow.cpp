@@ -198,25 +198,21 @@ void CDirect3DWindow::ReadMouse()
 void CDirect3DWindow::OnActivate()
 {
     if (!m_inCreation) {
-        if (m_active) {
-            if (m_device)
+        if (m_device) {
+            if (m_active)
                 m_device->RestoreResources();
-            if (!m_messageInput) {
-                if (g_keyboard)
-                    g_keyboard.Get()->Acquire();
-                if (g_mouse)
-                    g_mouse.Get()->Acquire();
-            }
-        } else {
-            if (m_device)
+            else
                 m_device->ReleaseResources();
-            if (!m_messageInput) {
-                if (g_keyboard)
-                    g_keyboard.Get()->Unacquire();
-                if (g_mouse)
-                    g_mouse.Get()->Unacquire();
-            }
         }
+        if (!m_messageInput)
+            for (CDirectInputDevice* holder : {&g_keyboard, &g_mouse}) {
+                if (!*holder)
+                    continue;
+                if (m_active)
+                    holder->Get()->Acquire();
+                else
+                    holder->Get()->Unacquire();
+            }
     }
     if (const CActivationCallback callback = g_activationCallback)
         callback(g_activationArgument);
