@@ -4,6 +4,7 @@
 #include "framework/Task.h"
 #include "framework/WindowDevice.h"
 #include "platform/InjectedInput.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +32,16 @@ public:
     std::vector<std::string> calls;
 };
 
-CDisplaySettings Settings(int32_t width, int32_t height, bool fullScreen = false)
-{
-    CDisplaySettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.flags = fullScreen ? CDisplaySettings::kFullScreen : 0;
-    return settings;
-}
-
 class Direct3DWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+    static void SetUpTestSuite() { UseHeadlessVideo(); }
 
     void SetUp() override
     {
         GetKeyboard() = CKeyboard();
         GetMouse() = CMouse();
         window.SetDevice(&device);
-        window.Create(Settings(640, 480), "Q7 - D3D");
+        window.Create(WindowSettings(640, 480), "Q7 - D3D");
         ASSERT_TRUE(window.IsCreated());
         window.Pump();  // takes the activation of the new window
         ASSERT_TRUE(window.IsActive());
@@ -60,11 +52,7 @@ protected:
     {
         CDirect3DWindow::SetActivationCallback(nullptr, nullptr);
         window.Destroy();
-        WindowMessage message;
-        while (PeekMessage())
-            GetMessage(message);
-        // The scheduler's list is shared by every test of the program.
-        CWindow::GetPumpTask().Stop();
+        ForgetWindowLeftovers();
     }
 
     WindowHandle Handle() const { return window.GetHandle(); }
@@ -117,7 +105,7 @@ TEST_F(Direct3DWindow, CharactersAboveAsciiComeOutSigned)
 
 TEST_F(Direct3DWindow, NumberingSurvivesADisplayModeChange)
 {
-    window.Create(Settings(800, 600, true), "Q7 - D3D");
+    window.Create(WindowSettings(800, 600, true), "Q7 - D3D");
     EXPECT_FALSE(window.IsMessageInput());
     EXPECT_EQ(device.calls, (std::vector<std::string>{"initialize 800"}));
     InjectKey(Handle(), 199, true);

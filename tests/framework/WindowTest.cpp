@@ -5,6 +5,7 @@
 #include "framework/TaskList.h"
 #include "framework/Window.h"
 #include "platform/InjectedInput.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,17 @@ public:
     int activations = 0;
 };
 
-CDisplaySettings Settings(int32_t width, int32_t height, bool fullScreen = false)
-{
-    CDisplaySettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.flags = fullScreen ? CDisplaySettings::kFullScreen : 0;
-    return settings;
-}
-
 int KeyVirtual(const char* name) { return GetKeyboard().ToPlatformCode(KeyCodeFromName(name)); }
 
 class Window : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 0); }
+    static void SetUpTestSuite() { UseHeadlessVideo(); }
 
     void SetUp() override
     {
         GetKeyboard() = CKeyboard();
         GetMouse() = CMouse();
-        window.Create(Settings(640, 480), "Test");
+        window.Create(WindowSettings(640, 480), "Test");
         ASSERT_TRUE(window.IsCreated());
         window.Pump();  // takes the activation of the new window
     }
@@ -50,11 +42,7 @@ protected:
     void TearDown() override
     {
         window.Destroy();
-        WindowMessage message;
-        while (PeekMessage())
-            GetMessage(message);
-        // The scheduler's list is shared by every test of the program.
-        CWindow::GetPumpTask().Stop();
+        ForgetWindowLeftovers();
     }
 
     CountingWindow window;
@@ -65,7 +53,7 @@ protected:
 TEST_F(Window, ClientAreaHasTheSizeOfTheSettings)
 {
     for (auto [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}}) {
-        window.Create(Settings(width, height), "Test");
+        window.Create(WindowSettings(width, height), "Test");
         const ScreenRect client = window.GetClientRect();
         EXPECT_EQ(client.right - client.left, width);
         EXPECT_EQ(client.bottom - client.top, height);
@@ -77,7 +65,7 @@ TEST_F(Window, ClientAreaHasTheSizeOfTheSettings)
 TEST_F(Window, FullScreenCoversTheScreen)
 {
     const WindowHandle handle = window.GetHandle();
-    window.Create(Settings(800, 600, true), "Test");
+    window.Create(WindowSettings(800, 600, true), "Test");
     EXPECT_EQ(window.GetHandle(), handle);
     EXPECT_TRUE(window.IsFullScreen());
     const ScreenRect client = window.GetClientRect();
@@ -182,7 +170,7 @@ TEST_F(Window, SystemCommandsSwallowedOnlyInFullScreen)
 {
     const WindowHandle handle = window.GetHandle();
     EXPECT_EQ(CWindow::StaticWindowProc(handle, WM_SYSCOMMAND, SC_KEYMENU, 0), 0);
-    window.Create(Settings(640, 480, true), "Test");
+    window.Create(WindowSettings(640, 480, true), "Test");
     for (uintptr_t command : {SC_SIZE, SC_MOVE, SC_MAXIMIZE, SC_KEYMENU, SC_MONITORPOWER, SC_KEYMENU | 3})
         EXPECT_EQ(CWindow::StaticWindowProc(handle, WM_SYSCOMMAND, command, 0), 1) << command;
     EXPECT_EQ(CWindow::StaticWindowProc(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0), 0);
@@ -266,7 +254,7 @@ TEST(WindowOnDisplayDeathTest, ClientAreaHasTheExactSizeInsideTheWorkArea)
             CWindow window;
             int failures = 0;
             for (auto [width, height] : {std::pair{640, 480}, {800, 600}, {1024, 768}}) {
-                window.Create(Settings(width, height), "Test");
+                window.Create(WindowSettings(width, height), "Test");
                 const ScreenRect client = window.GetClientRect();
                 failures += client.right - client.left != width || client.bottom - client.top != height;
                 failures += client.left < 0 || client.top < 0;
