@@ -1,44 +1,11 @@
 #include "tests/core/CoreFixture.h"
 
 #include "framework/Log.h"
-#include "tests/support/StringTableWriter.h"
-
-CoreTest::CoreTest() { WriteInstall(); }
-
-void CoreTest::WriteInstall() const
-{
-    WriteConfig("[OPTION]\nLOG=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
-    WriteData("INS/Install.ins",
-              "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
-              "AddFile(\"Txt\\demo.bin\",255,0)\n");
-    WriteData("Scp/Global.scp", "");
-    WriteData("Scp/Interface.scp", "INTERFACE = {}\nfunction INTERFACE.Initialize() end\n");
-    CStringTableWriter strings;
-    strings.Add(1313, "Disc %d");
-    const std::vector<uint8_t> table = strings.Build();
-    WriteData("Txt/demo.bin", std::string(table.begin(), table.end()));
-}
 
 CoreTest::~CoreTest()
 {
     CCore::SetInstance(nullptr);
     SetLoggingEnabled(false);
-}
-
-void CoreTest::WriteConfig(const std::string& text) const { m_folder.Write("bin/config.ini", text); }
-
-void CoreTest::WriteData(const std::string& name, const std::string& text) const
-{
-    m_folder.Write("data/CMN/CMN/" + name, text);
-}
-
-CoreStartup CoreTest::Parameters() const
-{
-    CoreStartup parameters;
-    parameters.interface = std::make_unique<CInterface>(1024, 768);
-    parameters.saveManager = std::make_unique<CSaveManager>();
-    parameters.stringTableFile = "Txt\\demo.bin";
-    return parameters;
 }
 
 CCore& CoreTest::MakeCore()
@@ -49,5 +16,3 @@ CCore& CoreTest::MakeCore()
     CCore::SetInstance(core);
     return *core;
 }
-
-std::string CoreTest::Log() const { return m_folder.Read("bin/report.log"); }

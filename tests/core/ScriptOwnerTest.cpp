@@ -9,7 +9,7 @@ protected:
     ScriptOwnerTest() : m_core(MakeCore())
     {
         WriteInstall();
-        WriteData("INS/Install.ins", m_folder.Read("data/CMN/CMN/INS/Install.ins") +
+        WriteData("INS/Install.ins", m_install.ReadData("INS/Install.ins") +
                                          "AddFile(\"Scp\\Atelier.scp\",255,0)\n");
         WriteData("Scp/Atelier.scp", "ATELIER = {}\n");
     }
