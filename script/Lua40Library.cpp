@@ -1,6 +1,7 @@
 #include "script/Lua40Library.h"
 
 #include "framework/Log.h"
+#include "platform/PathResolver.h"
 #include "platform/Random.h"
 #include "script/LuaErrorHook.h"
 
@@ -15,6 +16,36 @@ local string, math, table, io, os, debug = string, math, table, io, os, debug
 local type, next, select, unpack, tostring, tonumber, error = type, next, select, unpack, tostring, tonumber, error
 local rawget, rawset, setmetatable, xpcall, getfenv, setfenv = rawget, rawset, setmetatable, xpcall, getfenv, setfenv
 local floor, strfind, collect = math.floor, string.find, collectgarbage
+
+-- Files named by scripts are data names: they are found under the data
+-- folder and can never leave it.
+do
+  local rawopen, rawremove, rawrename, rawlines = io.open, os.remove, os.rename, io.lines
+  local rawinput, rawoutput = io.input, io.output
+  local function place(name)
+    local path = helpers.resolve(name)
+    if not path then return nil, tostring(name) .. ": outside the data folder" end
+    return path
+  end
+  local function byname(f)
+    return function(name, ...)
+      if type(name) ~= "string" then return f(name, ...) end
+      local path, message = place(name)
+      if not path then return nil, message end
+      return f(path, ...)
+    end
+  end
+  io.open, io.lines, io.input, io.output = byname(rawopen), byname(rawlines), byname(rawinput), byname(rawoutput)
+  os.remove = byname(rawremove)
+  function os.rename(from, to)
+    local a, message = place(from)
+    if not a then return nil, message end
+    local b, message2 = place(to)
+    if not b then return nil, message2 end
+    return rawrename(a, b)
+  end
+  G.loadfile = nil
+end
 
 -- Error handlers: the default _ERRORMESSAGE writes the message and the stack
 -- through _ALERT.
@@ -349,9 +380,28 @@ int RandomSeed(lua_State* L)
     return 0;
 }
 
+// The host path of a script's file name under the data folder, or nil.
+int ResolveName(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    const auto path = Platform::ResolvePath(lua_tostring(L, lua_upvalueindex(1)), name);
+    if (path)
+        lua_pushstring(L, path->c_str());
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+struct LibrarySetup {
+    const ScriptFileReader* reader;
+    const std::string* fileRoot;
+};
+
 int OpenAll(lua_State* L)
 {
-    void* reader = lua_touserdata(L, 1);
+    const auto* setup = static_cast<const LibrarySetup*>(lua_touserdata(L, 1));
+    void* reader = const_cast<ScriptFileReader*>(setup->reader);
+    const std::string fileRoot = *setup->fileRoot;
     const luaL_Reg libraries[] = {
         {"", luaopen_base},
         {LUA_TABLIBNAME, luaopen_table},
@@ -381,6 +431,9 @@ int OpenAll(lua_State* L)
     lua_pushlightuserdata(L, reader);
     lua_pushcclosure(L, DoFile, 1);
     lua_setfield(L, -2, "dofile");
+    lua_pushstring(L, fileRoot.c_str());
+    lua_pushcclosure(L, ResolveName, 1);
+    lua_setfield(L, -2, "resolve");
     const luaL_Reg helpers[] = {
         {"dostring", DoString}, {"logerror", LogError}, {"random", Random}, {"randomseed", RandomSeed}};
     for (const luaL_Reg& helper : helpers) {
@@ -393,9 +446,10 @@ int OpenAll(lua_State* L)
 
 }  // namespace
 
-bool OpenLua40Library(lua_State* L, const ScriptFileReader* reader)
+bool OpenLua40Library(lua_State* L, const ScriptFileReader* reader, const std::string& fileRoot)
 {
-    const int status = lua_cpcall(L, OpenAll, const_cast<ScriptFileReader*>(reader));
+    LibrarySetup setup{reader, &fileRoot};
+    const int status = lua_cpcall(L, OpenAll, &setup);
     if (status == 0)
         return true;
     ReportLuaError(L, lua_tostring(L, -1));

@@ -12,9 +12,11 @@ using ScriptFileReader = std::function<bool(const std::string& name, std::string
 // the global names (strlen, getn, tinsert, sin in degrees, readfrom, call,
 // dostring, tag methods ...) with their old meaning, random and randomseed on
 // the engine's one generator, and the default _ERRORMESSAGE and _ALERT.
-// Nothing lets a script run a shell command. reader must outlive the state.
-// Answers false (with the error logged) if the library could not be set up.
-bool OpenLua40Library(lua_State* L, const ScriptFileReader* reader);
+// Nothing lets a script run a shell command, and the files scripts open,
+// remove or rename are found under fileRoot and never outside it. reader
+// must outlive the state. Answers false (with the error logged) if the
+// library could not be set up.
+bool OpenLua40Library(lua_State* L, const ScriptFileReader* reader, const std::string& fileRoot);
 
 // Turns a script's answer into the dialect's values: true becomes 1 and false
 // nil, at the top of the stack.

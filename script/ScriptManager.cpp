@@ -113,7 +113,7 @@ bool CScriptManager::Create(const char* rootScript)
         return false;
     InstallLuaPanicHook(m_lua);
     CScriptFunction::SetManager(this);
-    if (lua_cpcall(m_lua, RememberManager, this) != 0 || !OpenLua40Library(m_lua, &m_reader) ||
+    if (lua_cpcall(m_lua, RememberManager, this) != 0 || !OpenLua40Library(m_lua, &m_reader, m_host.dataRoot) ||
         lua_cpcall(m_lua, RegisterApi, nullptr) != 0)
         return false;
     if (!rootScript)
