@@ -131,8 +131,7 @@ bool CCore::GetSectionMemoVar(const char* section, const char* key, std::string&
 
 bool CCore::SetSectionMemoVar(const char* section, const char* key, const char* value)
 {
-    Platform::WriteProfileString(section, key, value, m_configPath);
-    return true;
+    return Platform::WriteProfileString(section, key, value, m_configPath);
 }
 
 bool CCore::GetMemoVar(const char* key, std::string& value) const { return GetSectionMemoVar(kOption, key, value); }
@@ -310,6 +309,7 @@ bool CCore::CreateScriptManager()
         ActionNotify(id, name, action, value, value2);
     };
     m_scriptManager.SetHost(std::move(host));
+    m_scriptManager.SetCore(&m_scriptLink);
     return m_scriptManager.Create("Scp\\Global.scp");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CoreScriptLink.h"
 #include "core/CoreStartup.h"
 #include "core/DataBase.h"
 #include "engine3d/Camera.h"
@@ -141,6 +142,7 @@ public:
     // ---- Configuration (config.ini beside the executable) ------------------
     // True when the value is not empty; a missing key reads as "".
     bool GetSectionMemoVar(const char* section, const char* key, std::string& value) const;
+    // False when config.ini cannot be written (the old file stays whole).
     bool SetSectionMemoVar(const char* section, const char* key, const char* value);
     // The same on section "OPTION".
     bool GetMemoVar(const char* key, std::string& value) const;
@@ -249,6 +251,13 @@ public:
     static int32_t Random(int32_t n);
 
     // ---- Levels, decors and scenes -----------------------------------------
+    void DestroyLevel(const char* name);
+    void DestroyAllLevels();
+    // A camera placement for the current view, applied by the next frame.
+    void SetCurCamera(const CQuaternion& rotation, const C3DVector& position, float fov);
+    const std::string& GetLastDecorName() const { return m_lastDecorName; }
+    const std::string& GetLastSceneName() const { return m_lastSceneName; }
+    const std::string& GetLastDecorShortName() const { return m_lastDecorShortName; }
     CScene* GetCurScene() const;
     // The item of that name in the current scene; none without a scene.
     CItem* FindSceneItem(const char* name) const;
@@ -256,9 +265,33 @@ public:
     // when that name is empty.
     void DestroyLevels();
 
+    // ---- Movies and transitions --------------------------------------------
+    void SetSubtitleBaseTime(float time) { m_subtitleBaseTime = time; }
+    float GetSubtitleBaseTime() const { return m_subtitleBaseTime; }
+    void SetAmbianceDuringVideo(bool on) { m_ambianceDuringVideo = on; }
+    bool IsAmbianceDuringVideo() const { return m_ambianceDuringVideo; }
+    bool IsVideoPlaying() const { return m_videoActive; }
+    void StartTransition(int32_t id);
+    bool IsTransitionRunning() const { return m_transition != nullptr; }
+    // The coming frames not to present.
+    void SkipFlips(int32_t count) { m_skipFlips = count; }
+    int32_t GetSkipFlips() const { return m_skipFlips; }
+
     // ---- Frame, cursors, window --------------------------------------------
     // The step of the core's scheduler task.
     void Frame();
+    // Play time in milliseconds, as the frame's steps get it.
+    uint32_t GetTime() const { return static_cast<uint32_t>(m_playTimeMs); }
+    // Ends the game: the main loop gets WM_QUIT.
+    void ExitGame();
+    float GetCursorX() const { return m_cursorX; }
+    float GetCursorY() const { return m_cursorY; }
+    // Centre-view mode: on only when "bCenterMouse" allows it.
+    void CenterView(bool on) { m_centerViewMode = on && m_centerMouse; }
+    bool IsCenterViewMode() const { return m_centerViewMode; }
+    bool Cursor(int32_t index, const char* spriteFile);
+    void ReleaseCursor();
+    void ShowCursor(bool show);
     bool AllocTabCursor();
     void FreeTabCursor();
     bool SetCurCursor(int32_t index);
@@ -452,6 +485,8 @@ protected:
 
     // ---- Embedded services -------------------------------------------------
     CScriptManager m_scriptManager;
+    // How the script functions reach the core.
+    CCoreScriptLink m_scriptLink{*this};
     CDataBase m_dataBase;
     CStringManager m_stringManager;
     CFileManager m_fileManager;

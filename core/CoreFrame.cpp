@@ -27,3 +27,5 @@ int32_t CCore::UpdateZoneTransition() { return 0; }
 int32_t CCore::ModeFrame() { return 0; }
 
 void CCore::ActionNotify(int32_t, const char*, const char*, int32_t, int32_t) {}
+
+void CCore::StartTransition(int32_t) {}

@@ -39,3 +39,15 @@ void CCore::DestroyLevels() { m_levelToDestroy.clear(); }
 CScene* CCore::GetCurScene() const { return nullptr; }
 
 CItem* CCore::FindSceneItem(const char*) const { return nullptr; }
+
+void CCore::DestroyLevel(const char*) {}
+
+void CCore::DestroyAllLevels() {}
+
+void CCore::SetCurCamera(const CQuaternion& rotation, const C3DVector& position, float fov)
+{
+    m_cameraRequested = true;
+    m_requestedRotation = {rotation.x, rotation.y, rotation.z, rotation.w};
+    m_requestedPosition = {position.x, position.y, position.z};
+    m_requestedFov = fov;
+}

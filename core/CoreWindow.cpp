@@ -2,6 +2,8 @@
 // they are built there is no cursor table and keys reach no handler.
 #include "core/Core.h"
 
+#include "platform/Window.h"
+
 bool CCore::AllocTabCursor() { return true; }
 
 void CCore::FreeTabCursor() {}
@@ -17,3 +19,17 @@ int32_t CCore::DrawCursor() { return 0; }
 void CCore::InstallKeyCallback() {}
 
 bool CCore::FindDisc(int, void*) { return false; }
+
+void CCore::ExitGame() { Platform::PostQuitMessage(0); }
+
+bool CCore::Cursor(int32_t, const char*) { return false; }
+
+void CCore::ReleaseCursor() { m_scriptCursorReleased = true; }
+
+void CCore::ShowCursor(bool show)
+{
+    m_inputSwitch.Set(show);
+    if (show)
+        m_cursorShown = true;
+    m_inputSwitch.SetSecondFlag(!show);
+}

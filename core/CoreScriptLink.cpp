@@ -1,0 +1,122 @@
+#include "core/CoreScriptLink.h"
+
+#include "core/Core.h"
+#include "core/Interface.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* NameOrNone(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
+
+}  // namespace
+
+std::optional<std::string> CCoreScriptLink::ExecuteCommand(const char* command, const char* argument)
+{
+    return m_core.ExecuteCommand(command, argument);
+}
+
+void CCoreScriptLink::ExitGame() { m_core.ExitGame(); }
+
+uint32_t CCoreScriptLink::GetTime() { return m_core.GetTime(); }
+
+// Scripts see the root the way data names are written.
+std::string CCoreScriptLink::GetRootPath()
+{
+    std::string root = m_core.GetFileRoot();
+    std::replace(root.begin(), root.end(), '/', '\\');
+    if (!root.empty() && root.back() != '\\')
+        root += '\\';
+    return root;
+}
+
+bool CCoreScriptLink::ReloadInterface() { return false; }
+
+void CCoreScriptLink::CreateCaptureTool() { m_core.ReInit(); }
+
+bool CCoreScriptLink::GetSectionMemoVar(const char* section, const char* key, std::string& value)
+{
+    return m_core.GetSectionMemoVar(section, key, value);
+}
+
+bool CCoreScriptLink::SetSectionMemoVar(const char* section, const char* key, const char* value)
+{
+    return m_core.SetSectionMemoVar(section, key, value);
+}
+
+float CCoreScriptLink::GetMouseX() { return m_core.GetCursorX(); }
+
+float CCoreScriptLink::GetMouseY() { return m_core.GetCursorY(); }
+
+uint16_t CCoreScriptLink::GetScreenWidth() { return m_core.GetScreenWidth(); }
+
+uint16_t CCoreScriptLink::GetScreenHeight() { return m_core.GetScreenHeight(); }
+
+void CCoreScriptLink::CenterView(bool on) { m_core.CenterView(on); }
+
+bool CCoreScriptLink::Cursor(int32_t index, const char* spriteFile) { return m_core.Cursor(index, spriteFile); }
+
+void CCoreScriptLink::ReleaseCursor() { m_core.ReleaseCursor(); }
+
+void CCoreScriptLink::ShowCursor(bool show) { m_core.ShowCursor(show); }
+
+bool CCoreScriptLink::HasInterface() { return m_core.GetInterface() != nullptr; }
+
+int32_t CCoreScriptLink::GetInterfaceScriptId()
+{
+    return m_core.GetMainInterface() ? m_core.GetMainInterface()->GetScriptId() : -1;
+}
+
+const char* CCoreScriptLink::GetLastDecorName() { return NameOrNone(m_core.GetLastDecorName()); }
+
+const char* CCoreScriptLink::GetLastSceneName() { return NameOrNone(m_core.GetLastSceneName()); }
+
+const char* CCoreScriptLink::GetLastDecorShortCut() { return NameOrNone(m_core.GetLastDecorShortName()); }
+
+bool CCoreScriptLink::LoadLevel(const char* file) { return m_core.LoadLevel(file); }
+
+void CCoreScriptLink::SetStateLevel(const char* level, const char* decor, const char* scene, const char* view)
+{
+    m_core.SetStateLevel(level, decor, scene, view);
+}
+
+void CCoreScriptLink::DestroyLevel(const char* level) { m_core.DestroyLevel(level); }
+
+void CCoreScriptLink::DestroyAllLevels() { m_core.DestroyAllLevels(); }
+
+void CCoreScriptLink::SetCurCamera(const CQuaternion& rotation, const C3DVector& position, float fov)
+{
+    m_core.SetCurCamera(rotation, position, fov);
+}
+
+bool CCoreScriptLink::HasCurScene() { return m_core.GetCurScene() != nullptr; }
+
+void CCoreScriptLink::SetSubtitleBaseTime(float time) { m_core.SetSubtitleBaseTime(time); }
+
+void CCoreScriptLink::SetAmbianceDuringVideo(bool on) { m_core.SetAmbianceDuringVideo(on); }
+
+bool CCoreScriptLink::IsVideoPlaying() { return m_core.IsVideoPlaying(); }
+
+bool CCoreScriptLink::IsTransitionRunning() { return m_core.IsTransitionRunning(); }
+
+bool CCoreScriptLink::IsRenderHardware() { return m_core.IsRenderHardware(); }
+
+void CCoreScriptLink::SetGameVersion(int32_t major, int32_t minor, int32_t patch)
+{
+    m_core.SetGameVersion(major, minor, patch);
+}
+
+void CCoreScriptLink::GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch)
+{
+    m_core.GetGameVersion(major, minor, patch);
+}
+
+void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); }
+
+void CCoreScriptLink::SkipFlips(int32_t count) { m_core.SkipFlips(count); }
+
+bool CCoreScriptLink::IsDevMode() { return m_core.IsDevMode(); }
+
+bool CCoreScriptLink::IsDemoMode() { return m_core.IsDemoMode(); }
+
+void CCoreScriptLink::RequestResetDisplay() { m_core.RequestResetDisplay(); }

@@ -1,0 +1,78 @@
+#pragma once
+#include "script/ScriptCore.h"
+
+class CCore;
+
+// The engine core as the script functions reach it: every call goes to the
+// core operation of the same role. Places the core cannot name yet (no level
+// is current) answer none.
+class CCoreScriptLink : public CScriptCore {
+public:
+    explicit CCoreScriptLink(CCore& core) : m_core(core) {}
+
+    std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override;
+    void ExitGame() override;
+    uint32_t GetTime() override;
+    std::string GetRootPath() override;
+    bool ReloadInterface() override;
+    void ClearSaveVariables() override {}
+    void ClearIdleAnimations() override {}
+    void CreateCaptureTool() override;
+
+    bool GetSectionMemoVar(const char* section, const char* key, std::string& value) override;
+    bool SetSectionMemoVar(const char* section, const char* key, const char* value) override;
+
+    float GetMouseX() override;
+    float GetMouseY() override;
+    uint16_t GetScreenWidth() override;
+    uint16_t GetScreenHeight() override;
+    void CenterView(bool on) override;
+    bool Cursor(int32_t index, const char* spriteFile) override;
+    void ReleaseCursor() override;
+    void ShowCursor(bool show) override;
+    bool HasInterface() override;
+    int32_t GetInterfaceScriptId() override;
+    void InterfaceCommand(const char*, const char*) override {}
+
+    const char* GetCurLevelName() override { return nullptr; }
+    const char* GetCurLevelFileName() override { return nullptr; }
+    const char* GetCurDecorName() override { return nullptr; }
+    const char* GetCurSceneName() override { return nullptr; }
+    const char* GetLastDecorName() override;
+    const char* GetLastSceneName() override;
+    const char* GetCurDecorShortCut() override { return nullptr; }
+    const char* GetLastDecorShortCut() override;
+
+    bool LoadLevel(const char* file) override;
+    void SetStateLevel(const char* level, const char* decor, const char* scene, const char* view) override;
+    void DestroyLevel(const char* level) override;
+    void DestroyAllLevels() override;
+    bool SetCameraView(const char*, bool) override { return false; }
+    void SetCurCamera(const CQuaternion& rotation, const C3DVector& position, float fov) override;
+
+    bool HasCurScene() override;
+    int32_t GetCurSceneType() override { return -1; }
+    void DeactivateCurScene() override {}
+    bool IsViewSettled() override { return true; }
+    void GetViewRotation(CQuaternion&) override {}
+    void GetViewPosition(C3DVector&) override {}
+    float GetViewFOV() override { return 0.0f; }
+
+    void SetSubtitleBaseTime(float time) override;
+    void SetAmbianceDuringVideo(bool on) override;
+    bool IsVideoPlaying() override;
+    bool IsTransitionRunning() override;
+    bool IsRenderHardware() override;
+    void PlaySequence(const char*) override {}
+    bool IsSequenceRunning() override { return false; }
+    void SetGameVersion(int32_t major, int32_t minor, int32_t patch) override;
+    void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) override;
+    void StartTransition(int32_t id) override;
+    void SkipFlips(int32_t count) override;
+    bool IsDevMode() override;
+    bool IsDemoMode() override;
+    void RequestResetDisplay() override;
+
+private:
+    CCore& m_core;
+};

@@ -1,0 +1,57 @@
+#include "tests/core/CoreFixture.h"
+
+#include "platform/Profile.h"
+
+namespace {
+
+TEST_F(CoreTest, ScriptFunctionsReachTheCore)
+{
+    WriteData("Scp/Global.scp",
+              "SetMemoVar('nProfiles', '2')\n"
+              "SetSectionMemoVar('Game', 'Last', 'Profile1')\n"
+              "SkipFlips(3)\n"
+              "SetGameVersion(1, 2, 3)\n"
+              "SubTitleBaseTime(50)\n"
+              "DisableAmbianceDuringVideo()\n"
+              "CenterView(1)\n");
+    WriteConfig("[OPTION]\nLOG=1\nbCenterMouse=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters())) << Log();
+    std::string value;
+    EXPECT_TRUE(core.GetMemoVar("nProfiles", value));
+    EXPECT_EQ(value, "2");
+    EXPECT_TRUE(core.GetSectionMemoVar("Game", "Last", value));
+    EXPECT_EQ(value, "Profile1");
+    EXPECT_EQ(core.GetSkipFlips(), 3);
+    int32_t major = 0, minor = 0, patch = 0;
+    core.GetGameVersion(major, minor, patch);
+    EXPECT_EQ(major * 100 + minor * 10 + patch, 123);
+    EXPECT_EQ(core.GetSubtitleBaseTime(), 50.0f);
+    EXPECT_FALSE(core.IsAmbianceDuringVideo());
+}
+
+TEST_F(CoreTest, ScriptsReadTheCoreState)
+{
+    WriteData("Scp/Global.scp",
+              "dev = IsDevMode()\n"
+              "demo = IsDemoMode()\n"
+              "hardware = IsRenderHardware()\n"
+              "SetMemoVar('Seen', tostring(dev) .. tostring(demo) .. tostring(hardware) .. GetMemoVar('LOG'))\n");
+    WriteConfig("[OPTION]\nLOG=1\nDEMOMODE=1\nbUseHardware=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters())) << Log();
+    std::string value;
+    core.GetMemoVar("Seen", value);
+    EXPECT_EQ(value, "0111");
+}
+
+TEST_F(CoreTest, AFailedConfigWriteIsReported)
+{
+    CCore& core = MakeCore();
+    std::filesystem::remove(core.GetConfigPath());
+    std::filesystem::create_directory(core.GetConfigPath());
+    EXPECT_FALSE(core.SetMemoVar("Key", "1"));
+    std::filesystem::remove(core.GetConfigPath());
+}
+
+}  // namespace
