@@ -1,0 +1,85 @@
+#include "platform/Jpeg.h"
+
+#include <turbojpeg.h>
+
+#include <limits>
+#include <memory>
+
+namespace Platform {
+namespace {
+
+struct HandleCloser {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboHandle = std::unique_ptr<void, HandleCloser>;
+
+// One decompressor per thread: making one costs more than a small picture.
+tjhandle Decompressor()
+{
+    thread_local TurboHandle handle(tjInitDecompress());
+    return handle.get();
+}
+
+bool FitsApi(std::span<const uint8_t> jpeg)
+{
+    return !jpeg.empty() && jpeg.size() <= std::numeric_limits<unsigned long>::max();
+}
+
+bool FitsBuffer(int32_t width, int32_t height, size_t pitch, size_t bufferSize)
+{
+    const size_t rowBytes = size_t(width) * 3;
+    if (pitch < rowBytes || pitch > size_t(std::numeric_limits<int>::max()) || bufferSize < rowBytes)
+        return false;
+    return (bufferSize - rowBytes) / pitch >= size_t(height - 1);
+}
+
+}  // namespace
+
+bool ReadJpegSize(std::span<const uint8_t> jpeg, int32_t& width, int32_t& height)
+{
+    tjhandle handle = Decompressor();
+    if (handle == nullptr || !FitsApi(jpeg))
+        return false;
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &w, &h, &subsampling,
+                            &colorspace) != 0 ||
+        w <= 0 || h <= 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+int DecodeJpegBgr(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                  size_t bufferSize)
+{
+    int32_t pictureWidth = 0, pictureHeight = 0;
+    if (!ReadJpegSize(jpeg, pictureWidth, pictureHeight))
+        return kJpegBadData;
+    if (pictureWidth != width || pictureHeight != height || width <= 0 || height <= 0 ||
+        !FitsBuffer(width, height, pitch, bufferSize))
+        return kJpegWrongSize;
+    if (tjDecompress2(Decompressor(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels, width,
+                      static_cast<int>(pitch), height, TJPF_BGR, 0) != 0 &&
+        tjGetErrorCode(Decompressor()) == TJERR_FATAL)
+        return kJpegBadData;
+    return kJpegOk;
+}
+
+bool EncodeJpegBgr(const uint8_t* pixels, int32_t width, int32_t height, size_t pitch, int quality,
+                   std::vector<uint8_t>& jpeg)
+{
+    TurboHandle handle(tjInitCompress());
+    if (handle == nullptr || width <= 0 || height <= 0 || pitch > size_t(std::numeric_limits<int>::max()))
+        return false;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const int result = tjCompress2(handle.get(), pixels, width, static_cast<int>(pitch), height, TJPF_BGR, &buffer,
+                                   &size, TJSAMP_444, quality, 0);
+    if (result == 0)
+        jpeg.assign(buffer, buffer + size);
+    tjFree(buffer);
+    return result == 0;
+}
+
+}  // namespace Platform

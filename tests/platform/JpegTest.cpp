@@ -1,0 +1,70 @@
+#include "platform/Jpeg.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A picture whose left half is blue and right half red (in BGR bytes).
+std::vector<uint8_t> HalfAndHalf(int32_t width, int32_t height)
+{
+    std::vector<uint8_t> pixels(size_t(width) * height * 3);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * width + x) * 3];
+            p[x < width / 2 ? 0 : 2] = 255;
+        }
+    return pixels;
+}
+
+TEST(Jpeg, EncodesAndDecodesBlueGreenRed)
+{
+    const auto picture = HalfAndHalf(32, 16);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(Platform::EncodeJpegBgr(picture.data(), 32, 16, 32 * 3, 95, jpeg));
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(Platform::ReadJpegSize(jpeg, width, height));
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 16);
+
+    // Rows 100 bytes apart: the pitch is the caller's.
+    std::vector<uint8_t> decoded(100 * 16, 0);
+    ASSERT_EQ(Platform::DecodeJpegBgr(jpeg, decoded.data(), 32, 16, 100, decoded.size()), Platform::kJpegOk);
+    const uint8_t* left = &decoded[100 * 8 + 3 * 2];
+    const uint8_t* right = &decoded[100 * 8 + 3 * 29];
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[2], 50);
+    EXPECT_GT(right[2], 200);
+    EXPECT_LT(right[0], 50);
+}
+
+TEST(Jpeg, RefusesWhatDoesNotFit)
+{
+    const auto picture = HalfAndHalf(16, 16);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(Platform::EncodeJpegBgr(picture.data(), 16, 16, 48, 90, jpeg));
+    std::vector<uint8_t> buffer(48 * 16, 0xEE);
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        size_t pitch, size;
+        int expect;
+    };
+    const Case kCases[] = {
+        {"other width", 8, 16, 48, buffer.size(), Platform::kJpegWrongSize},
+        {"other height", 16, 32, 48, buffer.size(), Platform::kJpegWrongSize},
+        {"short buffer", 16, 16, 48, buffer.size() - 1, Platform::kJpegWrongSize},
+        {"pitch under a row", 16, 16, 47, buffer.size(), Platform::kJpegWrongSize},
+        {"tiny buffer", 16, 16, 48, 10, Platform::kJpegWrongSize},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(Platform::DecodeJpegBgr(jpeg, buffer.data(), c.width, c.height, c.pitch, c.size), c.expect) << c.what;
+        EXPECT_EQ(buffer[0], 0xEE) << c.what;
+    }
+    const std::vector<uint8_t> garbage = {0xFF, 0xD8, 0x00, 0x01, 0x02};
+    EXPECT_EQ(Platform::DecodeJpegBgr(garbage, buffer.data(), 16, 16, 48, buffer.size()), Platform::kJpegBadData);
+    EXPECT_EQ(Platform::DecodeJpegBgr({}, buffer.data(), 16, 16, 48, buffer.size()), Platform::kJpegBadData);
+}
+
+}  // namespace
