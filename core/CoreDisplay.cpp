@@ -5,6 +5,8 @@
 #include "engine3d/Matrix4.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
+#include "framework/Window.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -12,12 +14,6 @@ std::unique_ptr<CRecordingDevice>& Device()
 {
     static std::unique_ptr<CRecordingDevice> device;
     return device;
-}
-
-std::string& WindowCaption()
-{
-    static std::string caption;
-    return caption;
 }
 
 }  // namespace
@@ -48,9 +44,17 @@ void CCore::ClearScreen()
     CDisplay::Clear(3, &black, 1.0f, 0);
 }
 
-void* CCore::GetWindowHandle() const { return nullptr; }
+void* CCore::GetWindowHandle() const
+{
+    const CWindow* window = CWindow::GetCurrent();
+    return window ? window->GetHandle() : nullptr;
+}
 
-void CCore::SetWindowCaption(const char* caption) { WindowCaption() = caption; }
+void CCore::SetWindowCaption(const char* caption)
+{
+    if (const CWindow* window = CWindow::GetCurrent())
+        Platform::SetWindowCaption(window->GetHandle(), caption);
+}
 
 void CCore::InstallDisplayLostCallback() {}
 
