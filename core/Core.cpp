@@ -218,6 +218,13 @@ bool CCore::Create(CoreStartup parameters)
         return false;
     m_created = true;
     m_inputRecorder = std::make_unique<CInputRecorder>();
+    m_inputRecorder->SetFileReader([this](const std::string& name, std::string& bytes) {
+        std::vector<uint8_t> data;
+        if (!m_fileManager.ReadWholeFile(name.c_str(), data))
+            return false;
+        bytes.assign(data.begin(), data.end());
+        return true;
+    });
     m_sceneManager3D = std::make_unique<C3DSceneManager>();
     m_sceneManager3D->Init();
     SetUpCameras();

@@ -1,6 +1,7 @@
 #include "core/CoreScriptLink.h"
 
 #include "core/Core.h"
+#include "core/InputRecorder.h"
 #include "core/Interface.h"
 
 #include <algorithm>
@@ -120,3 +121,15 @@ bool CCoreScriptLink::IsDevMode() { return m_core.IsDevMode(); }
 bool CCoreScriptLink::IsDemoMode() { return m_core.IsDemoMode(); }
 
 void CCoreScriptLink::RequestResetDisplay() { m_core.RequestResetDisplay(); }
+
+void CCoreScriptLink::PlaySequence(const char* file)
+{
+    if (CInputRecorder* recorder = m_core.GetInputRecorder())
+        recorder->PlaySequence(file);
+}
+
+bool CCoreScriptLink::IsSequenceRunning()
+{
+    const CInputRecorder* recorder = m_core.GetInputRecorder();
+    return recorder && recorder->IsReplaying();
+}

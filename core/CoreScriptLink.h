@@ -63,8 +63,8 @@ public:
     bool IsVideoPlaying() override;
     bool IsTransitionRunning() override;
     bool IsRenderHardware() override;
-    void PlaySequence(const char*) override {}
-    bool IsSequenceRunning() override { return false; }
+    void PlaySequence(const char* file) override;
+    bool IsSequenceRunning() override;
     void SetGameVersion(int32_t major, int32_t minor, int32_t patch) override;
     void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) override;
     void StartTransition(int32_t id) override;

@@ -46,6 +46,8 @@ public:
     // Device input records the whole set; changes are reported in the order
     // 1, 2, 4, 8.
     void RecordButtons(uint8_t down);
+    // Sets the button byte alone, reporting nothing (input replay).
+    void SetButtons(uint8_t down) { m_buttons = down; }
 
     void ReportMove();
     void ReportButtonDown();
