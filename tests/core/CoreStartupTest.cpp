@@ -6,6 +6,7 @@
 #include "items/Item.h"
 #include "items/SprLib.h"
 #include "items/WarpItem.h"
+#include "platform/CodePage.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
@@ -304,6 +305,75 @@ TEST_F(CoreTest, DisplayStartClearsTheScreenAndSetsTheTransforms)
     EXPECT_NE(CDisplay::GetTransform(1), CMatrix4());
     core.Release();
     EXPECT_EQ(CDisplay::GetRenderDevice(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoreTest, ARefusedItemLoaderIsLoggedAndStartUpGoesOn)
+{
+    // The last class of the six; when an earlier core of the process has
+    // registered them all, the first one is refused instead.
+    CItem::AddLoader("C3DItem", nullptr, nullptr, nullptr, 64);
+    CCore& core = MakeCore();
+    // The loaders are registered before the core opens its own log.
+    const std::string earlyLog = m_folder.File("early.log");
+    SetLoggingEnabled(true);
+    CreateLog(earlyLog.c_str(), true, false);
+    EXPECT_TRUE(core.Create(Parameters()));
+    const std::string log = m_folder.Read("early.log");
+    EXPECT_NE(log.find(" existant !"), std::string::npos) << log;
+    EXPECT_NE(log.find("Erreur( CCore \\ InitialisalizeLoader ) : Erreur initialisation loader "), std::string::npos)
+        << log;
+    EXPECT_TRUE(core.IsCreated());
+}
+
+TEST_F(CoreTest, TheLogIsOnlyOpenedWhenLogIsOne)
+{
+    const std::pair<const char*, bool> kCases[] = {{"LOG=1", true}, {"LOG=yes", false}, {"LOG=2", false}, {"", false}};
+    for (const auto& [line, opened] : kCases) {
+        WriteConfig(std::string("[OPTION]\n") + line + "\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+        CCore& core = MakeCore();
+        SetLoggingEnabled(false);
+        std::filesystem::remove(m_install.LogPath());
+        ASSERT_TRUE(core.Create(Parameters())) << line;
+        EXPECT_EQ(std::filesystem::exists(m_install.LogPath()), opened) << line;
+        EXPECT_EQ(IsLoggingEnabled(), opened) << line;
+    }
+}
+
+TEST_F(CoreTest, FontsAreMadeWithTheLanguagesCharacterSet)
+{
+    static const FontRecord kFonts[] = {{"Times New Roman", 12, 700, 0, 0, 0}, {"Times New Roman", 20, 700, 1, 0, 0}};
+    WriteConfig("[OPTION]\nLOC=GK\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    CCore& core = MakeCore();
+    CoreStartup parameters = Parameters();
+    parameters.fontCount = 2;
+    parameters.fonts = kFonts;
+    ASSERT_TRUE(core.Create(std::move(parameters)));
+    EXPECT_EQ(core.GetFontManager().GetFontCount(), 2u);
+    EXPECT_EQ(core.GetFontManager().GetCharacterSet(), 161);
+    EXPECT_EQ(core.GetFontManager().GetFont(1).height, 20);
+    Platform::SetCodePage(1252);
+}
+
+TEST_F(CoreTest, EndFrameReachesTheCurrentInterface)
+{
+    struct Page : CInterface {
+        Page() : CInterface(640, 480) {}
+        void OnEndFrame(bool completed) override { ends.push_back(completed); }
+        std::vector<bool> ends;
+    };
+    CCore& core = MakeCore();
+    CoreStartup parameters = Parameters();
+    auto page = std::make_unique<Page>();
+    Page* pointer = page.get();
+    parameters.interface = std::move(page);
+    ASSERT_TRUE(core.Create(std::move(parameters)));
+    core.EndFrame(true);
+    core.EndFrame(false);
+    EXPECT_EQ(pointer->ends, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
