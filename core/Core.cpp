@@ -406,6 +406,8 @@ bool CCore::InitDisplay()
     m_displayStarted = true;
     SetDisplayTransforms();
     SubclassWindow();
+    if (m_fullScreen)
+        HideSystemCursor();
     ClearScreen();
     m_displayActive = true;
     if (!m_fullScreen)
@@ -472,6 +474,9 @@ void CCore::Release()
     m_inputRecorder.reset();
     m_sceneManager3D.reset();
     ReleaseSprLib();
+    // The window must not call a core that is gone.
+    if (m_created)
+        RemoveDisplayLostCallback();
     ReleaseFrameSurfaces();
     m_created = false;
     m_captureTool.reset();

@@ -325,10 +325,12 @@ protected:
     bool StartDisplay();
     void SetDisplayTransforms();
     void SubclassWindow();
+    void HideSystemCursor();
     void ClearScreen();
     void* GetWindowHandle() const;
     void SetWindowCaption(const char* caption);
     void InstallDisplayLostCallback();
+    void RemoveDisplayLostCallback();
     bool CreateCursorSurfaces();
     void ReleaseCursorSurfaces();
     void ReleaseFrameSurfaces();

@@ -5,6 +5,7 @@
 #include "engine3d/Matrix4.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
+#include "framework/Direct3DWindow.h"
 #include "framework/Window.h"
 #include "platform/Window.h"
 
@@ -38,6 +39,8 @@ void CCore::SetDisplayTransforms()
 
 void CCore::SubclassWindow() {}
 
+void CCore::HideSystemCursor() { Platform::ShowCursor(false); }
+
 void CCore::ClearScreen()
 {
     const uint32_t black = 0;
@@ -56,7 +59,13 @@ void CCore::SetWindowCaption(const char* caption)
         Platform::SetWindowCaption(window->GetHandle(), caption);
 }
 
-void CCore::InstallDisplayLostCallback() {}
+// The window calls it whenever it takes its input devices back.
+void CCore::InstallDisplayLostCallback()
+{
+    CDirect3DWindow::SetActivationCallback([this](void*) { OnDisplayLost(); }, GetFrameSurface());
+}
+
+void CCore::RemoveDisplayLostCallback() { CDirect3DWindow::SetActivationCallback(nullptr, nullptr); }
 
 bool CCore::CreateCursorSurfaces() { return true; }
 
