@@ -29,6 +29,7 @@ class CCaptureTool;
 class CDialogManager;
 class CInputRecorder;
 class CInterface;
+class CDecor;
 class CItem;
 class CLevel;
 class CMenu;
@@ -259,11 +260,44 @@ public:
     const std::string& GetLastSceneName() const { return m_lastSceneName; }
     const std::string& GetLastDecorShortName() const { return m_lastDecorShortName; }
     CScene* GetCurScene() const;
+    CDecor* GetCurDecor() const;
+    CLevel* GetCurLevel() const { return m_currentLevel; }
+    CLevel* FindLevel(const std::string& name) const;
+    const std::map<std::string, CLevel*>& GetLevels() const { return m_levels; }
     // The item of that name in the current scene; none without a scene.
     CItem* FindSceneItem(const char* name) const;
     // Destroys the level named by the level-to-destroy name, or all levels
     // when that name is empty.
     void DestroyLevels();
+    // What the deferred level commands do when they run: load a level file
+    // (replacing a level of the same name), make a level current and record
+    // the decor, scene and view to go to, destroy one level or all of them.
+    bool RunLoadLevel(const char* file);
+    bool RunSetStateLevel(const char* level, const char* decor, const char* scene, const char* view);
+    void RunDestroyLevel(const char* name);
+    void RunDestroyAllLevels();
+    // The level whose decor the next main loop deactivates; none.
+    CLevel* GetPendingDeactivation() const { return m_pendingDeactivation; }
+    bool SetCurLevel(const char* name);
+    bool SetCurDecor(const char* name);
+    bool SetCurScene(const char* name);
+    // Without the flag, the view change starts the view transition first.
+    bool SetCameraView(const char* view, bool noTransition);
+    // None (after a log line without a current level) when there is none.
+    const char* GetCurLevelName() const;
+    const char* GetCurLevelFileName() const;
+    const char* GetCurDecorName() const;
+    const char* GetCurDecorShortCut() const;
+    const char* GetCurSceneName() const;
+    // Play time in milliseconds: clock seconds - start of the active period
+    // + the play-time offset, truncated.
+    int32_t GetPlayTimeMilliseconds() const;
+    // Focus tags "SPW" or "ZCN" + item name: the current frame's, written by
+    // the item under the mouse, and the last frame's.
+    std::string& GetFocusTag() { return m_focusTag; }
+    std::string& GetLastFocusTag() { return m_lastFocusTag; }
+    bool IsResetFocusRequested() const { return m_resetFocus; }
+    void SetResetFocus(bool reset) { m_resetFocus = reset; }
 
     // ---- Movies and transitions --------------------------------------------
     void SetSubtitleBaseTime(float time) { m_subtitleBaseTime = time; }

@@ -33,13 +33,6 @@ void CCore::DoCloseScreen()
 void CCore::RequestResetDisplay() {}
 
 void CCore::ResetDisplay() {}
-
-void CCore::DestroyLevels() { m_levelToDestroy.clear(); }
-
-CScene* CCore::GetCurScene() const { return nullptr; }
-
-CItem* CCore::FindSceneItem(const char*) const { return nullptr; }
-
 void CCore::DestroyLevel(const char*) {}
 
 void CCore::DestroyAllLevels() {}

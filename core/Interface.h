@@ -3,6 +3,7 @@
 #include "ui/MsgBox.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The interface page: a full-screen layer of widgets over the scene, driven
@@ -38,6 +39,22 @@ public:
     virtual void ShowMessageTBox(int32_t owner, int32_t buttons, const char* text, float x, float y,
                                  MsgBoxCallback callback, int32_t value1, int32_t value2);
     virtual void CloseMessageBox();
+    // The page's own text commands; none in the base.
+    virtual std::optional<std::string> ExecuteCommand(const char* command, const char* arguments)
+    {
+        (void)command;
+        (void)arguments;
+        return std::nullopt;
+    }
+
+    // The active decor's sound-manager field; cleared only by the same field.
+    void SetDecorSoundManager(CSoundManagerEx** field) { m_decorSoundManager = field; }
+    void ClearDecorSoundManager(CSoundManagerEx** field)
+    {
+        if (m_decorSoundManager == field)
+            m_decorSoundManager = nullptr;
+    }
+    CSoundManagerEx** GetDecorSoundManager() const { return m_decorSoundManager; }
 
     bool IsMessageBoxShown() const { return m_messageBoxShown; }
     uint32_t GetWidth() const { return m_width; }
@@ -45,6 +62,7 @@ public:
 
 private:
     bool m_messageBoxShown = false;
+    CSoundManagerEx** m_decorSoundManager = nullptr;
     uint32_t m_width;
     uint32_t m_height;
 };

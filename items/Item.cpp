@@ -1,5 +1,8 @@
 #include "items/Item.h"
 
+#include "core/level/LevelReader.h"
+#include "core/level/SceneItemRecord.h"
+#include "framework/ByteReader.h"
 #include "framework/Log.h"
 #include "script/ScriptObjects.h"
 
@@ -32,3 +35,38 @@ const ItemLoaderEntry* CItem::FindLoader(const std::string& className)
 }
 
 const std::map<std::string, ItemLoaderEntry>& CItem::GetLoaders() { return Loaders(); }
+
+// The record is read whole in every case, so the next record starts where
+// this one ends whatever its class.
+bool CItem::Create(CLevelReader& in, SceneItemRecord& record)
+{
+    if (Loaders().empty())
+        LogMessage("Erreur( CItem \\ Create ) : Aucun loader de disponible !\n");
+    if (!in.ReadString(record.itemName) || !in.ReadString(record.className))
+        return false;
+    record.dataSize = in.ReadI32();
+    CByteReader data(in.ReadBlock(record.dataSize));
+    if (in.IsRefused() || Loaders().empty())
+        return false;
+    const ItemLoaderEntry* entry = FindLoader(record.className);
+    if (!entry || !entry->loader) {
+        LogMessage("Erreur( CItem \\ Create ) : Erreur loader item %s introuvable !", record.className.c_str());
+        return false;
+    }
+    record.creater = entry->creater;
+    return entry->loader(data, &record.block);
+}
+
+void CItem::Destroyer(const std::string& className, void* block, CScene* scene)
+{
+    const ItemLoaderEntry* entry = FindLoader(className);
+    if (!entry) {
+        LogMessage("Erreur( CItem \\ Destroyer ) : Erreur loader item %s introuvable !", className.c_str());
+        return;
+    }
+    if (!entry->destroyer) {
+        LogMessage("Erreur( CItem \\ Destroyer ) : Erreur pointeur destroyer item %s invalide !", className.c_str());
+        return;
+    }
+    entry->destroyer(block, scene);
+}

@@ -3,14 +3,17 @@
 #include <map>
 #include <string>
 
+class CByteReader;
 class CItem;
+class CLevelReader;
 class CScene;
+struct SceneItemRecord;
 
 // How the item factory makes a scene item from its record in a level file:
-// the loader reads the class's parameter block from the open file (handle of
-// the file manager), the creater makes the item for a scene, the destroyer
-// frees the block.
-using ItemLoader = bool (*)(uint32_t file, void** block);
+// the loader reads the class's parameter block from the record's data (a
+// reader over exactly the data size the record gives), the creater makes the
+// item for a scene, the destroyer frees the block.
+using ItemLoader = bool (*)(CByteReader& data, void** block);
 using ItemCreater = CItem* (*)(void* block, CScene* scene);
 using ItemDestroyer = void (*)(void* block, CScene* scene);
 
@@ -40,6 +43,12 @@ public:
                           int32_t blockSize);
     static const ItemLoaderEntry* FindLoader(const std::string& className);
     static const std::map<std::string, ItemLoaderEntry>& GetLoaders();
+    // Reads one item record of a level file into record. False when the
+    // class is unknown (its data is skipped), when no class is registered,
+    // when the loader fails or when the reader refuses the record.
+    static bool Create(CLevelReader& in, SceneItemRecord& record);
+    // Frees a record's parameter block through its class's destroyer.
+    static void Destroyer(const std::string& className, void* block, CScene* scene);
 
     CItem() = default;
     explicit CItem(std::string name, int32_t kind = 0) : m_name(std::move(name)), m_kind(kind) {}

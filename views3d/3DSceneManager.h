@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
+class CSceneDatabase;
 
 // The engine's one 3D scene manager: decor databases, textures, materials,
 // mesh batching. Made by the core at start-up, deleted at shutdown.
@@ -14,6 +17,14 @@ public:
     // Around a display reset.
     void ReleaseTextures() {}
     void RestoreTextures() {}
+    // Reads "db\" + name + ".db", else the bare name, into database; false
+    // when neither opens. No database can be read before the reader lands.
+    bool LoadDatabase(const std::string& name, CSceneDatabase& database) const
+    {
+        (void)name;
+        (void)database;
+        return false;
+    }
 
 private:
     bool m_initialised = false;
