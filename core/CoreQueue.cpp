@@ -33,6 +33,7 @@ void CCore::DoCloseScreen()
 void CCore::RequestResetDisplay() {}
 
 void CCore::ResetDisplay() {}
+
 void CCore::DestroyLevel(const char*) {}
 
 void CCore::DestroyAllLevels() {}
