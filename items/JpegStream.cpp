@@ -1,0 +1,30 @@
+#include "items/JpegStream.h"
+
+#include "framework/Log.h"
+#include "framework/Surface.h"
+#include "platform/Jpeg.h"
+
+#include <cstdlib>
+
+bool CJpegStream::ReadHeader(std::span<const uint8_t> data)
+{
+    m_data = data;
+    m_width = m_height = 0;
+    if (Platform::ReadJpegSize(data, m_width, m_height))
+        return true;
+    LogMessage("Jpg %d", Platform::kJpegBadData);
+    return false;
+}
+
+int CJpegStream::Decode(Ondrel::CSurface& image)
+{
+    int result = Platform::kJpegWrongSize;
+    if (image.bits != nullptr && image.format.BitsPerPixel() == 24 && image.width == m_width &&
+        image.height == m_height && image.pitch > 0) {
+        const size_t rowBytes = size_t(image.RowBytes());
+        result = Platform::DecodeJpegBgr(m_data, image.bits, m_width, m_height, rowBytes, rowBytes * size_t(m_height));
+    }
+    if (result != Platform::kJpegOk)
+        LogMessage("Jpg %d", result);
+    return result;
+}
