@@ -429,6 +429,8 @@ void CCore::WriteBackScreenDepth()
 
 void CCore::Release()
 {
+    // No frame may run on a core that is coming down.
+    m_task.Stop();
     m_musicManager.reset();
     if (m_videoItem) {
         m_videoItem->Stop();

@@ -87,6 +87,7 @@ TEST_F(CoreTest, ReleaseTakesTheServicesDownInOrder)
     EXPECT_TRUE(seen[2].spriteLibrary);
 
     EXPECT_FALSE(core.IsCreated());
+    EXPECT_FALSE(core.GetTask().IsQueued());
     EXPECT_EQ(core.GetSoundManager(), nullptr);
     EXPECT_EQ(core.GetMusicManager(), nullptr);
     EXPECT_EQ(core.GetInterface(), nullptr);
