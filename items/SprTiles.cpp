@@ -1,0 +1,103 @@
+#include "items/SprTiles.h"
+
+#include <algorithm>
+
+#include "framework/2DTexture.h"
+#include "framework/Surface.h"
+
+namespace {
+
+SprScratchSource& ScratchSource()
+{
+    static SprScratchSource source;
+    return source;
+}
+
+int32_t CeilDiv(int32_t value, int32_t by) { return (value + by - 1) / by; }
+
+// The smallest of the sides 16, 32, 64 and 128 that is above size.
+int32_t ScratchSide(int32_t size)
+{
+    for (int32_t side = 16; side < kSprLargestScratch; side *= 2)
+        if (size < side)
+            return side;
+    return kSprLargestScratch;
+}
+
+SprTexturePiece WholeZone(const SprZone& zone, const SprTarget& clip, int32_t side) { return {zone, clip, side}; }
+
+// Cuts the zone into tiles of tile x tile pixels drawn with the largest
+// texture; clipOf gives a tile's clip, keep says whether it is drawn.
+template <typename ClipOf>
+std::vector<SprTexturePiece> CutTiles(const SprZone& zone, const SprTarget& clip, int32_t tile, ClipOf clipOf)
+{
+    std::vector<SprTexturePiece> pieces;
+    for (int32_t j = 0; j < CeilDiv(zone.height, tile); ++j) {
+        for (int32_t i = 0; i < CeilDiv(zone.width, tile); ++i) {
+            SprTexturePiece piece;
+            piece.side = kSprLargestScratch;
+            piece.rect = {zone.x + tile * i, zone.y + tile * j, std::min(tile, zone.width - tile * i),
+                          std::min(tile, zone.height - tile * j)};
+            piece.clip = clip;
+            if (piece.rect.width > 0 && piece.rect.height > 0 && clipOf(piece))
+                pieces.push_back(piece);
+        }
+    }
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<SprTexturePiece> PlanSpriteTiles(const SprZone& zone, const SprTarget& clip)
+{
+    const int32_t larger = std::max(zone.width, zone.height);
+    if (larger < kSprLargestScratch)
+        return {WholeZone(zone, clip, ScratchSide(larger))};
+    return CutTiles(zone, clip, kSprLargestScratch, [&clip](SprTexturePiece& piece) {
+        piece.clip.left = std::max(clip.left, piece.rect.x);
+        piece.clip.top = std::max(clip.top, piece.rect.y);
+        piece.clip.right = std::min(clip.right, piece.clip.left + kSprLargestScratch);
+        piece.clip.bottom = std::min(clip.bottom, piece.clip.top + kSprLargestScratch);
+        return piece.clip.right - piece.clip.left <= kSprLargestScratch &&
+               piece.clip.bottom - piece.clip.top <= kSprLargestScratch;
+    });
+}
+
+std::vector<SprTexturePiece> PlanWorldTiles(const SprZone& zone, const SprTarget& clip)
+{
+    const int32_t larger = std::max(zone.width, zone.height);
+    if (larger < kSprLargestScratch)
+        return {WholeZone(zone, clip, ScratchSide(larger))};
+    constexpr int32_t tile = kSprLargestScratch - 1;
+    return CutTiles(zone, clip, tile, [](SprTexturePiece& piece) {
+        piece.clip.top = piece.rect.y;
+        piece.clip.bottom = piece.rect.y + tile + 1;
+        piece.clip.left = piece.rect.x;
+        piece.clip.right = piece.rect.x + tile + 1;
+        return true;
+    });
+}
+
+void SetSprScratchSource(SprScratchSource source) { ScratchSource() = std::move(source); }
+
+SprScratchTexture GetSprScratch(int32_t size) { return ScratchSource() ? ScratchSource()(size) : SprScratchTexture{}; }
+
+bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
+                    const std::function<void(const SprTarget&)>& render, SprScratchTexture& scratch)
+{
+    scratch = GetSprScratch(piece.side);
+    Ondrel::CSurface* surface = scratch.surface;
+    // The library writes up to the clip's size from the first texel: the
+    // surface must hold that many texels of the library's texel size.
+    if (!surface || !scratch.texture || surface->BytesPerPixel() != bytesPerTexel || surface->width < piece.side ||
+        surface->height < piece.side)
+        return false;
+    surface->Lock(Ondrel::kSurfaceLockTarget);
+    SprTarget target = piece.clip;
+    target.pixels = surface->bits;
+    target.pitch = int32_t(surface->RowBytes());
+    render(target);
+    surface->Unlock();
+    scratch.texture->UpdateLevel(0, *surface);
+    return true;
+}

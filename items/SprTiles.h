@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "items/spr/SprLibrary.h"
+
+class C2DTexture;
+namespace Ondrel {
+class CSurface;
+}
+
+// One piece of a hardware sprite drawing: the rectangle drawn as a quad, the
+// clip the library renders it with, and the side of the scratch texture.
+struct SprTexturePiece {
+    SprZone rect;
+    SprTarget clip;
+    int32_t side = 0;
+};
+
+constexpr int32_t kSprLargestScratch = 128;
+
+// A sprite's zone: one piece on the smallest texture above its larger side
+// (16, 32, 64, 128), else tiles of 128 cut from the zone.
+std::vector<SprTexturePiece> PlanSpriteTiles(const SprZone& zone, const SprTarget& clip);
+
+// A sprite-world zone on a face: one piece on the smallest texture that holds
+// its larger side, else tiles of 127 whose clip reaches one pixel further
+// right and down.
+std::vector<SprTexturePiece> PlanWorldTiles(const SprZone& zone, const SprTarget& clip);
+
+// A square scratch surface of the core and the device texture it is uploaded
+// to; the library renders a piece into the surface.
+struct SprScratchTexture {
+    Ondrel::CSurface* surface = nullptr;
+    C2DTexture* texture = nullptr;
+    int32_t side = 0;
+};
+
+// Where hardware drawing takes its scratch textures from: the core installs
+// the source with its display (a surface of the smallest side holding size).
+using SprScratchSource = std::function<SprScratchTexture(int32_t size)>;
+void SetSprScratchSource(SprScratchSource source);
+SprScratchTexture GetSprScratch(int32_t size);
+
+// Renders a piece into a scratch texture: the texture's surface is locked,
+// render(target) draws into it with the piece's clip (the library writes the
+// piece's zone from the first texel; the plans keep it within the side), the
+// level is uploaded. False when no fitting texture is there.
+bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
+                    const std::function<void(const SprTarget&)>& render, SprScratchTexture& scratch);
