@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+class CDecor;
+class CScene;
+
 // A core over a temporary install, the test item class registered and the
 // engine log written to the install's report.log.
 class LevelTest : public CoreTest {
@@ -23,4 +26,16 @@ protected:
     CCore* m_core = nullptr;
     std::unique_ptr<CLevel> m_level;
     std::string m_levelName;
+};
+
+// A started core (developer mode over the data root) with the level file
+// "Levels\Hall.lvl" loaded and made current. Decor "Hall": panorama scenes
+// Warp_1 and Warp_2; decor "Garden": 3D scene Lawn and scene Shed of type 1;
+// decor "Tower": scenes Warp_7, Warp_1234 and Roof without items.
+class ActiveLevelTest : public LevelTest {
+protected:
+    void SetUp() override;
+    CScene* Scene(const char* name) const;
+
+    CDecor* m_hall = nullptr;
 };

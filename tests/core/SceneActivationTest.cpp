@@ -7,50 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// A started core with the level file "Levels\Hall.lvl" loaded and current:
-// decor "Hall" with the panorama scenes Warp_1 and Warp_2.
-class ActiveLevelTest : public LevelTest {
-protected:
-    void SetUp() override
-    {
-        WriteConfig("[OPTION]\nLOG=1\nDEVMODE=1\n");
-        m_core = &MakeCore();
-        CoreStartup parameters = Parameters();
-        parameters.developerDataRoot = DataRoot();
-        ASSERT_TRUE(m_core->Create(std::move(parameters)));
-        CLevelFileWriter writer("Level1");
-        LevelFileDecor& hall = writer.AddDecor("Hall", "hall");
-        LevelFileScene first;
-        first.name = "Warp_1";
-        first.items = {Item("Pano", CItem::kWarp), Item("Fire", CItem::kSpw, "spw\\abXc.spw"),
-                       Item("Hero", CItem::k3D, "", {"step"}), Item("North", CItem::kView),
-                       Item("Door", CItem::kZone, "", {"creak"}), Item("Guard", CItem::k3D)};
-        LevelFileScene second;
-        second.name = "Warp_2";
-        second.items = {Item("Hero", CItem::k3D), Item("Exit", CItem::kZone, "", {"step"}),
-                        Item("Torch", CItem::kSpw, "spw\\abYc.SPW")};
-        hall.scenes = {first, second};
-        hall.ambiance = {{"wind"}};
-        LevelFileDecor& garden = writer.AddDecor("Garden", "garden");
-        LevelFileScene lawn;
-        lawn.name = "Lawn";
-        garden.scenes = {lawn};
-        const std::vector<uint8_t> bytes = writer.Build();
-        m_folder.Write("data/Levels/Hall.lvl", std::string(bytes.begin(), bytes.end()));
-        ASSERT_TRUE(m_core->RunLoadLevel("Levels\\Hall.lvl"));
-        ASSERT_TRUE(m_core->RunSetStateLevel("Level1", "Hall", "Warp_1", ""));
-        m_hall = m_core->GetCurLevel()->FindDecor("Hall");
-        ASSERT_TRUE(m_hall);
-    }
-
-    CScene* Scene(const char* name) const { return m_hall->FindScene(name); }
-
-    CDecor* m_hall = nullptr;
-};
-
-}  // namespace
 
 TEST_F(ActiveLevelTest, SelectingTheCurrentDecorAgainChangesNothing)
 {

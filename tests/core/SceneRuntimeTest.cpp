@@ -1,0 +1,205 @@
+#include "core/level/Decor.h"
+#include "core/level/Scene.h"
+#include "engine3d/SceneDatabase.h"
+#include "items/WarpItem.h"
+#include "tests/core/LevelFixture.h"
+
+#include <cmath>
+
+namespace {
+
+std::vector<std::string> Events()
+{
+    std::vector<std::string> events = TestItemEvents();
+    TestItemEvents().clear();
+    return events;
+}
+
+std::vector<std::string> UpdatesAt(int32_t time, std::initializer_list<const char*> names)
+{
+    std::vector<std::string> events;
+    for (const char* name : names)
+        events.push_back(std::string(name) + ":Update " + std::to_string(time));
+    return events;
+}
+
+DbNodeRecord Node(const std::string& name, C3DVector position)
+{
+    DbNodeRecord node;
+    node.name = name;
+    node.position = position;
+    return node;
+}
+
+}  // namespace
+
+TEST_F(ActiveLevelTest, UpdateRunsThePanoramaThenTheItemsInTheirOrder)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    Events();
+    Scene("Warp_1")->Update(1000);
+    EXPECT_EQ(Events(), UpdatesAt(1000, {"Pano", "Hero", "Guard", "Fire", "North", "Door"}));
+}
+
+TEST_F(ActiveLevelTest, SceneClockPausesAndSteps)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_2"));
+    CScene* scene = Scene("Warp_2");
+    struct Tick {
+        const char* action;
+        int32_t time;
+        int32_t seen;  // -1: the items are not updated
+    };
+    const Tick ticks[] = {
+        {"", 1000, 1000},      {"pause", 2000, 2000}, {"", 3000, -1},   {"step 100", 4000, 2100},
+        {"", 5000, -1},        {"resume", 7100, 2100}, {"", 8000, 3000},
+    };
+    for (const Tick& tick : ticks) {
+        SCOPED_TRACE(tick.time);
+        const std::string action = tick.action;
+        if (action == "pause")
+            scene->SetPause(true);
+        else if (action == "resume")
+            scene->SetPause(false);
+        else if (action == "step 100")
+            scene->Step(100);
+        Events();
+        scene->Update(tick.time);
+        const std::vector<std::string> events = Events();
+        if (tick.seen < 0)
+            EXPECT_EQ(events, UpdatesAt(tick.time, {}));
+        else
+            EXPECT_EQ(events, UpdatesAt(tick.seen, {"Hero", "Torch", "Exit"}));
+    }
+}
+
+TEST_F(ActiveLevelTest, SoftwarePanoramaDrawingOrder)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    Events();
+    Scene("Warp_1")->Draw();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Fire:OnPrePaint", "Fire:OnPaint", "Pano:OnPaint", "Door:OnPaint"}));
+}
+
+TEST_F(ActiveLevelTest, ThreeDDrawingOrderAndTypeOneDrawsNothing)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Garden"));
+    ASSERT_TRUE(m_core->SetCurScene("Lawn"));
+    CScene* lawn = m_core->GetCurScene();
+    Events();
+    lawn->Draw();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"View:OnPaint", "B:OnPrePaint", "B:OnPaint", "A:OnPrePaint", "A:OnPaint",
+                                                  "S:OnPrePaint", "S:OnPaint", "Z:OnPaint", "View:OnPostPaint"}));
+    ASSERT_TRUE(m_core->SetCurScene("Shed"));
+    Events();
+    m_core->AddIgnoredItem("Box");
+    m_core->GetCurScene()->Draw();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_TRUE(m_core->FindItem("Box"));
+    m_core->GetCurScene()->Update(10);
+    EXPECT_EQ(Events(), UpdatesAt(10, {"Pano", "Box"}));
+}
+
+TEST_F(ActiveLevelTest, ThreeDCameraIsLookedUpOncePerActivation)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Garden"));
+    ASSERT_TRUE(m_core->SetCurScene("Lawn"));
+    CScene* lawn = m_core->GetCurScene();
+    CDecor* garden = m_core->GetCurDecor();
+    EXPECT_EQ(lawn->GetFrame(), nullptr);
+    EXPECT_EQ(&lawn->GetCameraFrame(), &CScene::DefaultFrame());
+    CSceneDatabase database;
+    database.cameras["Lawn"].name = "Lawn";
+    database.cameras["Lawn"].position = {0, 0, -100};
+    database.cameras["lawn"].name = "lawn";
+    garden->BuildFrames(database);
+    EXPECT_EQ(lawn->GetFrame(), nullptr);
+    ASSERT_TRUE(m_core->SetCurScene("Lawn"));
+    CCamera* camera = lawn->GetFrame();
+    ASSERT_EQ(camera, garden->FindCamera("Lawn"));
+    EXPECT_EQ(camera->Name(), "Lawn");
+    EXPECT_EQ(camera->NearDistance(), 50.0f);
+    EXPECT_EQ(camera->FarDistance(), 50000.0f);
+    EXPECT_EQ(camera->Width(), m_core->GetScreenWidth());
+    EXPECT_EQ(&lawn->GetCameraFrame(), &camera->Node());
+    EXPECT_EQ(garden->FindCamera("LAWN"), nullptr);
+}
+
+TEST_F(ActiveLevelTest, WarpFrameNames)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Tower"));
+    CDecor* tower = m_core->GetCurDecor();
+    CSceneDatabase database;
+    database.hierarchy["a"] = Node("WARP007", {1, 2, 3});
+    database.hierarchy["b"] = Node("warp1234", {4, 5, 6});
+    database.hierarchy["c"] = Node("Warp1234", {7, 8, 9});
+    tower->BuildFrames(database);
+    struct Case {
+        const char* scene;
+        C3DVector position;
+    };
+    const Case cases[] = {{"Warp_7", {1, 2, 3}}, {"Warp_1234", {7, 8, 9}}, {"Roof", {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(m_core->SetCurScene(c.scene));
+        const C3DVector position = tower->GetWarpFrame().WorldPosition();
+        EXPECT_EQ(position.x, c.position.x);
+        EXPECT_EQ(position.y, c.position.y);
+        EXPECT_EQ(position.z, c.position.z);
+    }
+}
+
+TEST_F(ActiveLevelTest, SetViewTurnsTheCameraAndPlacesItAtTheWarpFrame)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    CCamera& camera = CWarpItem::GetPanoramaCamera();
+    camera.Node().SetPosition(CFrame::Root(), {5, 5, 5});
+    EXPECT_FALSE(m_core->SetCameraView("South", true));
+    EXPECT_NE(Log().find("Erreur( CScene \\ View ):Erreur view introuvable !"), std::string::npos);
+    EXPECT_EQ(camera.Node().WorldPosition().x, 5.0f);
+    EXPECT_TRUE(m_core->SetCameraView("North", true));
+    EXPECT_NE(Log().find("Erreur( CScene \\ SetView ):frame du warp introuvable !"), std::string::npos);
+    CSceneDatabase database;
+    database.hierarchy["w"] = Node("warp001", {10, 20, 30});
+    m_hall->BuildFrames(database);
+    EXPECT_TRUE(m_core->SetCameraView("North", true));
+    EXPECT_EQ(camera.Node().WorldPosition().y, 20.0f);
+    EXPECT_TRUE(Scene("Warp_1")->IsViewSettled());
+}
+
+TEST_F(ActiveLevelTest, SetCameraChangesOnlyTheRotationAndFieldOfView)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    CScene* scene = m_core->GetCurScene();
+    CCamera& camera = CWarpItem::GetPanoramaCamera();
+    camera.Node().SetPosition(CFrame::Root(), {1, 1, 1});
+    const float half = std::sqrt(0.5f);
+    scene->SetCamera({0, half, 0, half}, {9, 9, 9}, 1.0f);
+    CQuaternion rotation;
+    C3DVector position;
+    float fieldOfView = 0;
+    scene->GetCamera(rotation, position, fieldOfView);
+    EXPECT_EQ(fieldOfView, 1.0f);
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_NEAR(rotation.y, half, 1e-6);
+    EXPECT_EQ(CWarpItem::GetTargetNode().WorldPosition().x, 9.0f);
+}
+
+TEST_F(ActiveLevelTest, ResetFocusOnAGoneItemClearsTheRequest)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    m_core->GetLastFocusTag() = "SPWGhost";
+    m_core->SetResetFocus(true);
+    m_core->GetFocusTag() = "ZCNDoor";
+    m_core->GetCurScene()->Update(100);
+    EXPECT_FALSE(m_core->IsResetFocusRequested());
+    // The last frame's tag becomes the current one's, emptied before the items ran.
+    EXPECT_EQ(m_core->GetLastFocusTag(), "");
+    EXPECT_EQ(m_core->GetFocusTag(), "");
+}
