@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/InputRecorder.h"
 #include "core/Interface.h"
+#include "core/SaveManager.h"
 
 #include <algorithm>
 
@@ -132,4 +133,10 @@ bool CCoreScriptLink::IsSequenceRunning()
 {
     const CInputRecorder* recorder = m_core.GetInputRecorder();
     return recorder && recorder->IsReplaying();
+}
+
+void CCoreScriptLink::ClearSaveVariables()
+{
+    if (CSaveManager* saves = m_core.GetSaveManager())
+        saves->ClearVariables();
 }

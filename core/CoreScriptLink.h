@@ -15,7 +15,7 @@ public:
     uint32_t GetTime() override;
     std::string GetRootPath() override;
     bool ReloadInterface() override;
-    void ClearSaveVariables() override {}
+    void ClearSaveVariables() override;
     void ClearIdleAnimations() override {}
     void CreateCaptureTool() override;
 

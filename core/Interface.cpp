@@ -2,6 +2,8 @@
 
 #include "core/Core.h"
 #include "framework/Log.h"
+#include "framework/StringFunctions.h"
+#include "items/Item.h"
 #include "items/WarpItem.h"
 #include "script/ScriptManager.h"
 #include "sound/SoundManagerEx.h"
@@ -41,6 +43,7 @@ void CInterface::Release()
         delete m_soundManager;
         m_soundManager = nullptr;
     }
+    m_items.clear();
 }
 
 void CInterface::ShowMessageHBox(int32_t, int32_t, int32_t, float, float, MsgBoxCallback, int32_t, int32_t)
@@ -59,4 +62,27 @@ void CInterface::CloseMessageBox()
 {
     m_messageBoxShown = false;
     CWarpItem::SetCameraScreen(0.0f, 1.0f, 0.0f, 1.0f);
+}
+
+bool CInterface::AddItem(CItem* item)
+{
+    if (!item || m_items.size() >= kItemLimit)
+        return false;
+    const std::string name = ToLower(item->GetName());
+    for (const CItem* listed : m_items)
+        if (ToLower(listed->GetName()) == name)
+            return false;
+    m_items.push_back(item);
+    return true;
+}
+
+void CInterface::ClearItems() { m_items.clear(); }
+
+const char* CInterface::GetNextItemName(bool restart)
+{
+    if (restart)
+        s_itemIterator = 0;
+    if (s_itemIterator >= m_items.size())
+        return nullptr;
+    return m_items[s_itemIterator++]->GetName().c_str();
 }

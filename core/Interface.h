@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+class CItem;
 
 // The interface page: a full-screen layer of widgets over the scene, driven
 // by its own script. The core creates the main page at start-up and keeps a
@@ -56,13 +59,27 @@ public:
     }
     CSoundManagerEx** GetDecorSoundManager() const { return m_decorSoundManager; }
 
+    // The item list (on the main page, the inventory the saved games keep).
+    // False for a null item, a name already listed (ignoring case) or a full
+    // list.
+    virtual bool AddItem(CItem* item);
+    // Empties the list; no item is deleted.
+    virtual void ClearItems();
+    // One iterator shared by every page: restart goes back to the first item.
+    // The name of the item there ("" for none), advancing; null at the end.
+    virtual const char* GetNextItemName(bool restart);
+    const std::vector<CItem*>& GetItems() const { return m_items; }
+
     bool IsMessageBoxShown() const { return m_messageBoxShown; }
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
 
 private:
+    static constexpr size_t kItemLimit = 8;
+    static inline size_t s_itemIterator = 0;
     bool m_messageBoxShown = false;
     CSoundManagerEx** m_decorSoundManager = nullptr;
+    std::vector<CItem*> m_items;
     uint32_t m_width;
     uint32_t m_height;
 };

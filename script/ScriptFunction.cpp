@@ -611,3 +611,44 @@ int32_t CScriptFunction::Or(double a, double b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(FloatToInt<int64_t>(a)) | static_cast<uint32_t>(FloatToInt<int64_t>(b)));
 }
+
+bool CScriptFunction::GetGlobalNumber(const char* name, float& value)
+{
+    std::vector<GlobalValue> values{GlobalValue{name}};
+    if (!AccessGlobals(values, ReadGlobalsWork))
+        return false;
+    value = static_cast<float>(values[0].number);
+    return true;
+}
+
+bool CScriptFunction::GetGlobalBool(const char* name, bool& value)
+{
+    std::vector<GlobalValue> values{GlobalValue{name}};
+    if (!AccessGlobals(values, ReadGlobalsWork))
+        return false;
+    value = values[0].number == 1;
+    return true;
+}
+
+bool CScriptFunction::GetGlobalString(const char* name, std::string& value)
+{
+    std::vector<GlobalValue> values{GlobalValue{name}};
+    if (!AccessGlobals(values, ReadGlobalsWork))
+        return false;
+    value = values[0].text;
+    return true;
+}
+
+bool CScriptFunction::SetGlobalNumber(const char* name, float value)
+{
+    std::vector<GlobalValue> values{Number(name, value)};
+    return AccessGlobals(values, WriteGlobalsWork);
+}
+
+bool CScriptFunction::SetGlobalBool(const char* name, bool value) { return SetGlobalNumber(name, value ? 1.0f : 0.0f); }
+
+bool CScriptFunction::SetGlobalString(const char* name, const char* value)
+{
+    std::vector<GlobalValue> values{Text(name, value)};
+    return AccessGlobals(values, WriteGlobalsWork);
+}

@@ -96,4 +96,16 @@ public:
     static std::string ToString(float number);
     static int32_t And(double a, double b);
     static int32_t Or(double a, double b);
+
+    // Lua globals by name, for the saved games. False only when there is no
+    // Lua state or Lua refused; a missing global reads as 0, false or "".
+    static bool GetGlobalNumber(const char* name, float& value);
+    // True when the global's number is 1.
+    static bool GetGlobalBool(const char* name, bool& value);
+    static bool GetGlobalString(const char* name, std::string& value);
+    static bool SetGlobalNumber(const char* name, float value);
+    // The number 1 or 0.
+    static bool SetGlobalBool(const char* name, bool value);
+    // A null text sets nil.
+    static bool SetGlobalString(const char* name, const char* value);
 };
