@@ -2,30 +2,46 @@
 
 bool CWarpItem::RegisterLoader() { return AddLoader("CWarpItem", nullptr, nullptr, nullptr, 32); }
 
+CPanoramaLook& CWarpItem::Look()
+{
+    static CPanoramaLook look;
+    return look;
+}
+
 void CWarpItem::SetCameraScreen(float left, float right, float top, float bottom)
 {
-    s_cameraScreen = {left, right, top, bottom};
+    Look().SetCameraScreen({left, right, top, bottom});
 }
 
 void CWarpItem::SetDeadScreen(float left, float right, float top, float bottom)
 {
-    s_deadScreen = {left, right, top, bottom};
+    Look().SetDeadScreen({left, right, top, bottom});
+}
+
+std::array<float, 4> CWarpItem::GetCameraScreen()
+{
+    const SScreenRect& rect = Look().GetCameraScreen();
+    return {rect.left, rect.right, rect.top, rect.bottom};
+}
+
+std::array<float, 4> CWarpItem::GetDeadScreen()
+{
+    const SScreenRect& rect = Look().GetDeadScreen();
+    return {rect.left, rect.right, rect.top, rect.bottom};
 }
 
 CCamera& CWarpItem::GetPanoramaCamera()
 {
-    static CCamera camera;
-    return camera;
+    return Look().GetCamera();
 }
 
 CFrame& CWarpItem::GetTargetNode()
 {
-    static CFrame node;
-    return node;
+    return Look().GetLookFrame();
 }
 
-bool CWarpItem::CenterCameraOn(const ViewTarget& target, bool)
+bool CWarpItem::CenterCameraOn(const ViewTarget& target, bool smooth)
 {
-    GetPanoramaCamera().Node().SetRotation(CFrame::Root(), target.rotation);
+    Look().CenterCameraOn(target, smooth);
     return true;
 }
