@@ -13,6 +13,8 @@ enum : int32_t {
     D3DERR_INVALIDCALL = -1,
     D3DERR_OUTOFVIDEOMEMORY = -2,
     D3DERR_NOTAVAILABLE = -3,
+    D3DERR_DEVICELOST = -4,
+    D3DERR_DEVICENOTRESET = -5,
 };
 
 enum D3DRENDERSTATETYPE : uint32_t {
@@ -225,6 +227,63 @@ enum : uint32_t {
 };
 enum D3DPOOL : uint32_t { D3DPOOL_DEFAULT, D3DPOOL_MANAGED, D3DPOOL_SYSTEMMEM };
 enum : uint32_t { D3DLOCK_READONLY = 0x10, D3DLOCK_DISCARD = 0x2000, D3DLOCK_NO_DIRTY_UPDATE = 0x8000 };
+
+// A rectangle of pixels: left and top inside, right and bottom one past.
+struct RECT {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const RECT&) const = default;
+};
+
+enum D3DCUBEMAP_FACES : uint32_t {
+    D3DCUBEMAP_FACE_POSITIVE_X, D3DCUBEMAP_FACE_NEGATIVE_X, D3DCUBEMAP_FACE_POSITIVE_Y,
+    D3DCUBEMAP_FACE_NEGATIVE_Y, D3DCUBEMAP_FACE_POSITIVE_Z, D3DCUBEMAP_FACE_NEGATIVE_Z,
+};
+
+// What a device can do, as far as the engine asks.
+enum : uint32_t {
+    D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000,
+    D3DSTENCILCAPS_TWOSIDED = 0x100,
+    D3DCAPS2_DYNAMICTEXTURES = 0x20000000,
+};
+struct D3DCAPS9 {
+    uint32_t devCaps = 0;
+    uint32_t caps2 = 0;
+    uint32_t stencilCaps = 0;
+    uint32_t maxTextureBlendStages = 0;
+    uint32_t maxSimultaneousTextures = 0;
+    uint32_t numSimultaneousRTs = 0;
+    uint32_t maxTextureWidth = 0;
+    uint32_t maxTextureHeight = 0;
+    uint32_t pixelShaderVersion = 0;
+    uint32_t vertexShaderVersion = 0;
+};
+
+enum : uint32_t { D3DPRESENT_INTERVAL_DEFAULT = 0, D3DPRESENT_INTERVAL_ONE = 1, D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000 };
+
+// How a device presents: windowed devices take the window's client size when
+// the back-buffer size is 0. Formats are pixel-format codes.
+struct D3DPRESENT_PARAMETERS {
+    uint32_t backBufferWidth = 0;
+    uint32_t backBufferHeight = 0;
+    int32_t backBufferFormat = 0;
+    uint32_t backBufferCount = 1;
+    void* deviceWindow = nullptr;
+    bool windowed = true;
+    bool enableAutoDepthStencil = true;
+    int32_t autoDepthStencilFormat = 0;
+    uint32_t fullScreenRefreshRate = 0;
+    uint32_t presentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+};
+
+// Three ramps of 256 16-bit entries applied to the picture at present.
+struct D3DGAMMARAMP {
+    uint16_t red[256];
+    uint16_t green[256];
+    uint16_t blue[256];
+};
 
 // Names for logs and test output.
 const char* RenderStateName(D3DRENDERSTATETYPE state);

@@ -28,6 +28,26 @@ struct D3DLOCKED_RECT {
 
 enum class EDeviceTextureKind { k2D, kVolume, kCube };
 
+struct D3DSURFACE_DESC {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    CPixelFormat format;
+    D3DPOOL pool = D3DPOOL_DEFAULT;
+    uint32_t usage = 0;
+};
+
+// One picture on the device: the back buffer, a depth-stencil buffer, an
+// offscreen surface or one level (and face) of a texture. Locks of a rectangle
+// outside the surface are refused; a read-only lock writes nothing back.
+class CDeviceSurface {
+public:
+    virtual ~CDeviceSurface() = default;
+    virtual const D3DSURFACE_DESC& Desc() const = 0;
+    // rect null: the whole surface; bits then address its top-left pixel.
+    virtual int32_t LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t flags) = 0;
+    virtual int32_t UnlockRect() = 0;
+};
+
 // A texture on the device, with its mip chain. Levels of 2D textures lock as
 // whole rectangles; volume and cube levels are written by their owners through
 // the same call (face 0 for volume slices packed in depth order).
@@ -38,6 +58,9 @@ public:
     virtual uint32_t LevelCount() const = 0;
     virtual int32_t LockRect(uint32_t level, D3DLOCKED_RECT* locked, uint32_t flags) = 0;
     virtual int32_t UnlockRect(uint32_t level) = 0;
+    // The surface of one level (and cube face), owned by the texture; null
+    // when the device has none.
+    virtual CDeviceSurface* GetSurfaceLevel(uint32_t face, uint32_t level) { return nullptr; }
 };
 
 // The device side of an effect: its passes are drawn between Begin and End.
@@ -106,4 +129,43 @@ public:
     virtual int32_t CreateIndexBuffer(uint32_t length, uint32_t usage, D3DPOOL pool,
                                       std::unique_ptr<CDeviceBuffer>* buffer) = 0;
     virtual int32_t CreateTexture(const D3DTEXTURE_DESC& desc, std::unique_ptr<CDeviceTexture>* texture) = 0;
+
+    // Pictures, render targets and presentation. A device without them (the
+    // recording device) answers D3DERR_NOTAVAILABLE or null.
+    virtual void GetDeviceCaps(D3DCAPS9* caps) const { *caps = D3DCAPS9{}; }
+    // Offscreen plain surfaces, or depth-stencil surfaces for a depth format.
+    virtual int32_t CreateSurface(const D3DSURFACE_DESC& desc, std::unique_ptr<CDeviceSurface>* surface)
+    {
+        return D3DERR_NOTAVAILABLE;
+    }
+    // The device's own colour buffer and depth-stencil buffer, owned by it.
+    virtual CDeviceSurface* GetBackBuffer() { return nullptr; }
+    virtual CDeviceSurface* GetDepthStencilSurface() { return nullptr; }
+    // The surface drawn into at index; null at index 0 selects the back buffer
+    // again. Setting target 0 resets the viewport to the whole target.
+    virtual int32_t SetRenderTarget(uint32_t index, CDeviceSurface* surface) { return D3DERR_NOTAVAILABLE; }
+    virtual CDeviceSurface* GetRenderTarget(uint32_t index) { return nullptr; }
+    // Null selects the device's own depth-stencil buffer.
+    virtual int32_t SetDepthStencilSurface(CDeviceSurface* surface) { return D3DERR_NOTAVAILABLE; }
+    // Copies between surfaces of one format, stretching with the filter
+    // (D3DTEXF_NONE, POINT or LINEAR); null rectangles take whole surfaces.
+    virtual int32_t StretchRect(CDeviceSurface* source, const RECT* sourceRect, CDeviceSurface* target,
+                                const RECT* targetRect, D3DTEXTUREFILTERTYPE filter)
+    {
+        return D3DERR_NOTAVAILABLE;
+    }
+    virtual int32_t ColorFill(CDeviceSurface* surface, const RECT* rect, uint32_t color)
+    {
+        return D3DERR_NOTAVAILABLE;
+    }
+    // Shows the back buffer through the gamma ramp.
+    virtual int32_t Present() { return D3DERR_NOTAVAILABLE; }
+    virtual void SetGammaRamp(const D3DGAMMARAMP& ramp) {}
+    // D3D_OK, or D3DERR_DEVICELOST / D3DERR_DEVICENOTRESET while the device
+    // cannot draw.
+    virtual int32_t TestCooperativeLevel() { return D3D_OK; }
+    // New presentation parameters (a mode change); the resources of the
+    // default pool must have been released by their owners.
+    virtual int32_t Reset(const D3DPRESENT_PARAMETERS& parameters) { return D3DERR_NOTAVAILABLE; }
+    virtual uint32_t GetAvailableTextureMem() const { return 0; }
 };

@@ -1,0 +1,80 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace Platform {
+
+// Sampler kinds a stage reads.
+enum class EStageSampler : uint8_t { kNone, k2D, kPalettized, kCube, kVolume };
+
+struct SStageKey {
+    uint8_t colorOp = 0;  // D3DTOP_*; D3DTOP_DISABLE ends the stages
+    uint8_t colorArg1 = 0;
+    uint8_t colorArg2 = 0;
+    uint8_t alphaOp = 0;
+    uint8_t alphaArg1 = 0;
+    uint8_t alphaArg2 = 0;
+    uint8_t texCoordSet = 0;
+    EStageSampler sampler = EStageSampler::kNone;
+};
+
+// Everything that changes the generated program. Each field is a plain byte
+// or word so the key compares and hashes as bytes; the fixed pipeline grows by
+// adding fields here and the code they select in GLShaderCache.cpp.
+struct SShaderKey {
+    static constexpr int kStages = 8;
+
+    uint32_t fvf = 0;
+    uint8_t stageCount = 0;
+    uint8_t alphaFunc = 8;  // D3DCMP_ALWAYS: no alpha test
+    uint8_t lighting = 0;
+    uint8_t unused = 0;
+    SStageKey stages[kStages];
+};
+
+// A linked program with the locations of its uniforms (-1 when unused).
+struct SShaderProgram {
+    GLuint program = 0;
+    GLint transform = -1;
+    GLint pixelOffset = -1;
+    GLint textureFactor = -1;
+    GLint alphaReference = -1;
+    GLint emissive = -1;
+    GLint paletteRow = -1;
+};
+
+// Programs generated on first use of a key and kept for the device's life.
+class CGLShaderCache {
+public:
+    // Texture unit of the palette texture.
+    static constexpr GLint kPaletteUnit = 8;
+
+    CGLShaderCache() = default;
+    CGLShaderCache(const CGLShaderCache&) = delete;
+    CGLShaderCache& operator=(const CGLShaderCache&) = delete;
+    ~CGLShaderCache();
+
+    // The program of a key; program 0 when it does not compile (logged).
+    const SShaderProgram& Get(const SShaderKey& key);
+    size_t Size() const { return m_programs.size(); }
+    // Deletes every program (the context must be current).
+    void Clear();
+
+    // The generated sources, for diagnostics.
+    static std::string VertexSource(const SShaderKey& key);
+    static std::string FragmentSource(const SShaderKey& key);
+
+private:
+    std::unordered_map<std::string, SShaderProgram> m_programs;
+};
+
+// Vertex attribute locations.
+enum : GLuint { kAttribPosition = 0, kAttribNormal = 1, kAttribDiffuse = 2, kAttribSpecular = 3, kAttribTexture0 = 4 };
+
+// Floats of texture set i of a flexible vertex format (0 past the last set).
+int TextureSetSize(uint32_t fvf, int set);
+
+}  // namespace Platform
