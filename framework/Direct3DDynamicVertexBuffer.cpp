@@ -6,11 +6,11 @@ ONDREL_DEFINE_CLASS(CDirect3DDynamicVertexBuffer, CDirect3DVertexBuffer);
 
 CDirect3DDynamicVertexBuffer::CDirect3DDynamicVertexBuffer(uint32_t ringSize, uint32_t vertexCount,
                                                            const CVertexFormat& format, uint32_t flags,
-                                                           CRenderDevice& device)
+                                                           CRenderDevice& device, CDirect3DDevice* lists)
     : CDirect3DVertexBuffer(vertexCount, format, flags)
 {
     for (uint32_t i = 0; i < std::max(ringSize, 1u); ++i) {
-        auto* buffer = new CDirect3DStaticVertexBuffer(vertexCount, format, flags, device);
+        auto* buffer = new CDirect3DStaticVertexBuffer(vertexCount, format, flags, device, lists);
         buffer->AddRef();
         m_ring.push_back(buffer);
     }

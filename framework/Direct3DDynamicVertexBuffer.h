@@ -10,7 +10,7 @@ class CDirect3DDynamicVertexBuffer : public CDirect3DVertexBuffer {
 
 public:
     CDirect3DDynamicVertexBuffer(uint32_t ringSize, uint32_t vertexCount, const CVertexFormat& format, uint32_t flags,
-                                 CRenderDevice& device);
+                                 CRenderDevice& device, CDirect3DDevice* lists = nullptr);
     ~CDirect3DDynamicVertexBuffer() override;
 
     int32_t Lock(uint32_t size, uint32_t offset, uint32_t unused) override;

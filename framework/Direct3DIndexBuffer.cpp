@@ -1,17 +1,28 @@
 #include "framework/Direct3DIndexBuffer.h"
 
+#include "framework/Direct3DDevice.h"
 #include "framework/DirectXError.h"
 #include "framework/RenderDevice.h"
 
 ONDREL_DEFINE_CLASS(CDirect3DIndexBuffer, CIndexBuffer);
 
-CDirect3DIndexBuffer::CDirect3DIndexBuffer(uint32_t indexCount, uint32_t flags, CRenderDevice& device)
+CDirect3DIndexBuffer::CDirect3DIndexBuffer(uint32_t indexCount, uint32_t flags, CRenderDevice& device,
+                                           CDirect3DDevice* lists)
     : CIndexBuffer(indexCount, flags), m_device(device)
 {
     Create();
+    if (lists != nullptr && (flags & 1)) {
+        m_lists = lists;
+        m_lists->AddIndexBuffer(this);
+    }
 }
 
-CDirect3DIndexBuffer::~CDirect3DIndexBuffer() { ReleaseDeviceBuffer(); }
+CDirect3DIndexBuffer::~CDirect3DIndexBuffer()
+{
+    if (m_lists != nullptr)
+        m_lists->RemoveIndexBuffer(this);
+    ReleaseDeviceBuffer();
+}
 
 void CDirect3DIndexBuffer::Create()
 {

@@ -4,6 +4,7 @@
 #include "framework/IndexBuffer.h"
 
 class CRenderDevice;
+class CDirect3DDevice;
 
 // 16-bit indices on the device. Flags bit 0: in the default pool, made again
 // after a device reset; otherwise managed by the device.
@@ -12,7 +13,8 @@ class CDirect3DIndexBuffer : public CIndexBuffer {
 
 public:
     // A device failure raises Ondrel::CDirectXException.
-    CDirect3DIndexBuffer(uint32_t indexCount, uint32_t flags, CRenderDevice& device);
+    // A default-pool buffer enters the reset lists of lists, when given.
+    CDirect3DIndexBuffer(uint32_t indexCount, uint32_t flags, CRenderDevice& device, CDirect3DDevice* lists = nullptr);
     ~CDirect3DIndexBuffer() override;
 
     void Create();
@@ -26,6 +28,7 @@ public:
 
 private:
     CRenderDevice& m_device;
+    CDirect3DDevice* m_lists = nullptr;
     std::unique_ptr<CDeviceBuffer> m_buffer;
     void* m_data = nullptr;
 };

@@ -1,18 +1,29 @@
 #include "framework/Direct3DStaticVertexBuffer.h"
 
+#include "framework/Direct3DDevice.h"
 #include "framework/DirectXError.h"
 #include "framework/RenderDevice.h"
 
 ONDREL_DEFINE_CLASS(CDirect3DStaticVertexBuffer, CDirect3DVertexBuffer);
 
 CDirect3DStaticVertexBuffer::CDirect3DStaticVertexBuffer(uint32_t vertexCount, const CVertexFormat& format,
-                                                         uint32_t flags, CRenderDevice& device)
+                                                         uint32_t flags, CRenderDevice& device,
+                                                         CDirect3DDevice* lists)
     : CDirect3DVertexBuffer(vertexCount, format, flags), m_device(device)
 {
     Create();
+    if (lists != nullptr && (flags & 0x100)) {
+        m_lists = lists;
+        m_lists->AddStaticVertexBuffer(this);
+    }
 }
 
-CDirect3DStaticVertexBuffer::~CDirect3DStaticVertexBuffer() { ReleaseDeviceBuffer(); }
+CDirect3DStaticVertexBuffer::~CDirect3DStaticVertexBuffer()
+{
+    if (m_lists != nullptr)
+        m_lists->RemoveStaticVertexBuffer(this);
+    ReleaseDeviceBuffer();
+}
 
 void CDirect3DStaticVertexBuffer::Create()
 {

@@ -4,6 +4,7 @@
 #include "framework/Direct3DVertexBuffer.h"
 
 class CRenderDevice;
+class CDirect3DDevice;
 
 // One device vertex buffer in the packed layout of its vertex format. With
 // the dynamic flag (0x100) it lives in the device's default pool and every
@@ -12,9 +13,10 @@ class CDirect3DStaticVertexBuffer : public CDirect3DVertexBuffer {
     ONDREL_DECLARE_CLASS()
 
 public:
-    // A device failure raises Ondrel::CDirectXException.
+    // A device failure raises Ondrel::CDirectXException. A dynamic buffer
+    // enters the reset lists of lists, when given.
     CDirect3DStaticVertexBuffer(uint32_t vertexCount, const CVertexFormat& format, uint32_t flags,
-                                CRenderDevice& device);
+                                CRenderDevice& device, CDirect3DDevice* lists = nullptr);
     ~CDirect3DStaticVertexBuffer() override;
 
     // Makes the device buffer (after construction and after a device reset).
@@ -35,6 +37,7 @@ private:
     uint8_t* VertexAddress(uint32_t index) const;
 
     CRenderDevice& m_device;
+    CDirect3DDevice* m_lists = nullptr;
     std::unique_ptr<CDeviceBuffer> m_buffer;
     uint32_t m_fvf = 0;
     uint8_t* m_data = nullptr;

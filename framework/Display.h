@@ -4,8 +4,12 @@
 #include "engine3d/Matrix4.h"
 #include "framework/3DVector.h"
 #include "framework/Color.h"
+#include "framework/DeviceTypes.h"
+#include "framework/DisplaySettings.h"
+#include "framework/PixelFormat.h"
 #include "framework/Vector4.h"
 #include "framework/Viewport.h"
+#include "platform/WindowMessages.h"
 
 class CRenderDevice;
 class CRenderStates;
@@ -16,6 +20,13 @@ class CVertexShader;
 class CPixelShader;
 class CEffect;
 struct CVertexFormat;
+class C2DTexture;
+class C3DTexture;
+class CCubeTexture;
+class CPalette;
+class CDirect3DDevice;
+class CDirect3DSurface;
+struct SRenderTargetBinding;
 
 // The renderer's facade, static members only. Render states go into
 // copy-on-write stacks (callers bracket their drawing with PushStates and
@@ -29,6 +40,53 @@ public:
     };
     // CreateVertexBuffer flag: a ring of device buffers, a fresh one at each lock.
     static constexpr uint32_t kDynamicBuffer = 0x100;
+
+    // --- Display start-up and mode -----------------------------------------
+    // Opens the window and its device for the settings (caption "Q7 - D3D")
+    // and attaches the device. Device failures raise Ondrel::CDirectXException.
+    static void Initialize(const CDisplaySettings& settings);
+    // A new resolution or screen mode: the device's resources are released,
+    // the window and device re-created, the resources restored. The
+    // immediate-mode buffer and the viewport stay.
+    static void SetMode(const CDisplaySettings& settings);
+    // Releases the immediate-mode buffer, the device and the window.
+    static void Shutdown();
+    static const CDisplaySettings& GetSettings();
+    static bool IsActive();
+    static CDirect3DDevice* GetDevice();
+    static Platform::WindowHandle GetWindowHandle();
+    static uint32_t GetAvailableTextureMemory();
+    // The clip-space convention callers pass to the projection builders.
+    static int32_t GetProjectionFlags() { return 8; }
+    static void Present();
+    static void SetGammaRamp(const D3DGAMMARAMP& ramp);
+
+    // --- Resources ----------------------------------------------------------
+    // New objects with reference count 0; null without a device or memory.
+    // Device refusals raise Ondrel::CDirectXException. A palette that is not
+    // the device's is refused (logged).
+    static C2DTexture* Create2DTexture(uint32_t width, uint32_t height, CPixelFormat format, uint32_t levels,
+                                       uint32_t usage, CPalette* palette);
+    static C3DTexture* Create3DTexture(uint32_t width, uint32_t height, uint32_t depth, CPixelFormat format,
+                                       uint32_t levels, uint32_t usage);
+    static CCubeTexture* CreateCubeTexture(uint32_t edgeSize, CPixelFormat format, uint32_t levels, uint32_t usage);
+    static CPalette* CreatePalette(uint32_t entryCount, CPixelFormat format);
+    // A device surface owned by the caller; flags 1 puts it in processor memory.
+    static CDirect3DSurface* CreateSurface(int32_t width, int32_t height, CPixelFormat format, uint32_t flags);
+    static CVertexShader* CreateVertexShader(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    static CPixelShader* CreatePixelShader();
+    static CEffect* CreateEffect();
+
+    // --- Render targets and copies ------------------------------------------
+    static CDirect3DSurface* GetRenderTarget(int32_t index);
+    static CDirect3DSurface* GetDepthStencil();
+    static void SetRenderTargets(const SRenderTargetBinding& targets);
+    // The whole back buffer into level 0, stretched; failures raise
+    // Ondrel::CDirectXException with "CDisplay::CopyFrameBuffer".
+    static void CopyFrameBuffer(C2DTexture* texture);
+    static void CopyTexture(C2DTexture* source, C2DTexture* target);
+    // The format that stands in for a format on the device.
+    static CPixelFormat GetCompatibleFormat(CPixelFormat format);
 
     // --- Device -----------------------------------------------------------
     // The part of display start-up that follows the device's creation: the

@@ -1,15 +1,21 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/DisplaySettings.h"
 #include "framework/RenderStates.h"
 #include "framework/VertexFormat.h"
 
 class CRenderDevice;
 class CVertexBuffer;
+class CDirect3DDevice;
 
 // The static state behind CDisplay, shared by its source files.
 struct SDisplayData {
     CRenderDevice* device = nullptr;
+    // The device object whose reset lists take the default-pool buffers;
+    // null when the device was attached directly (tests).
+    CDirect3DDevice* lists = nullptr;
+    CDisplaySettings settings;
     CRenderStates states;
 
     // Immediate mode.

@@ -7,6 +7,8 @@
 
 namespace Ondrel {
 
+class CDirectDrawSurface;
+
 // Bits of a surface's flags word.
 enum : uint32_t {
     kSurfaceViewportLock = 0x80000000,  // locked through a viewport lock of a device surface
@@ -72,6 +74,14 @@ public:
     // Same-format copy of a rectangle skipping source pixels of the key colour (0xAARRGGBB).
     static void CopyRectKeyed(CSurface& target, const CViewport& targetRect, CSurface& source,
                               const CViewport& sourceRect, uint32_t keyColor);
+
+    // Copies between device-backed surfaces: the device copies same-format
+    // device surfaces (software blit when it refuses); other pairs are
+    // converted in software. The key is a raw source pixel value for Blit and
+    // a 0xAARRGGBB colour for BlitRect.
+    static void Blit(CDirectDrawSurface& target, CDirectDrawSurface& source, uint32_t key);
+    static void BlitRect(CDirectDrawSurface& target, const CViewport& targetRect, CDirectDrawSurface& source,
+                         const CViewport& sourceRect, uint32_t keyColor);
 
     // Software drawing; colours are 0xAARRGGBB. FillRect and Fill lock the surface
     // themselves, the other primitives need it locked by the caller.

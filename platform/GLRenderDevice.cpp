@@ -885,7 +885,11 @@ int32_t CGLRenderDevice::CreateSurface(const D3DSURFACE_DESC& desc, std::unique_
     const bool known = FindGLFormat(desc.format, &format);
     // Depth surfaces are depth buffers; colour surfaces that OpenGL can draw
     // into can take part in device copies.
-    texture.usage = known && format.depth ? D3DUSAGE_DEPTHSTENCIL : known && format.renderable ? D3DUSAGE_RENDERTARGET : 0;
+    texture.usage = 0;
+    if (known && format.depth)
+        texture.usage = D3DUSAGE_DEPTHSTENCIL;
+    else if (known && format.renderable)
+        texture.usage = D3DUSAGE_RENDERTARGET;
     std::unique_ptr<CDeviceTexture> created;
     const int32_t result = CreateTexture(texture, &created);
     if (result != D3D_OK)

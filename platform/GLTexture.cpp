@@ -42,8 +42,9 @@ int32_t CGLSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, uint32_t 
     const bool compressed = m_texture.Format().compressed;
     if (compressed && !(area == whole))
         return D3DERR_INVALIDCALL;
-    const bool discard = (flags & D3DLOCK_DISCARD) != 0 && area == whole;
-    uint8_t* bytes = m_texture.FaceBytes(m_face, m_level, discard);
+    // Surfaces keep their contents whatever the lock asks: a discarded
+    // picture would show wherever the caller does not write.
+    uint8_t* bytes = m_texture.FaceBytes(m_face, m_level, false);
     const uint32_t rowBytes = m_texture.LevelRowBytes(m_level);
     const uint32_t pixelBytes = static_cast<uint32_t>(std::max(1, m_desc.format.BytesPerPixel()));
     locked->pitch = static_cast<int32_t>(rowBytes);

@@ -1,0 +1,3 @@
+#include "framework/Direct3DPixelShader.h"
+
+ONDREL_DEFINE_CLASS(CDirect3DPixelShader, CPixelShader);

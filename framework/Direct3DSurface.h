@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+
+#include "framework/Surface.h"
+
+class CDeviceSurface;
+class CDirect3DDevice;
+
+// One picture of the device as an engine surface: an offscreen or depth
+// surface it created itself, or a view of a surface the device or a texture
+// owns (render targets, texture levels). Every wrapper is in the device's
+// surface list, so its device surface is released around resets.
+class CDirect3DSurface : public Ondrel::CSurface {
+public:
+    // An empty wrapper.
+    explicit CDirect3DSurface(CDirect3DDevice& device);
+    // A view of a surface owned elsewhere.
+    CDirect3DSurface(CDeviceSurface* surface, CDirect3DDevice& device);
+    // A surface of its own; the system-memory flag 1 asks for processor
+    // memory. A failure raises Ondrel::CDirectXException.
+    CDirect3DSurface(int32_t width, int32_t height, CPixelFormat format, int32_t systemMemory,
+                     CDirect3DDevice& device);
+    ~CDirect3DSurface() override;
+
+    void Initialize(int32_t width, int32_t height, CPixelFormat format, int32_t systemMemory);
+    // Views a device surface; the size and format become its own.
+    void Attach(CDeviceSurface* surface);
+    void Release();
+    // After a reset: a surface made here is made again (empty).
+    void Restore();
+
+    // Locks a viewport (inclusive rectangle) or the whole surface; bits then
+    // address the viewport's top-left pixel. Failures raise
+    // Ondrel::CDirectXException.
+    void LockViewport(const CViewport* viewport);
+    void UnlockViewport(const CViewport* viewport);
+
+    void VirtualLock(int32_t level) override { LockViewport(nullptr); }
+    void VirtualUnlock() override { UnlockViewport(nullptr); }
+
+    CDeviceSurface* DeviceSurface() const { return m_surface; }
+    bool IsSystemMemory() const { return m_systemMemory; }
+    bool IsCreatedHere() const { return m_createdHere; }
+
+private:
+    CDirect3DDevice& m_device;
+    CDeviceSurface* m_surface = nullptr;
+    std::unique_ptr<CDeviceSurface> m_owned;
+    bool m_createdHere = false;
+    bool m_systemMemory = false;
+    bool m_locked = false;
+};
