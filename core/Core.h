@@ -314,6 +314,10 @@ public:
     // ---- Frame, cursors, window --------------------------------------------
     // The step of the core's scheduler task.
     void Frame();
+    // Developer mode, while Alt is down: F10 starts recording input, F12
+    // replays "scp/sequence.rec", F11 writes the recording under the data
+    // root ("cmn/cmn/scp/sequence.rec"), tested in this order.
+    void HandleRecorderKeys();
     // Play time in milliseconds, as the frame's steps get it.
     uint32_t GetTime() const { return static_cast<uint32_t>(m_playTimeMs); }
     // Ends the game: the main loop gets WM_QUIT.
