@@ -4,6 +4,9 @@
 #include "core/InputRecorder.h"
 #include "core/Interface.h"
 #include "core/SaveManager.h"
+#include "core/level/Scene.h"
+#include "items/WarpItem.h"
+#include "views3d/3DItem.h"
 
 #include <algorithm>
 
@@ -92,6 +95,18 @@ void CCoreScriptLink::SetCurCamera(const CQuaternion& rotation, const C3DVector&
 }
 
 bool CCoreScriptLink::HasCurScene() { return m_core.GetCurScene() != nullptr; }
+
+bool CCoreScriptLink::HasPanorama()
+{
+    const CScene* scene = m_core.GetCurScene();
+    return scene && dynamic_cast<const CWarpItem*>(scene->GetBackground());
+}
+
+CFrame* CCoreScriptLink::FindItemFrame(const char* name)
+{
+    auto* item = dynamic_cast<C3DItem*>(m_core.FindItem(name));
+    return item ? &item->Node() : nullptr;
+}
 
 void CCoreScriptLink::SetSubtitleBaseTime(float time) { m_core.SetSubtitleBaseTime(time); }
 

@@ -57,6 +57,8 @@ public:
     void GetViewRotation(CQuaternion&) override {}
     void GetViewPosition(C3DVector&) override {}
     float GetViewFOV() override { return 0.0f; }
+    bool HasPanorama() override;
+    CFrame* FindItemFrame(const char* name) override;
 
     void SetSubtitleBaseTime(float time) override;
     void SetAmbianceDuringVideo(bool on) override;

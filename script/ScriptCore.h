@@ -9,6 +9,8 @@
 // The engine core as the script API reaches it. The core implements this and
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
+class CFrame;
+
 class CScriptCore {
 public:
     virtual ~CScriptCore() = default;
@@ -69,6 +71,11 @@ public:
     virtual void GetViewRotation(CQuaternion& rotation) = 0;
     virtual void GetViewPosition(C3DVector& position) = 0;
     virtual float GetViewFOV() = 0;
+    // The current scene has a panorama item.
+    virtual bool HasPanorama() = 0;
+    // The transform frame of the named 3D item (global items first, then the
+    // current scene's); null when there is none.
+    virtual CFrame* FindItemFrame(const char* name) = 0;
 
     // Flags and values of the core.
     virtual void SetSubtitleBaseTime(float time) = 0;

@@ -65,6 +65,31 @@ public:
     static int32_t SetCurCamera(CScript* script, float qx, float qy, float qz, float qw, float tx, float ty, float tz,
                                 float fov);
 
+    // The panorama camera and its effects; rectangles left, top, right, bottom.
+    static void SetPosPlayer(float x, float y);
+    static void SetSpeed(float speed);
+    static void LockCamera(int32_t flag);
+    static void LockWarp();
+    static void UnlockWarp();
+    static int32_t CenterCameraOn(const char* item);
+    static int32_t CenterCameraOnSmooth(const char* item);
+    static void SetCameraScreen(float left, float top, float right, float bottom);
+    static void SetCameraDeadScreen(float left, float top, float right, float bottom);
+    static int32_t SetTimeSmoothView(int32_t time);
+    static void StartShake(float amplitude, float period);
+    static void StopShake();
+    static void StartRool(float amplitude, float period);
+    static void StopRool();
+    static void StartMouseDelay(int32_t delay);
+    static void StopMouseDelay();
+    static void StartMouseEcho(int32_t delay);
+    static void StopMouseEcho();
+    static void StartSpaceMovement(int32_t amount);
+    static void StopSpaceMovement();
+    static void SetMouseVelocity(float velocity);
+    static double GetMouseVelocity();
+    static void SetFocale(float degrees);
+
     // The saved view state, kept in Lua globals.
     static int32_t SaveWarpState();
     static int32_t SaveWarpStateValues(const char* levelFile, const char* level, const char* decor, const char* scene,

@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/Frame.h"
 #include "script/ScriptCore.h"
 
 #include <map>
@@ -24,6 +25,8 @@ public:
     CQuaternion viewRotation{0.5f, 0.25f, 0.125f, 1.0f};
     C3DVector viewPosition{1, 2, 3};
     float viewFov = 1.5f;
+    bool panorama = true;
+    std::map<std::string, CFrame*> itemFrames;
     int32_t version[3] = {0, 0, 0};
 
     void Record(const std::string& call) { calls.push_back(call); }
@@ -108,6 +111,12 @@ public:
     void GetViewRotation(CQuaternion& rotation) override { rotation = viewRotation; }
     void GetViewPosition(C3DVector& position) override { position = viewPosition; }
     float GetViewFOV() override { return viewFov; }
+    bool HasPanorama() override { return panorama; }
+    CFrame* FindItemFrame(const char* name) override
+    {
+        const auto found = itemFrames.find(S(name));
+        return found == itemFrames.end() ? nullptr : found->second;
+    }
     void SetSubtitleBaseTime(float time) override { Record("SetSubtitleBaseTime " + std::to_string(time)); }
     void SetAmbianceDuringVideo(bool on) override { Record(std::string("SetAmbianceDuringVideo ") + (on ? "1" : "0")); }
     bool IsVideoPlaying() override { return true; }
