@@ -40,19 +40,6 @@ SprPoint ToDevice(int32_t x, int32_t y)
 
 int32_t TexelBytes() { return GetCore()->GetScreenFormat().BitsPerPixel() == 32 ? 4 : 2; }
 
-// Engine numbering of the stage and blend values used here.
-enum : int32_t {
-    kArgCurrent = 0,
-    kArgTexture = 3,
-    kOpSelectFirst = 1,
-    kOpModulate = 3,
-    kBlendOne = 1,
-    kBlendSourceAlpha = 7,
-    kBlendInverseSourceAlpha = 9,
-    kAddressClamp = 2,
-    kFilterPoint = 1,
-};
-
 // The quad of a rectangle of display pixels on a texture of side S, with
 // pixel centres on texel centres.
 void DrawQuad(const SprZone& rect, int32_t side, float depth)
@@ -74,23 +61,9 @@ void DrawQuad(const SprZone& rect, int32_t side, float depth)
 void DrawPieceQuad(const SprZone& rect, const SprScratchTexture& scratch, int32_t level, float depth)
 {
     CDisplay::PushStates(false);
-    CDisplay::SetTexture(0, scratch.texture);
-    CDisplay::SetTextureAddress(0, kAddressClamp, kAddressClamp, kAddressClamp);
-    CDisplay::SetTextureFilter(0, kFilterPoint, kFilterPoint, 0);
-    CDisplay::SetCullMode(0);
+    ApplySprPieceStates(scratch.texture, level == CSpr::kOpaque, float(8 * level + 7) / 255.0f, kSprFilterPoint);
     CDisplay::SetDepthTest(depth != 0.0f ? 1 : 0);
     CDisplay::SetDepthWrite(false);
-    CDisplay::EnableConstantColor(true);
-    CDisplay::SetBlendEnable(true);
-    if (level < CSpr::kOpaque) {
-        CDisplay::SetConstantColor(CColor{1.0f, 1.0f, 1.0f, float(8 * level + 7) / 255.0f});
-        CDisplay::SetStageOps(0, kArgTexture, kOpModulate, kArgCurrent, kArgTexture, kOpModulate, kArgCurrent);
-        CDisplay::SetBlendFunc(kBlendSourceAlpha, 0, kBlendInverseSourceAlpha);
-    } else {
-        CDisplay::SetConstantColor(CColor{1.0f, 1.0f, 1.0f, 1.0f});
-        CDisplay::SetStageOps(0, kArgTexture, kOpSelectFirst, kArgCurrent, kArgTexture, kOpModulate, kArgCurrent);
-        CDisplay::SetBlendFunc(kBlendOne, 0, kBlendInverseSourceAlpha);
-    }
     DrawQuad(rect, scratch.side, depth);
     CDisplay::PopStates();
 }

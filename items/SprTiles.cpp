@@ -3,9 +3,23 @@
 #include <algorithm>
 
 #include "framework/2DTexture.h"
+#include "framework/Color.h"
+#include "framework/Display.h"
 #include "framework/Surface.h"
 
 namespace {
+
+// Engine numbering of the stage and blend values used here.
+enum : int32_t {
+    kArgCurrent = 0,
+    kArgTexture = 3,
+    kOpSelectFirst = 1,
+    kOpModulate = 3,
+    kBlendOne = 1,
+    kBlendSourceAlpha = 7,
+    kBlendInverseSourceAlpha = 9,
+    kAddressClamp = 2,
+};
 
 SprScratchSource& ScratchSource()
 {
@@ -100,4 +114,22 @@ bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
     surface->Unlock();
     scratch.texture->UpdateLevel(0, *surface);
     return true;
+}
+
+void ApplySprPieceStates(CTexture* texture, bool opaque, float constantAlpha, int32_t filter)
+{
+    CDisplay::SetTexture(0, texture);
+    CDisplay::SetTextureAddress(0, kAddressClamp, kAddressClamp, kAddressClamp);
+    CDisplay::SetTextureFilter(0, filter, filter, 0);
+    CDisplay::SetCullMode(0);
+    CDisplay::EnableConstantColor(true);
+    CDisplay::SetBlendEnable(true);
+    CDisplay::SetConstantColor(CColor{1.0f, 1.0f, 1.0f, opaque ? 1.0f : constantAlpha});
+    if (opaque) {
+        CDisplay::SetStageOps(0, kArgTexture, kOpSelectFirst, kArgCurrent, kArgTexture, kOpModulate, kArgCurrent);
+        CDisplay::SetBlendFunc(kBlendOne, 0, kBlendInverseSourceAlpha);
+    } else {
+        CDisplay::SetStageOps(0, kArgTexture, kOpModulate, kArgCurrent, kArgTexture, kOpModulate, kArgCurrent);
+        CDisplay::SetBlendFunc(kBlendSourceAlpha, 0, kBlendInverseSourceAlpha);
+    }
 }

@@ -6,6 +6,7 @@
 #include "items/spr/SprLibrary.h"
 
 class C2DTexture;
+class CTexture;
 namespace Ondrel {
 class CSurface;
 }
@@ -49,3 +50,12 @@ SprScratchTexture GetSprScratch(int32_t size);
 // level is uploaded. False when no fitting texture is there.
 bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
                     const std::function<void(const SprTarget&)>& render, SprScratchTexture& scratch);
+
+enum : int32_t { kSprFilterPoint = 1, kSprFilterLinear = 2 };
+
+// The render states of a piece's quad: the texture clamped with the filter,
+// no culling, blending on with a white constant colour of alpha
+// constantAlpha; opaque pieces take the texture's colour and blend one /
+// inverse source alpha, the others modulate and blend source alpha / inverse
+// source alpha. The caller has pushed the states.
+void ApplySprPieceStates(CTexture* texture, bool opaque, float constantAlpha, int32_t filter);
