@@ -179,6 +179,7 @@ public:
     CPixelFormat GetCursorFormat() const { return m_cursorFormat; }
     const CCamera& GetScreenCamera() const { return m_screenCamera; }
     const CCamera& GetInterfaceCamera() const { return m_interfaceCamera; }
+    CCamera& GetInterfaceCamera() { return m_interfaceCamera; }
     // Called by the window when it takes its input devices back.
     void OnDisplayLost();
     // The surface over the display's render target; none without a display.
@@ -333,6 +334,12 @@ public:
     bool AllocTabCursor();
     void FreeTabCursor();
     bool SetCurCursor(int32_t index);
+    // The sprite of the current cursor; none without a cursor table.
+    CItem* GetCurCursorItem() const;
+    // Mouse-button bytes (0 left, 1 right, 2 middle) of this frame and of the
+    // previous one, written by the game's BeginFrame.
+    std::array<uint8_t, 8>& GetMouseButtons() { return m_mouseButtons; }
+    std::array<uint8_t, 8>& GetLastMouseButtons() { return m_lastMouseButtons; }
     // The file manager's request for an install disc (0..2): true once a
     // drive holds it. user is the core.
     static bool FindDisc(int disc, void* user);

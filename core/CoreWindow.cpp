@@ -14,6 +14,8 @@ bool CCore::SetCurCursor(int32_t index)
     return true;
 }
 
+CItem* CCore::GetCurCursorItem() const { return nullptr; }
+
 int32_t CCore::DrawCursor() { return 0; }
 
 void CCore::InstallKeyCallback() {}

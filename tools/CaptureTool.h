@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 // The developer capture tool: screenshots, camera presets, AVI capture.
 class CCaptureTool {
@@ -16,6 +18,11 @@ public:
     // The frame's clock and the requests taken from keys and commands.
     void AdvanceClock() {}
     void ProcessRequests() {}
+    // The tool's own text commands; none for a command it does not know.
+    std::optional<std::string> SendCommand(const char*, const char*) { return std::nullopt; }
+    // Keeps the dialogue sound in step with the capture clock.
+    void SyncDialogSound(bool) {}
+    void HandlePresetKeys() {}
     bool IsRecording() const { return false; }
     bool HidesCursor() const { return false; }
     int32_t GetWidth() const { return m_width; }

@@ -10,6 +10,16 @@ public:
     bool Create(const char* name, const char* text, int32_t flag, int32_t& textId, float x, float y,
                 int32_t horizontalAlign, int32_t verticalAlign, float width, float height);
     const std::string& GetText() const { return m_text; }
+    float GetWidth() const override { return m_width; }
+    float GetHeight() const override { return m_height; }
+    // A box of this ARGB colour behind the text.
+    void SetBackground(bool on, uint32_t colour)
+    {
+        m_background = on;
+        m_backgroundColour = colour;
+    }
+    bool HasBackground() const { return m_background; }
+    uint32_t GetBackgroundColour() const { return m_backgroundColour; }
 
 private:
     std::string m_text;
@@ -17,4 +27,6 @@ private:
     float m_y = 0.0f;
     float m_width = 0.0f;
     float m_height = 0.0f;
+    bool m_background = false;
+    uint32_t m_backgroundColour = 0;
 };

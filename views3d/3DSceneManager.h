@@ -14,6 +14,9 @@ public:
     // Creates its processors and surfaces.
     void Init() { m_initialised = true; }
     bool IsInitialised() const { return m_initialised; }
+    // The display's gamma ramp: entry i = min(i * factor * 255, 65535).
+    void SetGamma(float factor) { m_gamma = factor; }
+    float GetGamma() const { return m_gamma; }
     // Around a display reset.
     void ReleaseTextures() {}
     void RestoreTextures() {}
@@ -28,4 +31,5 @@ public:
 
 private:
     bool m_initialised = false;
+    float m_gamma = 1.0f;
 };

@@ -1,0 +1,136 @@
+#include "ui/Widget.h"
+
+#include "core/Core.h"
+#include "items/Item.h"
+
+#include <strings.h>
+
+CWidget::CWidget(const char* name, float x, float y, float width, float height, int32_t placement, int32_t textId,
+                 bool resizable, bool outline)
+    : m_resizable(resizable), m_x(x), m_y(y), m_width(width), m_height(height), m_placement(placement),
+      m_name(name ? name : ""), m_outline(outline)
+{
+    SetTextId(textId);
+}
+
+CWidget::~CWidget() { DeleteItem(); }
+
+void CWidget::Draw()
+{
+    if (m_visible && m_item)
+        m_item->OnPaint();
+}
+
+void CWidget::Invalidate()
+{
+    if (m_item)
+        m_item->Invalidate();
+}
+
+void CWidget::Refresh()
+{
+    if (m_item)
+        m_item->Refresh();
+}
+
+void CWidget::SetPos(float x, float y)
+{
+    m_x = x;
+    m_y = y;
+}
+
+void CWidget::Translate(float dx, float dy)
+{
+    m_x += dx;
+    m_y += dy;
+}
+
+bool CWidget::Scale(float sx, float sy)
+{
+    if (!m_resizable)
+        return false;
+    return sx == 1.0f && sy == 1.0f ? true : Resize(m_width * sx, m_height * sy);
+}
+
+bool CWidget::Resize(float width, float height)
+{
+    if (!m_resizable)
+        return false;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+CWidget* CWidget::HitTest(float x, float y)
+{
+    const bool inside = x >= m_x && x <= m_x + m_width && y >= m_y && y <= m_y + m_height;
+    return inside && m_enabled ? this : nullptr;
+}
+
+void CWidget::Update(int32_t time)
+{
+    if (m_item)
+        m_item->Update(time);
+}
+
+void CWidget::Enable(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    if (m_item)
+        m_item->Enable(enabled);
+}
+
+CWidget* CWidget::FindWidget(const char* name) { return strcasecmp(m_name.c_str(), name) == 0 ? this : nullptr; }
+
+bool CWidget::SetLayout(int32_t mode)
+{
+    m_layoutMode = mode;
+    return true;
+}
+
+void CWidget::SetItem(CItem* item, bool placeItem)
+{
+    m_item = item;
+    m_itemAlignment = 16;
+    m_placeItem = placeItem;
+}
+
+CItem* CWidget::DetachItem()
+{
+    CItem* item = m_item;
+    m_item = nullptr;
+    return item;
+}
+
+bool CWidget::DeleteItem()
+{
+    if (!m_item)
+        return false;
+    delete m_item;
+    m_item = nullptr;
+    return true;
+}
+
+void CWidget::SetTextId(int32_t id)
+{
+    if (id == m_textId)
+        return;
+    m_textId = id;
+    if (id == -1) {
+        m_text.clear();
+        m_textFound = false;
+        return;
+    }
+    const std::string& text = GetCore()->GetStringManager().GetString(static_cast<uint32_t>(id));
+    m_text = text;
+    m_textFound = !text.empty();
+}
+
+void CWidget::SetText(const char* text)
+{
+    m_text = text ? text : "";
+    m_textId = m_text.empty() ? -1 : -2;
+    m_textFound = !m_text.empty();
+}
