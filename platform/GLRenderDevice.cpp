@@ -149,19 +149,16 @@ const char* const kPresentVertex =
     "}\n";
 
 // The back buffer stores its top row first; each channel goes through its
-// 256-entry ramp.
+// 256-entry ramp, held in uniforms (cheaper to index than a texture).
 const char* const kPresentFragment =
     "#version 330 core\n"
     "uniform sampler2D uPicture;\n"
-    "uniform sampler2D uRamp;\n"
+    "uniform vec3 uRamp[256];\n"
     "in vec2 vUv;\n"
     "out vec4 fragColor;\n"
-    "float Ramp(float value, int row) {\n"
-    "    return texelFetch(uRamp, ivec2(int(value * 255.0 + 0.5), row), 0).r;\n"
-    "}\n"
     "void main() {\n"
-    "    vec4 c = texture(uPicture, vUv);\n"
-    "    fragColor = vec4(Ramp(c.r, 0), Ramp(c.g, 1), Ramp(c.b, 2), 1.0);\n"
+    "    ivec3 i = ivec3(texture(uPicture, vUv).rgb * 255.0 + 0.5);\n"
+    "    fragColor = vec4(uRamp[i.r].r, uRamp[i.g].g, uRamp[i.b].b, 1.0);\n"
     "}\n";
 
 GLuint CompileStage(GLenum kind, const char* source)
@@ -234,7 +231,6 @@ CGLRenderDevice::~CGLRenderDevice()
     glDeleteVertexArrays(1, &m_presentArray);
     glDeleteSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glDeleteTextures(1, &m_paletteTexture);
-    glDeleteTextures(1, &m_gammaTexture);
     glDeleteProgram(m_presentProgram);
     m_shaders.Clear();
     m_context->device = nullptr;
@@ -285,13 +281,8 @@ void CGLRenderDevice::CreatePresentResources()
     glDeleteShader(fragment);
     glUseProgram(m_presentProgram);
     glUniform1i(glGetUniformLocation(m_presentProgram, "uPicture"), 0);
-    glUniform1i(glGetUniformLocation(m_presentProgram, "uRamp"), 1);
     glGenVertexArrays(1, &m_presentArray);
 
-    glGenTextures(1, &m_gammaTexture);
-    glBindTexture(GL_TEXTURE_2D, m_gammaTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     D3DGAMMARAMP identity;
     for (int i = 0; i < 256; ++i)
         identity.red[i] = identity.green[i] = identity.blue[i] = static_cast<uint16_t>(i * 257);
@@ -1044,9 +1035,6 @@ void CGLRenderDevice::DrawPresentPass()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_backBuffer->Name());
     glBindSampler(0, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_gammaTexture);
-    glBindSampler(1, 0);
     glBindVertexArray(m_presentArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     // Everything the pass changed is sent again at the next draw.
@@ -1084,15 +1072,12 @@ std::vector<uint32_t> CGLRenderDevice::ReadPresentedPicture(int32_t* width, int3
 void CGLRenderDevice::SetGammaRamp(const D3DGAMMARAMP& ramp)
 {
     MakeCurrent();
-    std::vector<uint16_t> rows;
-    rows.insert(rows.end(), ramp.red, ramp.red + 256);
-    rows.insert(rows.end(), ramp.green, ramp.green + 256);
-    rows.insert(rows.end(), ramp.blue, ramp.blue + 256);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_gammaTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R16, 256, 3, 0, GL_RED, GL_UNSIGNED_SHORT, rows.data());
-    m_samplerDirty[1] = true;
+    std::vector<float> values;
+    for (int i = 0; i < 256; ++i)
+        for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue})
+            values.push_back(static_cast<float>(channel[i]) / 65535.0f);
+    glUseProgram(m_presentProgram);
+    glUniform3fv(glGetUniformLocation(m_presentProgram, "uRamp"), 256, values.data());
 }
 
 int32_t CGLRenderDevice::Reset(const D3DPRESENT_PARAMETERS& parameters)

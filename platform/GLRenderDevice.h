@@ -116,7 +116,6 @@ private:
     GLuint m_vertexArray = 0;
     std::array<GLuint, CDeviceState::kMaxStages> m_samplers{};
     GLuint m_paletteTexture = 0;
-    GLuint m_gammaTexture = 0;
     GLuint m_presentProgram = 0;
     GLuint m_presentArray = 0;
 
