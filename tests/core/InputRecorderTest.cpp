@@ -97,6 +97,7 @@ TEST_F(InputRecorderTest, ARecordingReplaysTheSameStatesAtTheSameTimes)
     };
     EXPECT_EQ(events, expected);
 
+    const bool toggled = GetKeyboard().IsToggled(GetKeyboard().ToPlatformCode(a));
     GetMouse().SetPosition(200, 300);
     m_milliseconds = 9000;
     m_recorder.PlaySequence("seq.rec");
@@ -112,7 +113,7 @@ TEST_F(InputRecorderTest, ARecordingReplaysTheSameStatesAtTheSameTimes)
     EXPECT_EQ(GetMouse().GetDX(), 30);
     At(9030);
     EXPECT_FALSE(IsKeyDown("a"));
-    EXPECT_TRUE(GetKeyboard().IsToggled(GetKeyboard().ToPlatformCode(a)));
+    EXPECT_NE(GetKeyboard().IsToggled(GetKeyboard().ToPlatformCode(a)), toggled) << "a release flips the toggle";
     EXPECT_EQ(GetMouse().GetButtons(), 0);
     EXPECT_FALSE(m_recorder.IsReplaying());
 }

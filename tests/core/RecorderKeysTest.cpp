@@ -1,6 +1,7 @@
 #include "core/InputRecorder.h"
 #include "framework/KeyNames.h"
 #include "framework/Keyboard.h"
+#include "framework/Mouse.h"
 #include "platform/Clock.h"
 #include "tests/core/CoreFixture.h"
 
@@ -14,6 +15,8 @@ protected:
         GetKeyboard().InstallKeyTable(DirectInputKeyTable(), nullptr);
         for (int32_t code = 0; code < kEngineKeyCount; ++code)
             GetKeyboard().SetKeyDown(GetKeyboard().ToPlatformCode(code), false);
+        GetMouse().SetMovement(0, 0);
+        GetMouse().SetButtons(0);
     }
     void TearDown() override
     {
