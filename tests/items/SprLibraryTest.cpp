@@ -277,3 +277,75 @@ TEST_F(SprLibraryTest, WorldPiecesDrawOnTheirFaceOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SprLibraryTest, TextPicturesBecomeFramesAndMoreThan256ColoursAreReduced)
+{
+    const SpriteImage arrow = ParseSpriteText("# arrow\ncolour w FFFFFFFF\ncolour k FF000000\nw..\nwk.\nwkw\n");
+    ASSERT_EQ(arrow.width, 3);
+    ASSERT_EQ(arrow.height, 3);
+    EXPECT_EQ(ParseSpriteText("colour w FFFFFFFF\nw.\nw\n").width, 0) << "ragged rows";
+    EXPECT_EQ(ParseSpriteText("w.\n").width, 0) << "unnamed colour";
+    EXPECT_EQ(ParseSpriteText("colour w FFFFFFZZ\nw\n").width, 0) << "bad colour";
+
+    SpriteImage ramp = SpriteImage::Filled(40, 40, 0);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            ramp.At(x, y) = 0xFF000000 | uint32_t(x * 6) << 16 | uint32_t(y * 6) << 8;
+    CSpriteWriter writer = CSpriteWriter::Sprite();
+    writer.AddFrame(arrow);
+    writer.AddFrame(ramp);
+    WriteData("Arrow.spr", writer.Build());
+    CSpr sprite;
+    ASSERT_TRUE(sprite.Load("Arrow.spr"));
+    GuardedSurface target(8, 6);
+    sprite.Draw(target.Surface(), 0, 0, 0, false, 0.0f);
+    EXPECT_EQ(target.At(1, 1), 0u);
+    EXPECT_EQ(target.At(0, 2), 0xFFFFFFu);
+    EXPECT_EQ(target.Changed(), 6);
+    uint32_t pixel = 0;
+    CBufferSurface one(1, 1, CPixelFormat::kX8R8G8B8, reinterpret_cast<uint8_t*>(&pixel));
+    sprite.Draw(one, -39, -39, 1, false, 0.0f);
+    EXPECT_NEAR(int(pixel >> 16 & 0xFF), 234, 32) << "the nearest of the kept colours";
+}
+
+}  // namespace
+
+namespace {
+
+class Spr16BitTest : public SpriteTest {};
+
+TEST_F(Spr16BitTest, SixteenBitDisplaysTakeTheirLayoutAndBlendPerChannel)
+{
+    CSpriteWriter writer = CSpriteWriter::Sprite();
+    writer.AddFrame(SpriteImage::Filled(1, 1, 0xFFFF8040));
+    WriteData("Orange.spr", writer.Build());
+    struct Case {
+        CPixelFormat format;
+        int32_t level;
+        uint16_t before, expected;
+    };
+    const Case cases[] = {
+        {CPixelFormat::kR5G6B5, 31, 0x0000, 0xFC08},  {CPixelFormat::kX1R5G5B5, 31, 0x0000, 0x7E08},
+        {CPixelFormat::kR5G6B5, 15, 0x0000, 0x7A04},  {CPixelFormat::kR5G6B5, 15, 0xFFFF, 0xFDF3},
+        {CPixelFormat::kX1R5G5B5, 15, 0x0000, 0x3D04},
+    };
+    for (const Case& c : cases) {
+        ReleaseSprLib();
+        Start(c.format);
+        CSpr sprite;
+        ASSERT_TRUE(sprite.Load("Orange.spr"));
+        sprite.SetTransparency(c.level);
+        uint16_t pixel = c.before;
+        CBufferSurface target(1, 1, c.format, reinterpret_cast<uint8_t*>(&pixel));
+        sprite.Draw(target, 0, 0, 0, false, 0.0f);
+        EXPECT_EQ(pixel, c.expected) << c.format.Name() << " level " << c.level << " over " << c.before;
+        uint32_t wide = 0;
+        CBufferSurface wrongDepth(1, 1, CPixelFormat::kX8R8G8B8, reinterpret_cast<uint8_t*>(&wide));
+        sprite.Draw(wrongDepth, 0, 0, 0, false, 0.0f);
+        EXPECT_EQ(wide, 0u) << "a surface of another depth is left alone";
+    }
+}
+
+}  // namespace

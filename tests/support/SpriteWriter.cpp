@@ -1,9 +1,11 @@
 #include "tests/support/SpriteWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 
 #include "framework/MipSurface.h"
@@ -204,4 +206,42 @@ SpriteImage ReadSpriteImageFromTga(const std::string& path)
         sprite.argb.insert(sprite.argb.end(), row, row + argb.width);
     }
     return sprite;
+}
+
+SpriteImage ParseSpriteText(const std::string& text)
+{
+    std::map<char, uint32_t> colours{{'.', 0}};
+    std::vector<std::string> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string word, name;
+        if (words >> word && word == "colour") {
+            std::string value;
+            words >> name >> value;
+            uint32_t argb = 0;
+            const auto parsed = std::from_chars(value.data(), value.data() + value.size(), argb, 16);
+            if (name.size() != 1 || value.size() != 8 || parsed.ptr != value.data() + value.size())
+                return {};
+            colours[name[0]] = argb;
+            continue;
+        }
+        rows.push_back(line);
+    }
+    if (rows.empty())
+        return {};
+    SpriteImage image{int32_t(rows[0].size()), int32_t(rows.size()), {}};
+    for (const std::string& row : rows) {
+        if (int32_t(row.size()) != image.width)
+            return {};
+        for (char c : row) {
+            const auto colour = colours.find(c);
+            if (colour == colours.end())
+                return {};
+            image.argb.push_back(colour->second);
+        }
+    }
+    return image;
 }

@@ -45,3 +45,9 @@ private:
 
 // A TGA picture (any depth the engine reads) as a sprite image; empty when unreadable.
 SpriteImage ReadSpriteImageFromTga(const std::string& path);
+
+// A picture written as text, for sprite sources kept in the repository:
+// "colour <char> <AARRGGBB>" lines name the colours, every other non-empty
+// line that does not start with '#' is a row of characters, '.' being a hole.
+// Empty when a row uses an unnamed character or rows differ in length.
+SpriteImage ParseSpriteText(const std::string& text);
