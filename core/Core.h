@@ -344,6 +344,20 @@ public:
     // drive holds it. user is the core.
     static bool FindDisc(int disc, void* user);
 
+    // ---- Mouse, cursor and focus of the frame, shared by the items ----------
+    // Button bytes of this frame and of the previous one: 0 left, 1 right,
+    // 2 middle. Items and interfaces read them for clicks.
+    std::array<uint8_t, 8>& GetMouseButtons() { return m_mouseButtons; }
+    std::array<uint8_t, 8>& GetLastMouseButtons() { return m_lastMouseButtons; }
+    // An item took the click: no later item or interface sees it.
+    void ClearMouseButtons() { m_mouseButtons[0] = m_mouseButtons[1] = m_mouseButtons[2] = 0; }
+    // Set by the first item that chooses the cursor in a frame.
+    bool IsCursorChosen() const { return m_cursorChosen; }
+    void SetCursorChosen(bool chosen) { m_cursorChosen = chosen; }
+    // A zone's way to its target through a movie and a first view.
+    void StartZoneTransition(const char* decor, const char* scene, const char* view, const char* video,
+                             const char* firstView);
+
     // Script actions flushed by the script manager reach the core first.
     void ActionNotify(int32_t scriptId, const char* name, const char* action, int32_t value, int32_t value2);
 

@@ -16,6 +16,17 @@ void CCore::ChangeScene(const char* decor, const char* scene, const char* view)
     m_requestedView = view ? view : "";
 }
 
+void CCore::StartZoneTransition(const char* decor, const char* scene, const char* view, const char* video,
+                                const char* firstView)
+{
+    m_zoneTransitionPending = true;
+    m_zoneTransitionDecor = decor ? decor : "";
+    m_zoneTransitionScene = scene ? scene : "";
+    m_zoneTransitionView = view ? view : "";
+    m_zoneTransitionVideo = video ? video : "";
+    m_zoneTransitionFirstView = firstView ? firstView : "";
+}
+
 void CCore::OpenScreen(CScriptOwner*) {}
 
 void CCore::CloseScreen() {}

@@ -1,6 +1,6 @@
 #pragma once
-#include "items/Item.h"
 #include "items/PanoramaLook.h"
+#include "items/SceneItem.h"
 
 #include "engine3d/Camera.h"
 #include "framework/Viewport.h"
@@ -9,12 +9,12 @@
 
 // The cube panorama of a scene. The panorama camera, the target node of its
 // moves and its screen rectangles are shared by every panorama.
-class CWarpItem : public CItem {
+class CWarpItem : public CSceneItem {
 public:
     static constexpr int kFaces = 6;
     static constexpr int kFrameCounters = 10;
 
-    explicit CWarpItem(std::string name) : CItem(std::move(name), kWarp) {}
+    explicit CWarpItem(std::string name) : CSceneItem(std::move(name), kWarp) {}
 
     static bool RegisterLoader();
     // Rectangles in fractions of the screen: left, right, top, bottom.
@@ -32,6 +32,12 @@ public:
     static CFrame& GetTargetNode();
     // Turns the panorama camera towards target, at once or smoothly.
     static bool CenterCameraOn(const ViewTarget& target, bool smooth);
+
+    void Release() override { CItem::Release(); }
+    void OnPaint() override {}
+    void Update(int32_t time) override { CItem::Update(time); }
+    bool IsInside(float x, float y) const override { return CItem::IsInside(x, y); }
+    void Refresh() override {}
 
     bool IsSmoothMoveRunning() const { return Look().IsSmoothMoveRunning(); }
     // The screen rectangle each cube face covers, filled by the scene.

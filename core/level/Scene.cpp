@@ -128,8 +128,11 @@ void CScene::FileItem(SceneItemRecord& record)
         break;
     case CItem::kWarp:
     case CItem::kFixedView:
-        m_background = item;
-        return;
+        if (auto* background = dynamic_cast<CSceneItem*>(item)) {
+            m_background = background;
+            return;
+        }
+        break;
     case CItem::k3D:
         if (auto* character = dynamic_cast<C3DItem*>(item)) {
             m_3DItems.push_back(character);
@@ -164,7 +167,7 @@ bool CScene::CreateItems()
                 record->item = nullptr;
             }
         } else if (!record->item && record->creater) {
-            record->item = record->creater(record->block, this);
+            record->item = record->creater(record->block.get(), this);
             if (record->item)
                 FileItem(*record);
         }

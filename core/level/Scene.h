@@ -2,6 +2,8 @@
 #include "core/ScriptOwner.h"
 #include "core/level/Ambiance.h"
 #include "core/level/SceneItemRecord.h"
+#include "items/ItemScene.h"
+#include "items/SceneItem.h"
 #include "framework/3DVector.h"
 #include "framework/Frame.h"
 #include "framework/Quaternion.h"
@@ -23,7 +25,7 @@ class CWarpItem;
 // One viewpoint of a decor: a panorama, a 3D view or another kind of view,
 // with its own script, its ambience and its items. The item records are
 // read with the level file; the items exist only while the scene is active.
-class CScene : public CScriptOwner {
+class CScene : public CScriptOwner, public CItemScene {
 public:
     // Scene types of the level file; every type but these two behaves as 1,
     // and only 1 itself has no ambience block.
@@ -90,7 +92,12 @@ public:
     // The scene's 3D camera, looked up once per activation.
     CCamera* GetFrame();
 
-    int32_t GetType() const { return m_type; }
+    // ---- What the scene's items ask of it ---------------------------------
+    int32_t GetScriptId() const override { return CScriptOwner::GetScriptId(); }
+    int32_t GetType() const override { return m_type; }
+    CSceneItem* GetBackgroundItem() const override { return m_background; }
+    void SetBackgroundItem(CSceneItem* item) override { m_background = item; }
+
     CDecor* GetDecor() const { return m_decor; }
     CItem* GetBackground() const { return m_background; }
     bool IsActive() const { return m_active; }
@@ -130,7 +137,7 @@ private:
     int32_t m_type = 0;
     Variant m_variant = Variant::kBase;
     CDecor* m_decor = nullptr;
-    CItem* m_background = nullptr;
+    CSceneItem* m_background = nullptr;
     CCamera* m_camera = nullptr;
     bool m_cameraCached = false;
     int32_t m_lastScriptUpdate = -1;

@@ -2,6 +2,7 @@
 #include "items/Item.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // One item of a scene as its level file describes it. The record owns its
@@ -10,7 +11,7 @@
 struct SceneItemRecord {
     std::string itemName;
     ItemCreater creater = nullptr;
-    void* block = nullptr;
+    std::unique_ptr<ItemBlock> block;
     int32_t dataSize = 0;
     std::string className;
     CItem* item = nullptr;

@@ -48,10 +48,10 @@ bool ReadString(CByteReader& in, std::string& text)
     return in.Ok();
 }
 
-bool LoadBlock(CByteReader& data, void** block)
+bool LoadBlock(CByteReader& data, std::unique_ptr<ItemBlock>& block)
 {
     auto* loaded = new TestItemBlock;
-    *block = loaded;
+    block.reset(loaded);
     loaded->kind = data.ReadI32();
     ReadString(data, loaded->file);
     const uint32_t count = data.ReadU32();
@@ -62,7 +62,7 @@ bool LoadBlock(CByteReader& data, void** block)
     return true;
 }
 
-void DestroyBlock(void* block, CScene*) { delete static_cast<TestItemBlock*>(block); }
+void DestroyBlock(std::unique_ptr<ItemBlock>& block, CItemScene*) { block.reset(); }
 
 // What an item's sound set does when the item is made: the scene learns the
 // sounds and the decor's sound manager gets the missing ones.
@@ -98,12 +98,13 @@ CItem* MakeItem(const TestItemBlock& block, const std::string& name, CScene* sce
     }
 }
 
-CItem* CreateItem(void* block, CScene* scene)
+CItem* CreateItem(ItemBlock* block, CItemScene* itemScene)
 {
+    auto* scene = static_cast<CScene*>(itemScene);
     const auto& loaded = *static_cast<TestItemBlock*>(block);
     const SceneItemRecord* record = nullptr;
     for (const auto& candidate : scene->GetRecords())
-        if (candidate->block == block)
+        if (candidate->block.get() == block)
             record = candidate.get();
     CItem* item = MakeItem(loaded, record ? record->itemName : loaded.file, scene);
     item->SetScriptId(scene->GetScriptId());

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/3DVector.h"
 #include "framework/Quaternion.h"
+#include "items/ItemBlock.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 // view, a panorama, a fixed view, a 3D item or a plain item), a file, the
 // sounds of its sound set and a view target. Its items write what is done
 // to them into a shared event list ("name:Update", "name:OnPaint" ...).
-struct TestItemBlock {
+struct TestItemBlock : ItemBlock {
     int32_t kind = 0;
     std::string file;
     std::vector<std::string> sounds;

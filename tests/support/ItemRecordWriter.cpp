@@ -1,0 +1,58 @@
+#include "tests/support/ItemRecordWriter.h"
+
+#include "tests/support/LevelFileWriter.h"
+
+CItemRecordWriter& CItemRecordWriter::I32(int32_t value)
+{
+    CLevelFileWriter::AppendI32(m_bytes, value);
+    return *this;
+}
+
+CItemRecordWriter& CItemRecordWriter::U8(uint8_t value)
+{
+    m_bytes.push_back(value);
+    return *this;
+}
+
+CItemRecordWriter& CItemRecordWriter::F32(float value)
+{
+    CLevelFileWriter::AppendF32(m_bytes, value);
+    return *this;
+}
+
+CItemRecordWriter& CItemRecordWriter::String(const std::string& text)
+{
+    CLevelFileWriter::AppendString(m_bytes, text);
+    return *this;
+}
+
+CItemRecordWriter& CItemRecordWriter::Bytes(const std::vector<uint8_t>& bytes)
+{
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+std::vector<uint8_t> CItemRecordWriter::Record(const std::string& name, const std::string& className,
+                                               const std::vector<uint8_t>& classData)
+{
+    std::vector<uint8_t> out;
+    CLevelFileWriter::AppendItem(out, {name, className, classData});
+    return out;
+}
+std::vector<uint8_t> CItemRecordWriter::ZoneData(const Zone& zone)
+{
+    CItemRecordWriter out;
+    out.String(zone.name);
+    for (const C3DVector& corner : zone.corners)
+        out.F32(corner.x).F32(corner.y).F32(corner.z);
+    out.String(zone.decor).String(zone.scene).String(zone.view).U8(zone.transition ? 1 : 0);
+    if (zone.transition)
+        out.String(zone.transitionView).String(zone.transitionVideo);
+    return out.Data();
+}
+
+std::vector<uint8_t> CItemRecordWriter::FixedViewData(const std::string& name, const std::string& pictureFile,
+                                                      const std::string& sceneName)
+{
+    return CItemRecordWriter().String(name).String(pictureFile).String(sceneName).Data();
+}
