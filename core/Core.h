@@ -344,11 +344,7 @@ public:
     // drive holds it. user is the core.
     static bool FindDisc(int disc, void* user);
 
-    // ---- Mouse, cursor and focus of the frame, shared by the items ----------
-    // Button bytes of this frame and of the previous one: 0 left, 1 right,
-    // 2 middle. Items and interfaces read them for clicks.
-    std::array<uint8_t, 8>& GetMouseButtons() { return m_mouseButtons; }
-    std::array<uint8_t, 8>& GetLastMouseButtons() { return m_lastMouseButtons; }
+    // ---- Clicks and cursor of the frame, shared by the items --------------
     // An item took the click: no later item or interface sees it.
     void ClearMouseButtons() { m_mouseButtons[0] = m_mouseButtons[1] = m_mouseButtons[2] = 0; }
     // Set by the first item that chooses the cursor in a frame.
