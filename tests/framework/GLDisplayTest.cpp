@@ -10,9 +10,12 @@
 #include "framework/Direct3DSurface.h"
 #include "framework/DirectDrawSurface.h"
 #include "framework/Display.h"
+#include "framework/Effect.h"
 #include "framework/Exception.h"
 #include "framework/RenderDevice.h"
 #include "framework/VertexBuffer.h"
+#include "framework/Window.h"
+#include "platform/InjectedInput.h"
 #include "tests/support/WindowFixture.h"
 
 namespace {
@@ -354,13 +357,60 @@ TEST_F(GLDisplay, ModeChangeKeepsManagedTexturesAndEmptiesRenderTargets)
     FillLevel(*target, 0, 0xFF996633);
     ASSERT_EQ(TexturePixel(*target, 1, 1), 0x996633u);
 
+    CEffect* effect = CDisplay::CreateEffect();
+    effect->AddRef();
     CDisplay::SetMode(WindowSettings(80, 60));
+    effect->Release();
     EXPECT_EQ(CDisplay::GetRenderTarget(0)->width, 80);
     EXPECT_EQ(CDisplay::GetSettings().height, 60);
     EXPECT_EQ(TexturePixel(*managed, 1, 1), 0x336699u);
     EXPECT_EQ(TexturePixel(*target, 1, 1), 0u);
     target->Release();
     managed->Release();
+}
+
+TEST_F(GLDisplay, FocusLossReleasesAndFocusRestoresDeviceResources)
+{
+    CWindow& window = *CWindow::GetCurrent();
+    window.Pump();
+    ASSERT_TRUE(CDisplay::IsActive());
+    C2DTexture* managed = CDisplay::Create2DTexture(4, 4, CPixelFormat::kA8R8G8B8, 1, 0, nullptr);
+    managed->AddRef();
+    FillLevel(*managed, 0, 0xFF336699);
+    C2DTexture* target = CDisplay::Create2DTexture(4, 4, CPixelFormat::kA8R8G8B8, 1, kTextureRenderTarget, nullptr);
+    target->AddRef();
+    C2DTexture* goneWhileLost = CDisplay::Create2DTexture(4, 4, CPixelFormat::kA8R8G8B8, 1, kTextureDynamic, nullptr);
+    goneWhileLost->AddRef();
+    FillLevel(*target, 0, 0xFF996633);
+    const size_t registered = CDisplay::GetDevice()->TextureCount();
+
+    Platform::InjectFocus(CDisplay::GetWindowHandle(), false);
+    window.Pump();
+    ASSERT_FALSE(CDisplay::IsActive());
+    EXPECT_EQ(target->DeviceTexture(), nullptr);
+    EXPECT_NE(managed->DeviceTexture(), nullptr);
+    goneWhileLost->Release();
+    EXPECT_EQ(CDisplay::GetDevice()->TextureCount(), registered - 1);
+
+    Platform::InjectFocus(CDisplay::GetWindowHandle(), true);
+    window.Pump();
+    ASSERT_TRUE(CDisplay::IsActive());
+    ASSERT_NE(target->DeviceTexture(), nullptr);
+    EXPECT_EQ(TexturePixel(*target, 1, 1), 0u);
+    EXPECT_EQ(TexturePixel(*managed, 1, 1), 0x336699u);
+    EXPECT_EQ(CDisplay::GetRenderTarget(0)->width, kWidth);
+    target->Release();
+    managed->Release();
+}
+
+TEST_F(GLDisplay, DepthSurfacesAreDepthBuffersInAnyMemory)
+{
+    CDirect3DSurface* depth = CDisplay::CreateSurface(16, 16, CPixelFormat::kD24S8, 1);
+    ASSERT_NE(depth->DeviceSurface(), nullptr);
+    EXPECT_TRUE(depth->DeviceSurface()->Desc().usage & D3DUSAGE_DEPTHSTENCIL);
+    const size_t surfaces = CDisplay::GetDevice()->SurfaceCount();
+    delete depth;
+    EXPECT_EQ(CDisplay::GetDevice()->SurfaceCount(), surfaces - 1);
 }
 
 TEST_F(GLDisplay, BlitsCopyOnTheDeviceOrConvert)
