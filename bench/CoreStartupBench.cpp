@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -20,10 +21,12 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to)
 }  // namespace
 
 // CCore::Create to ready with the engine's services over a small loose
-// install (the second's wait before start-up is the game's, not measured).
+// install, the display on the offscreen driver (the second's wait before
+// start-up is the game's, not measured).
 // start_share: the first start-up's part of the time from process start.
 static void BM_CoreCreate(benchmark::State& state)
 {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     CCoreInstall install;
     install.WriteConfig("[INSTALL]\nPATH=" + install.DataRoot() + "\n");
     double total = 0.0;

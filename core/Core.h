@@ -5,10 +5,12 @@
 #include "engine3d/Camera.h"
 #include "files/FileManager.h"
 #include "files/StringManager.h"
+#include "framework/DirectDrawSurface.h"
 #include "framework/PixelFormat.h"
 #include "framework/Task.h"
 #include "framework/Timer.h"
 #include "items/InputSwitch.h"
+#include "platform/WindowMessages.h"
 #include "script/ScriptManager.h"
 #include "ui/FontManager.h"
 
@@ -183,7 +185,7 @@ public:
     // Called by the window when it takes its input devices back.
     void OnDisplayLost();
     // The surface over the display's render target; none without a display.
-    Ondrel::CSurface* GetFrameSurface() const;
+    Ondrel::CSurface* GetFrameSurface() { return &m_frameSurface; }
 
     // ---- Services ----------------------------------------------------------
     CFileManager& GetFileManager() { return m_fileManager; }
@@ -340,6 +342,9 @@ public:
     // previous one, written by the game's BeginFrame.
     std::array<uint8_t, 8>& GetMouseButtons() { return m_mouseButtons; }
     std::array<uint8_t, 8>& GetLastMouseButtons() { return m_lastMouseButtons; }
+    // The core's window procedure: what the core handles, then the window's
+    // own procedure.
+    static intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     // The file manager's request for an install disc (0..2): true once a
     // drive holds it. user is the core.
     static bool FindDisc(int disc, void* user);
@@ -417,6 +422,18 @@ protected:
     CPixelFormat m_screenFormat = CPixelFormat::kUnknown;
     CPixelFormat m_cursorFormat = CPixelFormat::kUnknown;
     CPixelFormat m_cursorFormat2 = CPixelFormat::kUnknown;
+    // The square cursor surfaces of 256, 128, 64, 32 and 16 pixels and the
+    // screen copy (hardware rendering only).
+    struct CursorSurface {
+        std::string name;
+        Ondrel::CDirectDrawSurface surface;
+        std::vector<uint8_t> buffer;
+    };
+    std::array<CursorSurface, 5> m_cursorSurfaces;
+    Ondrel::CDirectDrawSurface m_screenCopy;
+    // Views of the display's render target and depth-stencil surface.
+    Ondrel::CDirectDrawSurface m_frameSurface;
+    Ondrel::CDirectDrawSurface m_depthSurface;
     bool m_displayStarted = false;
     bool m_fullScreen = false;
     bool m_displayActive = false;
@@ -487,6 +504,10 @@ protected:
     bool m_screenSuspended = false;
     bool m_scriptsPaused = false;
     bool m_menuMode = false;
+
+    // ---- Window ------------------------------------------------------------
+    // The window's procedure before the core took the window's messages.
+    Platform::WindowProcedure m_previousWindowProc = nullptr;
 
     // ---- Framework task ----------------------------------------------------
     CTask m_task;

@@ -1,43 +1,45 @@
-// The core's display and window. Until the window and the device start-up
-// are built, the display runs on a device that records what it is sent.
+// The core's display and window.
 #include "core/Core.h"
 
 #include "engine3d/Matrix4.h"
-#include "framework/Display.h"
-#include "framework/RecordingDevice.h"
 #include "framework/Direct3DWindow.h"
-#include "framework/Window.h"
+#include "framework/Display.h"
 #include "platform/Window.h"
-
-namespace {
-
-std::unique_ptr<CRecordingDevice>& Device()
-{
-    static std::unique_ptr<CRecordingDevice> device;
-    return device;
-}
-
-}  // namespace
 
 bool CCore::StartDisplay()
 {
-    CDisplay::AttachDevice(nullptr, 0, 0);
-    Device() = std::make_unique<CRecordingDevice>(8, m_screenWidth, m_screenHeight);
-    CDisplay::AttachDevice(Device().get(), m_screenWidth, m_screenHeight);
+    CDisplaySettings settings;
+    settings.flags = m_fullScreen ? CDisplaySettings::kFullScreen : 0;
+    settings.width = m_screenWidth;
+    settings.height = m_screenHeight;
+    settings.backBufferFormat = m_screenFormat;
+    settings.depthStencilFormat = CPixelFormat::kD24S8;
+    if (m_displayStarted)
+        CDisplay::SetMode(settings);
+    else
+        CDisplay::Initialize(settings);
+    m_frameSurface.Attach(CDisplay::GetRenderTarget(0));
+    m_depthSurface.Attach(CDisplay::GetDepthStencil());
     return true;
 }
 
 void CCore::SetDisplayTransforms()
 {
+    const CDisplaySettings& settings = CDisplay::GetSettings();
     CMatrix4 projection;
-    projection.SetProjection(0.0f, 0.0f, m_screenWidth, m_screenHeight, 0.0f, 1.0f,
-                             CMatrix4::kDepthZeroToOne | CMatrix4::kOrthographic);
+    projection.SetProjection(0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height),
+                             0.0f, 1.0f, CDisplay::GetProjectionFlags() | CMatrix4::kOrthographic);
     CDisplay::SetTransform(1, projection);
     CDisplay::SetTransform(2, CMatrix4());
     CDisplay::SetTransform(0, CMatrix4());
 }
 
-void CCore::SubclassWindow() {}
+void CCore::SubclassWindow()
+{
+    if (m_previousWindowProc)
+        return;
+    m_previousWindowProc = Platform::SetWindowProcedure(CDisplay::GetWindowHandle(), &CCore::WindowProc);
+}
 
 void CCore::HideSystemCursor() { Platform::ShowCursor(false); }
 
@@ -47,16 +49,12 @@ void CCore::ClearScreen()
     CDisplay::Clear(3, &black, 1.0f, 0);
 }
 
-void* CCore::GetWindowHandle() const
-{
-    const CWindow* window = CWindow::GetCurrent();
-    return window ? window->GetHandle() : nullptr;
-}
+void* CCore::GetWindowHandle() const { return CDisplay::GetWindowHandle(); }
 
 void CCore::SetWindowCaption(const char* caption)
 {
-    if (const CWindow* window = CWindow::GetCurrent())
-        Platform::SetWindowCaption(window->GetHandle(), caption);
+    if (Platform::WindowHandle window = CDisplay::GetWindowHandle())
+        Platform::SetWindowCaption(window, caption);
 }
 
 // The window calls it whenever it takes its input devices back.
@@ -67,18 +65,33 @@ void CCore::InstallDisplayLostCallback()
 
 void CCore::RemoveDisplayLostCallback() { CDirect3DWindow::SetActivationCallback(nullptr, nullptr); }
 
-bool CCore::CreateCursorSurfaces() { return true; }
+bool CCore::CreateCursorSurfaces()
+{
+    static constexpr int32_t kSizes[] = {256, 128, 64, 32, 16};
+    for (size_t i = 0; i < m_cursorSurfaces.size(); ++i)
+        m_cursorSurfaces[i].surface.Create(kSizes[i], kSizes[i], m_cursorFormat, 0x41);
+    m_screenCopy.Create(m_screenWidth, m_screenHeight, CPixelFormat::kX8R8G8B8, 2);
+    return true;
+}
 
-void CCore::ReleaseCursorSurfaces() {}
+void CCore::ReleaseCursorSurfaces()
+{
+    for (CursorSurface& cursor : m_cursorSurfaces)
+        cursor.surface.ReleaseResources();
+    m_screenCopy.ReleaseResources();
+}
 
+// The display started by Create goes with the core.
 void CCore::ReleaseFrameSurfaces()
 {
     if (!m_displayStarted)
         return;
-    CDisplay::AttachDevice(nullptr, 0, 0);
-    Device().reset();
+    if (m_previousWindowProc)
+        Platform::SetWindowProcedure(CDisplay::GetWindowHandle(), m_previousWindowProc);
+    m_previousWindowProc = nullptr;
+    m_frameSurface.Attach(nullptr);
+    m_depthSurface.Attach(nullptr);
+    CDisplay::Shutdown();
     m_displayStarted = false;
     m_displayActive = false;
 }
-
-Ondrel::CSurface* CCore::GetFrameSurface() const { return nullptr; }

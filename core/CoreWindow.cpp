@@ -35,3 +35,11 @@ void CCore::ShowCursor(bool show)
         m_cursorShown = true;
     m_inputSwitch.SetSecondFlag(!show);
 }
+
+intptr_t CCore::WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const Platform::WindowProcedure previous = GetCore()->m_previousWindowProc;
+    if (!previous)
+        return Platform::DefWindowProc(window, message, wParam, lParam);
+    return Platform::CallWindowProcedure(previous, window, message, wParam, lParam);
+}

@@ -1,10 +1,16 @@
 #include "tests/core/CoreFixture.h"
 
 #include "framework/Log.h"
+#include "tests/support/WindowFixture.h"
+
+#include <cstdlib>
+
+CoreTest::CoreTest() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 
 CoreTest::~CoreTest()
 {
     CCore::SetInstance(nullptr);
+    ForgetWindowLeftovers();
     SetLoggingEnabled(false);
 }
 

@@ -6,9 +6,11 @@
 
 #include <string>
 
-// A core over a temporary install (see CCoreInstall).
+// A core over a temporary install (see CCoreInstall), its display on the
+// window system's offscreen driver.
 class CoreTest : public ::testing::Test {
 public:
+    CoreTest();
     ~CoreTest() override;
 
     void WriteInstall() const { m_install.Write(); }

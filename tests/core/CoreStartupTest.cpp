@@ -295,11 +295,20 @@ TEST_F(CoreTest, SubtitleItemSuppliedByTheGameIsLeftToTheGame)
     CCore::SetInstance(nullptr);
 }
 
-TEST_F(CoreTest, DisplayStartClearsTheScreenAndSetsTheTransforms)
+TEST_F(CoreTest, DisplayStartOpensTheScreenClearsItAndSetsTheTransforms)
 {
+    WriteConfig("[OPTION]\nbScreenResolution=1\nbUse32BitsScreen=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
     CCore& core = MakeCore();
     ASSERT_TRUE(core.Create(Parameters()));
     EXPECT_NE(CDisplay::GetRenderDevice(), nullptr);
+    EXPECT_EQ(CDisplay::GetSettings().width, 800);
+    EXPECT_EQ(CDisplay::GetSettings().height, 600);
+    EXPECT_EQ(CDisplay::GetSettings().backBufferFormat, CPixelFormat::kX8R8G8B8);
+    EXPECT_EQ(CDisplay::GetSettings().depthStencilFormat, CPixelFormat::kD24S8);
+    EXPECT_FALSE(CDisplay::GetSettings().IsFullScreen());
+    Ondrel::CSurface* frame = core.GetFrameSurface();
+    EXPECT_EQ(frame->width, 800);
+    EXPECT_EQ(frame->height, 600);
     EXPECT_EQ(CDisplay::GetTransform(0), CMatrix4());
     EXPECT_EQ(CDisplay::GetTransform(2), CMatrix4());
     EXPECT_NE(CDisplay::GetTransform(1), CMatrix4());
