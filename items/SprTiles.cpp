@@ -5,6 +5,8 @@
 #include "framework/2DTexture.h"
 #include "framework/Color.h"
 #include "framework/Display.h"
+#include "framework/Keyboard.h"
+#include "core/Core.h"
 #include "framework/Surface.h"
 
 namespace {
@@ -20,6 +22,9 @@ enum : int32_t {
     kBlendInverseSourceAlpha = 9,
     kAddressClamp = 2,
 };
+
+// The B key: in developer mode, holding it shows sprite pieces unblended.
+constexpr int32_t kKeyB = 48;
 
 SprScratchSource& ScratchSource()
 {
@@ -132,4 +137,6 @@ void ApplySprPieceStates(CTexture* texture, bool opaque, float constantAlpha, in
         CDisplay::SetStageOps(0, kArgTexture, kOpModulate, kArgCurrent, kArgTexture, kOpModulate, kArgCurrent);
         CDisplay::SetBlendFunc(kBlendSourceAlpha, 0, kBlendInverseSourceAlpha);
     }
+    if (GetCore()->IsDevMode() && GetKeyboard().IsKeyDown(kKeyB))
+        CDisplay::SetBlendEnable(false);
 }

@@ -57,5 +57,6 @@ enum : int32_t { kSprFilterPoint = 1, kSprFilterLinear = 2 };
 // no culling, blending on with a white constant colour of alpha
 // constantAlpha; opaque pieces take the texture's colour and blend one /
 // inverse source alpha, the others modulate and blend source alpha / inverse
-// source alpha. The caller has pushed the states.
+// source alpha. In developer mode, holding B switches blending off. The
+// caller has pushed the states.
 void ApplySprPieceStates(CTexture* texture, bool opaque, float constantAlpha, int32_t filter);

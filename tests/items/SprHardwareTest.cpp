@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/Keyboard.h"
 #include "items/Spr.h"
 #include "tests/items/SprHardwareFixture.h"
 
@@ -75,6 +76,25 @@ TEST_F(SprWrapperHardwareTest, OnlyOpaqueDrawingBlendsOneAndTheLevelSetsTheConst
     EXPECT_TRUE(has(half, "D3DRS_SRCBLEND 5")) << "source alpha";
     EXPECT_NE(opaque, half);
     EXPECT_EQ(Quads(), 1u);
+}
+
+TEST_F(SprWrapperHardwareTest, HoldingBInDeveloperModeSwitchesBlendingOff)
+{
+    WriteBox("Box.spr", 10, 10);
+    CSpr sprite;
+    ASSERT_TRUE(sprite.Load("Box.spr"));
+    const auto blendingOff = [&] {
+        m_device.ClearCalls();
+        sprite.Draw(m_frame, 0, 0, 0, false, 0.0f);
+        const auto calls = m_device.CallTexts();
+        return std::find(calls.begin(), calls.end(), "SetRenderState D3DRS_ALPHABLENDENABLE 0") != calls.end();
+    };
+    GetKeyboard().SetKeyDown(48, true);
+    EXPECT_FALSE(blendingOff()) << "not outside developer mode";
+    m_core->SetDevMode(true);
+    EXPECT_TRUE(blendingOff());
+    GetKeyboard().SetKeyDown(48, false);
+    EXPECT_FALSE(blendingOff());
 }
 
 TEST_F(SprWrapperHardwareTest, PositionsAreScaledToTheDevice)

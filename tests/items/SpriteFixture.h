@@ -18,6 +18,7 @@ public:
         m_screenFormat = format;
         m_hardware = hardware;
     }
+    void SetDevMode(bool on) { m_developerMode = on; }
     void SetCameras(int32_t screenWidth, int32_t screenHeight, int32_t deviceWidth, int32_t deviceHeight)
     {
         m_interfaceCamera.SetViewportRect(CViewport(0, 0, screenWidth - 1, screenHeight - 1));
