@@ -284,8 +284,9 @@ public:
     bool SetCurLevel(const char* name);
     bool SetCurDecor(const char* name);
     bool SetCurScene(const char* name);
-    // Without the flag, the view change starts the view transition first.
-    bool SetCameraView(const char* view, bool noTransition);
+    // The current scene turns to the named view, smoothly with the flag;
+    // without it the view change is meant to start transition 20 first.
+    bool SetCameraView(const char* view, bool smooth);
     // None (after a log line without a current level) when there is none.
     const char* GetCurLevelName() const;
     const char* GetCurLevelFileName() const;

@@ -137,12 +137,10 @@ bool CCore::SetCurScene(const char* name)
     return m_currentLevel && m_currentLevel->SetCurScene(name ? name : "");
 }
 
-// The view transition starts with the frame's transitions; until then a
-// view change is always immediate.
-bool CCore::SetCameraView(const char* view, bool noTransition)
+// Transition 20 comes with the frame's transitions.
+bool CCore::SetCameraView(const char* view, bool smooth)
 {
-    (void)noTransition;
-    return m_currentLevel && m_currentLevel->SetView(view ? view : "", false);
+    return m_currentLevel && m_currentLevel->SetView(view ? view : "", smooth);
 }
 
 const char* CCore::GetCurLevelName() const

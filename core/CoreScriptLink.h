@@ -34,29 +34,29 @@ public:
     int32_t GetInterfaceScriptId() override;
     void InterfaceCommand(const char*, const char*) override {}
 
-    const char* GetCurLevelName() override { return nullptr; }
-    const char* GetCurLevelFileName() override { return nullptr; }
-    const char* GetCurDecorName() override { return nullptr; }
-    const char* GetCurSceneName() override { return nullptr; }
+    const char* GetCurLevelName() override;
+    const char* GetCurLevelFileName() override;
+    const char* GetCurDecorName() override;
+    const char* GetCurSceneName() override;
     const char* GetLastDecorName() override;
     const char* GetLastSceneName() override;
-    const char* GetCurDecorShortCut() override { return nullptr; }
+    const char* GetCurDecorShortCut() override;
     const char* GetLastDecorShortCut() override;
 
     bool LoadLevel(const char* file) override;
     void SetStateLevel(const char* level, const char* decor, const char* scene, const char* view) override;
     void DestroyLevel(const char* level) override;
     void DestroyAllLevels() override;
-    bool SetCameraView(const char*, bool) override { return false; }
+    bool SetCameraView(const char* view, bool smooth) override;
     void SetCurCamera(const CQuaternion& rotation, const C3DVector& position, float fov) override;
 
     bool HasCurScene() override;
-    int32_t GetCurSceneType() override { return -1; }
-    void DeactivateCurScene() override {}
-    bool IsViewSettled() override { return true; }
-    void GetViewRotation(CQuaternion&) override {}
-    void GetViewPosition(C3DVector&) override {}
-    float GetViewFOV() override { return 0.0f; }
+    int32_t GetCurSceneType() override;
+    void DeactivateCurScene() override;
+    bool IsViewSettled() override;
+    void GetViewRotation(CQuaternion& rotation) override;
+    void GetViewPosition(C3DVector& position) override;
+    float GetViewFOV() override;
     bool HasPanorama() override;
     CFrame* FindItemFrame(const char* name) override;
 
