@@ -166,9 +166,11 @@ TEST_F(ActiveLevelTest, SetViewTurnsTheCameraAndPlacesItAtTheWarpFrame)
     CSceneDatabase database;
     database.hierarchy["w"] = Node("warp001", {10, 20, 30});
     m_hall->BuildFrames(database);
-    EXPECT_TRUE(m_core->SetCameraView("North", true));
+    EXPECT_TRUE(m_core->SetCameraView("North", false));
     EXPECT_EQ(camera.Node().WorldPosition().y, 20.0f);
     EXPECT_TRUE(Scene("Warp_1")->IsViewSettled());
+    EXPECT_TRUE(m_core->SetCameraView("North", true));
+    EXPECT_FALSE(Scene("Warp_1")->IsViewSettled());
 }
 
 TEST_F(ActiveLevelTest, SetCameraChangesOnlyTheRotationAndFieldOfView)
