@@ -1,6 +1,7 @@
 #include "items/FixedViewItem.h"
 
 #include "core/Core.h"
+#include "core/level/Decor.h"
 #include "framework/ByteReader.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
@@ -75,6 +76,9 @@ bool CFixedViewItem::Create(const std::string& name, const std::string& pictureF
         LogMessage("Erreur( CFixedViewItem \\ Create ) : Erreur creation class de base !");
         return false;
     }
+    // Reading the picture takes a while: the decor's ambience is fed first.
+    if (CDecor* decor = GetCore()->GetCurDecor())
+        decor->UpdateSound();
     m_background.Create("Background", pictureFile.c_str(), GetCore()->GetFrameSurface(), 0, 0);
     m_backgroundPath = BackgroundPathOf(pictureFile);
     return true;

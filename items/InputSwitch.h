@@ -5,6 +5,8 @@
 // interface ignores the pointer and the widget hints.
 class CInputSwitch {
 public:
+    virtual ~CInputSwitch() = default;
+
     void Set(bool on)
     {
         m_value = on ? 1 : 0;
