@@ -22,6 +22,7 @@ namespace {
 std::string RecordingScript(const std::string& table, const std::string& tag)
 {
     return table + " = {}\nEVENTS = EVENTS or ''\nfunction " + table + ".Initialize() end\nfunction " + table +
+           ".UnInitialize() end\nfunction " + table +
            ".WidgetNotify(w, e, i, v)\n  EVENTS = EVENTS .. '" + tag +
            "' .. w .. ',' .. e .. ',' .. (i or '') .. ',' .. v .. ';'\nend\n";
 }
@@ -315,36 +316,65 @@ TEST_F(InterfaceTest, ReloadRunsThePageScriptAgainWithAnEmptyRoot)
 
 // ---- With a current scene ----------------------------------------------------
 
-TEST_F(CoreTest, InterfaceEventsReachTheSceneScriptFirstThenThePage)
+// A core in developer mode with the level "Level1" current at decor "Hall",
+// scene "Warp_1", whose script "Scp\Hall.scp" records what it hears.
+class SceneCoreTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        WriteConfig("[OPTION]\nLOG=1\nDEVMODE=1\n");
+        WriteData("Scp/Hall.scp", RecordingScript("HALL", "scene:") +
+                                      "function HALL.ActionNotify(n, a, v, v2) EVENTS = EVENTS .. a .. ':' .. n .. ';' end\n");
+        WriteData("Scp/Interface.scp", RecordingScript("INTERFACE", ""));
+        WriteData("Scp/Dial.scp", "DIAL = {}\nfunction DIAL.Initialize() EVENTS = EVENTS .. 'dial;' end\n");
+        CLevelFileWriter writer("Level1");
+        LevelFileScene& scene = writer.AddDecor("Hall", "hall").scenes.emplace_back();
+        scene.name = "Warp_1";
+        scene.scriptFile = "Scp\\Hall.scp";
+        const std::vector<uint8_t> bytes = writer.Build();
+        m_folder.Write("data/Levels/Hall.lvl", std::string(bytes.begin(), bytes.end()));
+        m_core = &MakeCore();
+        CoreStartup parameters = Parameters();
+        parameters.developerDataRoot = DataRoot();
+        ASSERT_TRUE(m_core->Create(std::move(parameters))) << Log();
+        ASSERT_TRUE(m_core->RunLoadLevel("Levels\\Hall.lvl")) << Log();
+        ASSERT_TRUE(m_core->RunSetStateLevel("Level1", "Hall", "Warp_1", ""));
+        ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+        ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+        ASSERT_NE(m_core->GetCurScene(), nullptr);
+    }
+    void TearDown() override { GetMouse().SetPosition(0, 0); }
+
+    std::string Events()
+    {
+        lua_State* L = m_core->GetScriptManager().GetLuaState();
+        lua_getglobal(L, "EVENTS");
+        std::string events = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        return events;
+    }
+
+    CCore* m_core = nullptr;
+};
+
+TEST_F(SceneCoreTest, InterfaceEventsReachTheSceneScriptFirstThenThePage)
 {
-    WriteConfig("[OPTION]\nLOG=1\nDEVMODE=1\n");
-    WriteData("Scp/Hall.scp", RecordingScript("HALL", "scene:"));
-    WriteData("Scp/Interface.scp", RecordingScript("INTERFACE", ""));
-    CLevelFileWriter writer("Level1");
-    LevelFileScene& scene = writer.AddDecor("Hall", "hall").scenes.emplace_back();
-    scene.name = "Warp_1";
-    scene.scriptFile = "Scp\\Hall.scp";
-    const std::vector<uint8_t> bytes = writer.Build();
-    m_folder.Write("data/Levels/Hall.lvl", std::string(bytes.begin(), bytes.end()));
-    CCore& core = MakeCore();
-    CoreStartup parameters = Parameters();
-    parameters.developerDataRoot = DataRoot();
-    ASSERT_TRUE(core.Create(std::move(parameters))) << Log();
-    ASSERT_TRUE(core.RunLoadLevel("Levels\\Hall.lvl")) << Log();
-    ASSERT_TRUE(core.RunSetStateLevel("Level1", "Hall", "Warp_1", ""));
-    ASSERT_TRUE(core.SetCurDecor("Hall"));
-    ASSERT_TRUE(core.SetCurScene("Warp_1"));
-    ASSERT_NE(core.GetCurScene(), nullptr);
     std::string states;
-    CInterface* page = core.GetMainInterface();
+    CInterface* page = m_core->GetMainInterface();
     page->GetRoot()->AddChild(new NotingWidget("A", 0.1f, 0.1f, states), false);
-    GetMouse().SetPosition(core.GetScreenWidth() / 5, core.GetScreenHeight() / 5);
+    GetMouse().SetPosition(m_core->GetScreenWidth() / 5, m_core->GetScreenHeight() / 5);
     page->Update(100);
-    GetMouse().SetPosition(0, 0);
-    lua_State* L = core.GetScriptManager().GetLuaState();
-    lua_getglobal(L, "EVENTS");
-    EXPECT_STREQ(lua_tostring(L, -1), "scene:A,Enter,,0;A,Enter,,0;");
-    lua_pop(L, 1);
+    EXPECT_EQ(Events(), "scene:A,Enter,,0;A,Enter,,0;");
+}
+
+TEST_F(SceneCoreTest, DialogueScriptBelongsToTheSceneWhichHearsItsEnd)
+{
+    CDialogManager dialog;
+    ASSERT_TRUE(dialog.StartDial("Scp\\Dial.scp"));
+    EXPECT_EQ(Events(), "dial;");
+    dialog.StopDial();
+    EXPECT_EQ(Events(), "dial;EndOfDial:Scp\\Dial.scp;");
+    EXPECT_EQ(dialog.GetScriptHandle(), -1);
 }
 
 } // namespace
