@@ -386,3 +386,23 @@ TEST_F(CoreTest, EndFrameReachesTheCurrentInterface)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, InitDisplayAgainChangesTheModeOfTheStartedDisplay)
+{
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters()));
+    EXPECT_EQ(CDisplay::GetSettings().width, 640);
+    core.SetMemoVar("bScreenResolution", "2");
+    core.SetMemoVar("bUse32BitsScreen", "1");
+    ASSERT_TRUE(core.InitDisplay());
+    EXPECT_TRUE(core.IsDisplayActive());
+    EXPECT_EQ(core.GetScreenWidth(), 1024);
+    EXPECT_EQ(CDisplay::GetSettings().width, 1024);
+    EXPECT_EQ(CDisplay::GetSettings().height, 768);
+    EXPECT_EQ(CDisplay::GetSettings().backBufferFormat, CPixelFormat::kX8R8G8B8);
+    EXPECT_EQ(core.GetFrameSurface()->width, 1024);
+}
+
+}  // namespace
