@@ -5,8 +5,33 @@
 #include "framework/Direct3DDevice.h"
 #include "framework/DirectXError.h"
 #include "framework/RenderDevice.h"
+#include "platform/FreeTypeTextDevice.h"
 
 using namespace Ondrel;
+
+int32_t OpenDeviceContext(CDeviceSurface& surface, std::unique_ptr<Platform::CFreeTypeTextDevice>* context)
+{
+    const D3DSURFACE_DESC& desc = surface.Desc();
+    const bool colour32 = desc.format == CPixelFormat::kX8R8G8B8 || desc.format == CPixelFormat::kA8R8G8B8;
+    if (*context || !colour32)
+        return D3DERR_INVALIDCALL;
+    D3DLOCKED_RECT locked;
+    const int32_t result = surface.LockRect(&locked, nullptr, 0);
+    if (result != D3D_OK)
+        return result;
+    const Platform::SLockedPixels pixels{static_cast<uint32_t*>(locked.bits), static_cast<int32_t>(desc.width),
+                                         static_cast<int32_t>(desc.height), locked.pitch / 4};
+    *context = std::make_unique<Platform::CFreeTypeTextDevice>(pixels);
+    return D3D_OK;
+}
+
+int32_t CloseDeviceContext(CDeviceSurface& surface, std::unique_ptr<Platform::CFreeTypeTextDevice>* context)
+{
+    if (!*context)
+        return D3DERR_INVALIDCALL;
+    context->reset();
+    return surface.UnlockRect();
+}
 
 CDirect3DSurface::CDirect3DSurface(CDirect3DDevice& device) : m_device(device) { m_device.AddSurface(this); }
 
@@ -28,6 +53,26 @@ CDirect3DSurface::~CDirect3DSurface()
 {
     m_device.RemoveSurface(this);
     Release();
+}
+
+Platform::CDeviceContext* CDirect3DSurface::GetDC()
+{
+    const int32_t result = m_surface != nullptr && !m_locked ? OpenDeviceContext(*m_surface, &m_context)
+                                                             : D3DERR_INVALIDCALL;
+    if (result != D3D_OK)
+        RaiseDirectXError("CDirect3DSurface::GetDC", result);
+    return m_context.get();
+}
+
+void CDirect3DSurface::ReleaseDC(Platform::CDeviceContext* context)
+{
+    if (context == nullptr)
+        return;
+    const int32_t result = m_surface != nullptr && context == m_context.get()
+                               ? CloseDeviceContext(*m_surface, &m_context)
+                               : D3DERR_INVALIDCALL;
+    if (result != D3D_OK)
+        RaiseDirectXError("CDirect3DSurface::ReleaseDC", result);
 }
 
 void CDirect3DSurface::Initialize(int32_t width, int32_t height, CPixelFormat format, int32_t systemMemory)
@@ -65,6 +110,8 @@ void CDirect3DSurface::Attach(CDeviceSurface* surface)
 
 void CDirect3DSurface::Release()
 {
+    if (m_context && m_surface != nullptr)
+        CloseDeviceContext(*m_surface, &m_context);
     if (m_locked && m_surface != nullptr)
         m_surface->UnlockRect();
     m_locked = false;

@@ -6,6 +6,16 @@
 class CDeviceSurface;
 class CDirect3DDevice;
 
+namespace Platform {
+class CDeviceContext;
+class CFreeTypeTextDevice;
+}
+
+// A text device over the whole of a device surface, locked for writing until
+// it is closed (32-bit colour formats only). D3D_OK or the device's refusal.
+int32_t OpenDeviceContext(CDeviceSurface& surface, std::unique_ptr<Platform::CFreeTypeTextDevice>* context);
+int32_t CloseDeviceContext(CDeviceSurface& surface, std::unique_ptr<Platform::CFreeTypeTextDevice>* context);
+
 // One picture of the device as an engine surface: an offscreen or depth
 // surface it created itself, or a view of a surface the device or a texture
 // owns (render targets, texture levels). Every wrapper is in the device's
@@ -35,6 +45,11 @@ public:
     void LockViewport(const CViewport* viewport);
     void UnlockViewport(const CViewport* viewport);
 
+    // The device context that draws text on the surface; failures raise
+    // Ondrel::CDirectXException. The pixels stay locked until ReleaseDC.
+    Platform::CDeviceContext* GetDC();
+    void ReleaseDC(Platform::CDeviceContext* context);
+
     void VirtualLock(int32_t level) override { LockViewport(nullptr); }
     void VirtualUnlock() override { UnlockViewport(nullptr); }
 
@@ -46,6 +61,7 @@ private:
     CDirect3DDevice& m_device;
     CDeviceSurface* m_surface = nullptr;
     std::unique_ptr<CDeviceSurface> m_owned;
+    std::unique_ptr<Platform::CFreeTypeTextDevice> m_context;
     bool m_createdHere = false;
     bool m_systemMemory = false;
     bool m_locked = false;

@@ -7,6 +7,7 @@
 #include "framework/DisplayData.h"
 #include "framework/RenderDevice.h"
 #include "framework/SurfaceBlit.h"
+#include "platform/FreeTypeTextDevice.h"
 
 namespace Ondrel {
 
@@ -53,6 +54,8 @@ private:
 
 }  // namespace
 
+CDirectDrawSurface::CDirectDrawSurface() = default;
+
 CDirectDrawSurface::~CDirectDrawSurface() { ReleaseResources(); }
 
 void CDirectDrawSurface::Create(int32_t width, int32_t height, CPixelFormat format, uint32_t flags)
@@ -84,8 +87,33 @@ void CDirectDrawSurface::Attach(CDirect3DSurface* surface)
         Init(surface->width, surface->height, surface->format, 0, 0, 1);
 }
 
+Platform::CDeviceContext* CDirectDrawSurface::GetDC()
+{
+    if (m_surface != nullptr)
+        return m_surface->GetDC();
+    if (m_texture == nullptr)
+        return nullptr;
+    m_levelSurface = TextureLevel(*m_texture, 0, "CDirectDrawSurface::GetDC");
+    OpenDeviceContext(*m_levelSurface, &m_context);
+    return m_context.get();
+}
+
+void CDirectDrawSurface::ReleaseDC(Platform::CDeviceContext* context)
+{
+    if (m_surface != nullptr) {
+        m_surface->ReleaseDC(context);
+        return;
+    }
+    if (m_levelSurface != nullptr && context != nullptr && context == m_context.get())
+        CloseDeviceContext(*m_levelSurface, &m_context);
+    m_levelSurface = nullptr;
+}
+
 void CDirectDrawSurface::ReleaseResources()
 {
+    if (m_levelSurface != nullptr && m_context)
+        CloseDeviceContext(*m_levelSurface, &m_context);
+    m_levelSurface = nullptr;
     if (!m_ownsDeviceObjects)
         return;
     delete m_surface;

@@ -1,8 +1,16 @@
 #pragma once
+#include <memory>
+
 #include "framework/Surface.h"
 
 class CDirect3DSurface;
 class CDirect3D2DTexture;
+class CDeviceSurface;
+
+namespace Platform {
+class CDeviceContext;
+class CFreeTypeTextDevice;
+}
 
 namespace Ondrel {
 
@@ -15,7 +23,7 @@ public:
     // otherwise a device surface (0x2: in processor memory).
     enum : uint32_t { kTexture = 0x1, kSystemMemory = 0x2, kRenderTarget = 0x100 };
 
-    CDirectDrawSurface() = default;
+    CDirectDrawSurface();
     ~CDirectDrawSurface() override;
 
     // Device refusals raise Ondrel::CDirectXException.
@@ -30,6 +38,11 @@ public:
     // viewport's top-left pixel.
     void LockViewport(const CViewport* viewport);
     void UnlockViewport(const CViewport* viewport);
+
+    // The device context that draws text on the surface (level 0 of a
+    // texture); null for a texture whose format holds no 32-bit colour.
+    Platform::CDeviceContext* GetDC();
+    void ReleaseDC(Platform::CDeviceContext* context);
 
     // Fills with a 0xAARRGGBB colour: by the device for surfaces in its own
     // memory, in software otherwise.
@@ -50,6 +63,8 @@ private:
     CDirect3DSurface* m_surface = nullptr;
     CDirect3D2DTexture* m_texture = nullptr;  // one counted reference when owned
     int32_t m_lockedLevel = 0;
+    CDeviceSurface* m_levelSurface = nullptr;
+    std::unique_ptr<Platform::CFreeTypeTextDevice> m_context;
 };
 
 }  // namespace Ondrel

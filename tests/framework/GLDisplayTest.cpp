@@ -413,6 +413,30 @@ TEST_F(GLDisplay, DepthSurfacesAreDepthBuffersInAnyMemory)
     EXPECT_EQ(CDisplay::GetDevice()->SurfaceCount(), surfaces - 1);
 }
 
+TEST_F(GLDisplay, DeviceContextsLockTheirSurfaceUntilReleased)
+{
+    Ondrel::CDirectDrawSurface surface;
+    surface.Create(16, 16, CPixelFormat::kX8R8G8B8, 0);
+    Platform::CDeviceContext* context = surface.GetDC();
+    ASSERT_NE(context, nullptr);
+    EXPECT_THROW(surface.GetDC(), Ondrel::CDirectXException);
+    EXPECT_THROW(surface.ReleaseDC(reinterpret_cast<Platform::CDeviceContext*>(&surface)), Ondrel::CDirectXException);
+    surface.ReleaseDC(context);
+    Platform::CDeviceContext* again = surface.GetDC();
+    EXPECT_NE(again, nullptr);
+    surface.ReleaseDC(again);
+
+    Ondrel::CDirectDrawSurface low;
+    low.Create(16, 16, CPixelFormat::kR5G6B5, 0);
+    EXPECT_THROW(low.GetDC(), Ondrel::CDirectXException);
+
+    Ondrel::CDirectDrawSurface textured;
+    textured.Create(16, 16, CPixelFormat::kA8R8G8B8, Ondrel::CDirectDrawSurface::kTexture);
+    Platform::CDeviceContext* textureContext = textured.GetDC();
+    EXPECT_NE(textureContext, nullptr);
+    textured.ReleaseDC(textureContext);
+}
+
 TEST_F(GLDisplay, BlitsCopyOnTheDeviceOrConvert)
 {
     Ondrel::CDirectDrawSurface source;

@@ -336,6 +336,25 @@ TEST_F(GLRenderDevice, ResetResizesTheBackBufferAndKeepsTextures)
     EXPECT_EQ(BackPixel(31, 15), 0xFF00FFFF);
 }
 
+TEST_F(GLRenderDevice, SixteenBitBackBuffersLockInTheirOwnFormat)
+{
+    D3DPRESENT_PARAMETERS parameters;
+    parameters.windowed = false;
+    parameters.backBufferWidth = 16;
+    parameters.backBufferHeight = 8;
+    parameters.backBufferFormat = CPixelFormat::kR5G6B5;
+    ASSERT_EQ(device->Reset(parameters), D3D_OK);
+    EXPECT_EQ(device->GetBackBuffer()->Desc().format, CPixelFormat::kR5G6B5);
+    device->Clear(D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(device->GetBackBuffer()->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(locked.pitch, 32);
+    uint16_t pixel = 0;
+    std::memcpy(&pixel, static_cast<uint8_t*>(locked.bits) + 7 * 32 + 30, 2);
+    EXPECT_EQ(pixel, 0xF800);
+    device->GetBackBuffer()->UnlockRect();
+}
+
 TEST_F(GLRenderDevice, AdaptersListTheDesktop)
 {
     const std::vector<SDisplayAdapterInfo> adapters = EnumerateDisplayAdapters();
