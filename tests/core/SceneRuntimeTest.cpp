@@ -2,6 +2,7 @@
 #include "core/level/Scene.h"
 #include "engine3d/SceneDatabase.h"
 #include "items/WarpItem.h"
+#include "sound/SoundManagerEx.h"
 #include "tests/core/LevelFixture.h"
 
 #include <cmath>
@@ -204,4 +205,32 @@ TEST_F(ActiveLevelTest, ResetFocusOnAGoneItemClearsTheRequest)
     // The last frame's tag becomes the current one's, emptied before the items ran.
     EXPECT_EQ(m_core->GetLastFocusTag(), "");
     EXPECT_EQ(m_core->GetFocusTag(), "");
+}
+
+TEST_F(ActiveLevelTest, DecorUpdateRunsTheActiveSceneAndTheSounds)
+{
+    CDecor* tower = m_core->GetCurLevel()->FindDecor("Tower");
+    tower->UnActivate();
+    tower->Update(5);
+    EXPECT_NE(Log().find("Erreur( CDecor \\ Update ) : Erreur iterateur de scene invalide !"), std::string::npos);
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_2"));
+    Events();
+    m_hall->Update(700);
+    EXPECT_EQ(Events(), UpdatesAt(700, {"Hero", "Torch", "Exit"}));
+    EXPECT_GE(m_hall->GetSoundManager()->GetLastUpdate(), 0);
+    Scene("Warp_2")->UnActivate();
+    m_hall->Update(800);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(ActiveLevelTest, TakingAnEmptyListKeepsTheCarriedSlots)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_2"));
+    ASSERT_EQ(m_hall->GetCarriedItems(), (std::vector<CItem*>{nullptr, nullptr}));
+    m_hall->TakeItems({});
+    EXPECT_EQ(m_hall->GetCarriedItems(), (std::vector<CItem*>{nullptr, nullptr}));
+    EXPECT_EQ(m_hall->RemoveItemByName("Hero"), nullptr);
 }

@@ -94,3 +94,18 @@ TEST_F(SceneScriptTest, ScriptFunctionsReadTheCurrentScene)
     EXPECT_EQ(Global("moving"), "0");
     EXPECT_EQ(Global("view"), "-1");
 }
+
+TEST_F(SceneScriptTest, AScriptOutsideTheDataRootIsNotRun)
+{
+    m_folder.Write("bin/Evil.scp", "evil = 1\n");
+    CLevelFileWriter writer("Outside");
+    LevelFileScene& scene = writer.AddDecor("Hall", "hall").scenes.emplace_back();
+    scene.name = "Warp_1";
+    scene.scriptFile = "..\\bin\\Evil.scp";
+    const std::vector<uint8_t> bytes = writer.Build();
+    m_folder.Write("data/Levels/Outside.lvl", std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(m_core->RunLoadLevel("Levels\\Outside.lvl"));
+    EXPECT_EQ(Global("evil"), "(nil)");
+    EXPECT_NE(Log().find("Erreur( CScene \\ Create ):Erreur création scéne !"), std::string::npos);
+    EXPECT_EQ(m_core->FindLevel("Outside"), nullptr);
+}
