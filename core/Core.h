@@ -186,6 +186,9 @@ public:
     void OnDisplayLost();
     // The surface over the display's render target; none without a display.
     Ondrel::CSurface* GetFrameSurface() { return &m_frameSurface; }
+    // The smallest square cursor surface (16 to 256 pixels, with its device
+    // texture) that holds size pixels; none in software mode or beyond 256.
+    Ondrel::CDirectDrawSurface* GetCursorSurface(int32_t size);
 
     // ---- Services ----------------------------------------------------------
     CFileManager& GetFileManager() { return m_fileManager; }

@@ -74,6 +74,15 @@ bool CCore::CreateCursorSurfaces()
     return true;
 }
 
+Ondrel::CDirectDrawSurface* CCore::GetCursorSurface(int32_t size)
+{
+    // The surfaces run from the largest to the smallest.
+    for (auto cursor = m_cursorSurfaces.rbegin(); cursor != m_cursorSurfaces.rend(); ++cursor)
+        if (cursor->surface.width >= size && cursor->surface.Texture())
+            return &cursor->surface;
+    return nullptr;
+}
+
 void CCore::ReleaseCursorSurfaces()
 {
     for (CursorSurface& cursor : m_cursorSurfaces)

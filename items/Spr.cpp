@@ -4,8 +4,9 @@
 #include <new>
 
 #include "core/Core.h"
+#include "core/level/Decor.h"
 #include "files/FileManager.h"
-#include "framework/2DTexture.h"
+#include "framework/Texture.h"
 #include "framework/Color.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
@@ -16,6 +17,14 @@
 namespace {
 
 CFileManager* Files(void* context) { return static_cast<CFileManager*>(context); }
+
+void FeedDecorSound()
+{
+    if (CDecor* decor = GetCore()->GetCurDecor())
+        decor->UpdateSound();
+}
+
+void (*g_readFeed)() = FeedDecorSound;
 
 SprTarget WholeSurface(const Ondrel::CSurface& surface)
 {
@@ -37,8 +46,6 @@ SprPoint ToDevice(int32_t x, int32_t y)
         return {x, y};
     return {int32_t(int64_t(device.Width()) * x / screen.Width()), int32_t(int64_t(device.Height()) * y / screen.Height())};
 }
-
-int32_t TexelBytes() { return GetCore()->GetScreenFormat().BitsPerPixel() == 32 ? 4 : 2; }
 
 // The quad of a rectangle of display pixels on a texture of side S, with
 // pixel centres on texel centres.
@@ -147,7 +154,7 @@ void CSpr::DrawHardware(Ondrel::CSurface& surface, int32_t x, int32_t y, int32_t
     for (const SprTexturePiece& piece : PlanSpriteTiles(zone, clip)) {
         SprScratchTexture scratch;
         const auto render = [&](const SprTarget& target) { Spr_AffTexture(m_data.get(), &target, at.x, at.y, frame); };
-        if (!RenderSprPiece(piece, TexelBytes(), render, scratch))
+        if (!RenderSprPiece(piece, m_data.get(), render, scratch))
             continue;
         if (piece.rect.width > 0 && piece.rect.height > 0)
             DrawPieceQuad(piece.rect, scratch, m_transparency, depth);
@@ -222,8 +229,7 @@ uint32_t CSpr::ReadSpriteCB(uint32_t handle, void* buffer, uint32_t count, void*
     uint32_t total = 0;
     auto* out = static_cast<uint8_t*>(buffer);
     while (count > 0 && out) {
-        if (s_readFeed)
-            s_readFeed();
+        g_readFeed();
         const uint32_t chunk = std::min(count, kReadChunk);
         const uint32_t read = files.Read(handle, out, chunk);
         total += read;
@@ -234,5 +240,7 @@ uint32_t CSpr::ReadSpriteCB(uint32_t handle, void* buffer, uint32_t count, void*
     }
     return total;
 }
+
+void CSpr::SetReadFeed(void (*feed)()) { g_readFeed = feed ? feed : FeedDecorSound; }
 
 void CSpr::CloseSpriteCB(uint32_t handle, void* fileManager) { Files(fileManager)->Close(handle); }

@@ -43,9 +43,10 @@ public:
     static uint32_t OpenSpriteCB(const char* name, void* fileManager);
     static uint32_t ReadSpriteCB(uint32_t handle, void* buffer, uint32_t count, void* fileManager);
     static void CloseSpriteCB(uint32_t handle, void* fileManager);
-    // Called before each chunk of a sprite read, so the scene's ambience keeps
-    // playing during long loads; the decor installs its sound update.
-    static void SetReadFeed(void (*feed)()) { s_readFeed = feed; }
+    // Called before each chunk of a sprite read, so that the ambience keeps
+    // playing during long loads: the current decor's sound update unless
+    // another feed is set (null sets the decor's again).
+    static void SetReadFeed(void (*feed)());
 
     static constexpr uint32_t kReadChunk = 256000;
 
@@ -53,8 +54,6 @@ private:
     bool HasFrame(int32_t frame) const { return m_data && frame >= 0 && frame < m_frameCount; }
     void DrawSoftware(Ondrel::CSurface& surface, int32_t x, int32_t y, int32_t frame, bool locked);
     void DrawHardware(Ondrel::CSurface& surface, int32_t x, int32_t y, int32_t frame, float depth);
-
-    static inline void (*s_readFeed)() = nullptr;
 
     std::unique_ptr<uint8_t[]> m_data;
     std::string m_fileName;

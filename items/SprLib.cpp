@@ -1,8 +1,11 @@
 #include "items/SprLib.h"
 
 #include "core/Core.h"
+#include "framework/Direct3D2DTexture.h"
+#include "framework/DirectDrawSurface.h"
 #include "framework/Log.h"
 #include "items/Spr.h"
+#include "items/SprTiles.h"
 
 namespace {
 
@@ -10,6 +13,15 @@ bool g_started = false;
 int32_t g_bytesPerPixel = 0;
 
 uint8_t Loss(uint32_t mask) { return uint8_t(8 - MaskBitCount(mask)); }
+
+// Hardware pieces are rendered into the core's cursor surfaces.
+SprScratchTexture CoreScratch(int32_t size)
+{
+    Ondrel::CDirectDrawSurface* surface = GetCore()->GetCursorSurface(size);
+    if (!surface)
+        return {};
+    return {surface, surface->Texture(), surface->width};
+}
 
 }  // namespace
 
@@ -44,6 +56,7 @@ void InitializeSprLib()
     }
     if (Spr_FileFonction(CSpr::OpenSpriteCB, CSpr::ReadSpriteCB, CSpr::CloseSpriteCB, &core->GetFileManager()) != 0)
         LogMessage("Erreur( InitializeSprLib ) : Erreur initialisation callback fichier !");
+    SetSprScratchSource(CoreScratch);
     g_started = true;
 }
 
@@ -52,6 +65,7 @@ void ReleaseSprLib()
     if (!g_started)
         return;
     Spr_Release();
+    SetSprScratchSource(nullptr);
     g_started = false;
     g_bytesPerPixel = 0;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/2DTexture.h"
+#include "framework/Texture.h"
 #include "framework/Color.h"
 #include "framework/Display.h"
 #include "framework/Keyboard.h"
@@ -101,15 +101,18 @@ void SetSprScratchSource(SprScratchSource source) { ScratchSource() = std::move(
 
 SprScratchTexture GetSprScratch(int32_t size) { return ScratchSource() ? ScratchSource()(size) : SprScratchTexture{}; }
 
-bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
-                    const std::function<void(const SprTarget&)>& render, SprScratchTexture& scratch)
+bool RenderSprPiece(const SprTexturePiece& piece, void* data, const std::function<void(const SprTarget&)>& render,
+                    SprScratchTexture& scratch)
 {
     scratch = GetSprScratch(piece.side);
     Ondrel::CSurface* surface = scratch.surface;
-    // The library writes up to the clip's size from the first texel: the
-    // surface must hold that many texels of the library's texel size.
-    if (!surface || !scratch.texture || surface->BytesPerPixel() != bytesPerTexel || surface->width < piece.side ||
-        surface->height < piece.side)
+    if (!surface || !scratch.texture || surface->width < piece.side || surface->height < piece.side)
+        return false;
+    if (surface->format == CPixelFormat::kA8R8G8B8)
+        Spr_TexturePal32(data);
+    else if (surface->format == CPixelFormat::kA4R4G4B4)
+        Spr_TexturePal16(data);
+    else
         return false;
     surface->Lock(Ondrel::kSurfaceLockTarget);
     SprTarget target = piece.clip;
@@ -117,7 +120,6 @@ bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
     target.pitch = int32_t(surface->RowBytes());
     render(target);
     surface->Unlock();
-    scratch.texture->UpdateLevel(0, *surface);
     return true;
 }
 

@@ -5,7 +5,6 @@
 
 #include "items/spr/SprLibrary.h"
 
-class C2DTexture;
 class CTexture;
 namespace Ondrel {
 class CSurface;
@@ -30,11 +29,11 @@ std::vector<SprTexturePiece> PlanSpriteTiles(const SprZone& zone, const SprTarge
 // right and down.
 std::vector<SprTexturePiece> PlanWorldTiles(const SprZone& zone, const SprTarget& clip);
 
-// A square scratch surface of the core and the device texture it is uploaded
-// to; the library renders a piece into the surface.
+// A square scratch surface of the core over a device texture (unlocking the
+// surface updates the texture); the library renders a piece into it.
 struct SprScratchTexture {
     Ondrel::CSurface* surface = nullptr;
-    C2DTexture* texture = nullptr;
+    CTexture* texture = nullptr;
     int32_t side = 0;
 };
 
@@ -44,12 +43,13 @@ using SprScratchSource = std::function<SprScratchTexture(int32_t size)>;
 void SetSprScratchSource(SprScratchSource source);
 SprScratchTexture GetSprScratch(int32_t size);
 
-// Renders a piece into a scratch texture: the texture's surface is locked,
-// render(target) draws into it with the piece's clip (the library writes the
-// piece's zone from the first texel; the plans keep it within the side), the
-// level is uploaded. False when no fitting texture is there.
-bool RenderSprPiece(const SprTexturePiece& piece, int32_t bytesPerTexel,
-                    const std::function<void(const SprTarget&)>& render, SprScratchTexture& scratch);
+// Renders a piece into a scratch texture: the library's texels follow the
+// scratch surface (A8R8G8B8 or A4R4G4B4), the surface is locked, render(target)
+// draws into it with the piece's clip (the library writes the piece's zone
+// from the first texel; the plans keep it within the side) and the surface is
+// unlocked. False when no fitting texture is there.
+bool RenderSprPiece(const SprTexturePiece& piece, void* data, const std::function<void(const SprTarget&)>& render,
+                    SprScratchTexture& scratch);
 
 enum : int32_t { kSprFilterPoint = 1, kSprFilterLinear = 2 };
 

@@ -5,7 +5,7 @@
 
 #include "core/Core.h"
 #include "engine3d/Matrix4.h"
-#include "framework/2DTexture.h"
+#include "framework/Texture.h"
 #include "framework/Display.h"
 #include "framework/RenderStates.h"
 #include "framework/Surface.h"
@@ -23,8 +23,6 @@ constexpr float kFaceFovFactor = 0.5012556f;
 // The depth, as the camera's reciprocal depth, at which pieces are put back
 // into space.
 constexpr float kPieceDepth = 0.0001f;
-
-int32_t TexelBytes() { return GetCore()->GetScreenFormat().BitsPerPixel() == 32 ? 4 : 2; }
 
 // Clears the texel column just right of the piece and the row just below it,
 // so that filtering at its edges reads transparent texels.
@@ -225,13 +223,12 @@ void CSpwFile::DrawFacePiece(int32_t face, SprTexturePiece piece, int32_t frame)
     const int32_t faceSize = SpwFaceSize();
     if (!KeepInsideFace(piece, faceSize))
         return;
-    const int32_t bytes = TexelBytes();
+    SprScratchTexture scratch;
     const auto render = [&](const SprTarget& target) {
-        ClearEdges(target, piece.rect, piece.side, bytes);
+        ClearEdges(target, piece.rect, piece.side, scratch.surface->BytesPerPixel());
         Spw_AffTexture(m_data.get(), &target, 0, 0, frame, face);
     };
-    SprScratchTexture scratch;
-    if (!RenderSprPiece(piece, bytes, render, scratch))
+    if (!RenderSprPiece(piece, m_data.get(), render, scratch))
         return;
     CDisplay::PushStates(true);
     ApplySprPieceStates(scratch.texture, m_transparency == kOpaque, 1.0f, kSprFilterLinear);

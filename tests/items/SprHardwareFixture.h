@@ -10,7 +10,15 @@
 #include "items/SprTiles.h"
 #include "tests/items/SpriteFixture.h"
 
-// A scratch texture that keeps what was uploaded to it.
+// A scratch surface that counts its uploads (its unlocks).
+class CScratchSurface : public CBufferSurface {
+public:
+    using CBufferSurface::CBufferSurface;
+    void VirtualUnlock() override { ++uploads; }
+    int32_t uploads = 0;
+};
+
+// A scratch texture with its surface.
 class CScratchTexture : public C2DTexture {
 public:
     CScratchTexture(CRenderDevice& device, int32_t side, CPixelFormat format)
@@ -24,10 +32,9 @@ public:
     }
     void ReleaseDeviceObject() override { m_texture.reset(); }
     CDeviceTexture* DeviceTexture() const override { return m_texture.get(); }
-    void UpdateLevel(uint32_t, Ondrel::CSurface&) override { ++uploads; }
+    void UpdateLevel(uint32_t, Ondrel::CSurface&) override {}
 
-    CBufferSurface surface;
-    int32_t uploads = 0;
+    CScratchSurface surface;
 
 private:
     std::unique_ptr<CDeviceTexture> m_texture;

@@ -1,6 +1,7 @@
 // The sprite wrapper in hardware mode: pieces rendered into scratch textures
 // and drawn as quads, with the states of opaque and transparent drawing.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "framework/Keyboard.h"
@@ -53,7 +54,7 @@ TEST_F(SprWrapperHardwareTest, TheLastTileHoldsWhatIsLeftOfTheZone)
     const CBufferSurface& texels = m_scratch.at(128)->surface;
     const auto* row = reinterpret_cast<const uint32_t*>(texels.bits);
     EXPECT_EQ(row[43], 0xFF8090A0u);
-    EXPECT_EQ(m_scratch.at(128)->uploads, 3);
+    EXPECT_EQ(m_scratch.at(128)->surface.uploads, 3);
 }
 
 TEST_F(SprWrapperHardwareTest, OnlyOpaqueDrawingBlendsOneAndTheLevelSetsTheConstantAlpha)
@@ -107,6 +108,31 @@ TEST_F(SprWrapperHardwareTest, PositionsAreScaledToTheDevice)
     sprite.GetZone(m_frame, 101, 50, 0, zone);
     EXPECT_EQ(zone.x, 202);
     EXPECT_EQ(zone.y, 100);
+}
+
+TEST_F(SprWrapperHardwareTest, TexelsFollowTheScratchSurfaceFormat)
+{
+    WriteBox("Box.spr", 10, 10);
+    CSpr sprite;
+    ASSERT_TRUE(sprite.Load("Box.spr"));
+    struct Case {
+        CPixelFormat format;
+        size_t quads;
+        uint32_t firstTexel;
+    };
+    const Case cases[] = {
+        {CPixelFormat::kA8R8G8B8, 1, 0xFF8090A0}, {CPixelFormat::kA4R4G4B4, 1, 0xF89A}, {CPixelFormat::kR5G6B5, 0, 0}};
+    for (const Case& c : cases) {
+        CScratchTexture texture(m_device, 16, c.format);
+        std::fill_n(texture.surface.bits, 16 * 16 * 2, 0);
+        SetSprScratchSource([&](int32_t side) { return SprScratchTexture{&texture.surface, &texture, side}; });
+        m_device.ClearCalls();
+        sprite.Draw(m_frame, 0, 0, 0, false, 0.0f);
+        EXPECT_EQ(Quads(), c.quads) << c.format.Name();
+        uint32_t first = 0;
+        std::memcpy(&first, texture.surface.bits, size_t(c.format.BytesPerPixel()));
+        EXPECT_EQ(first, c.firstTexel) << c.format.Name();
+    }
 }
 
 TEST_F(SprWrapperHardwareTest, WithoutScratchTexturesNothingIsDrawn)
