@@ -27,6 +27,16 @@ std::string RecordingScript(const std::string& table, const std::string& tag)
            "' .. w .. ',' .. e .. ',' .. (i or '') .. ',' .. v .. ';'\nend\n";
 }
 
+// The text of a script global ("" when it is not a text).
+std::string Global(CCore& core, const char* name)
+{
+    lua_State* L = core.GetScriptManager().GetLuaState();
+    lua_getglobal(L, name);
+    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return text;
+}
+
 // A widget that notes the page's SetItemState calls.
 class NotingWidget : public CWidget {
 public:
@@ -86,10 +96,7 @@ protected:
     }
     std::string Events()
     {
-        lua_State* L = m_core.GetScriptManager().GetLuaState();
-        lua_getglobal(L, "EVENTS");
-        std::string events = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
+        const std::string events = Global(m_core, "EVENTS");
         m_core.GetScriptManager().ExecuteString("EVENTS = ''");
         return events;
     }
@@ -345,14 +352,7 @@ protected:
     }
     void TearDown() override { GetMouse().SetPosition(0, 0); }
 
-    std::string Events()
-    {
-        lua_State* L = m_core->GetScriptManager().GetLuaState();
-        lua_getglobal(L, "EVENTS");
-        std::string events = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return events;
-    }
+    std::string Events() { return Global(*m_core, "EVENTS"); }
 
     CCore* m_core = nullptr;
 };
