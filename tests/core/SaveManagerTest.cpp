@@ -337,3 +337,50 @@ TEST(SaveDateTest, TheDayComesFirstOnlyForTheFrenchLayouts)
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t PixelOf(Ondrel::CSurface& surface, int32_t x, int32_t y)
+{
+    Ondrel::CSurface::CScopedLock lock(surface, Ondrel::kSurfaceLockSource);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, surface.PixelAt(x, y), 4);
+    return pixel;
+}
+
+TEST_F(SaveManagerTest, TheLoadedThumbnailIsDrawnWholeOrIntoItsRectangle)
+{
+    CMipSurface target(16, 16, CPixelFormat::kA8R8G8B8, 16, 1);
+    target.Allocate();
+    Ondrel::CSurface::Fill(target, 0);
+    m_saves.DrawThumbnail(0, 0, &target, 0);
+    EXPECT_EQ(PixelOf(target, 0, 0), 0u) << "nothing is drawn before a thumbnail is loaded";
+
+    WriteSlot("Save.001", CSaveBytes().Header(0).Thumbnail(4, 3).Bytes());
+    m_saves.Enumerate("Bob");
+    ASSERT_TRUE(m_saves.ReadHeader(1));
+    m_saves.DrawThumbnail(0, 0, &target, 0);
+    EXPECT_EQ(PixelOf(target, 15, 15), 0xFF000000u | 11 * 0x010203u) << "stretched over the whole target";
+
+    Ondrel::CSurface::Fill(target, 0);
+    m_saves.DrawThumbnail(2, 3, &target, 0);
+    EXPECT_EQ(PixelOf(target, 1, 3), 0u);
+    EXPECT_EQ(PixelOf(target, 2, 3), 0xFF000000u);
+}
+
+TEST_F(SaveManagerTest, TheThumbnailSurvivesADisplayReset)
+{
+    WriteSlot("Save.001", CSaveBytes().Header(0).Thumbnail(4, 3).Bytes());
+    m_saves.Enumerate("Bob");
+    ASSERT_TRUE(m_saves.ReadHeader(1));
+    m_saves.ReleaseDeviceSurfaces();
+    m_saves.RestoreDeviceSurfaces();
+    EXPECT_EQ(PixelOf(m_saves.GetDisplayThumbnail(), 3, 2), 0xFF000000u | 11 * 0x010203u);
+}
+
+TEST_F(SaveManagerTest, NoThumbnailIsGrabbedWithoutAFrame)
+{
+    EXPECT_FALSE(m_saves.GrabThumbnail());
+}
+
+}  // namespace
