@@ -475,7 +475,7 @@ bool CSaveManager::Init(int32_t slotCount, float scale)
 bool CSaveManager::GrabThumbnail()
 {
     Ondrel::CSurface* frame = GetCore()->GetFrameSurface();
-    if (!frame || !HasPixels(m_grabSurface))
+    if (!frame || !HasPixels(*frame) || !HasPixels(m_grabSurface))
         return false;
     CopyStretched(m_grabSurface, m_grabSurface.Bounds(), *frame);
     Ondrel::CSurface::Convert(m_grabCopy, m_grabSurface);

@@ -63,7 +63,8 @@ public:
     bool CreateSurfaces(int32_t slotCount, int32_t width, int32_t height);
     // The thumbnail size from the core's screen size: floor(size * scale + 0.5).
     bool Init(int32_t slotCount, float scale);
-    // The core's frame, scaled down, becomes the next save's thumbnail.
+    // The core's frame, scaled down, becomes the next save's thumbnail;
+    // false while there is no frame.
     bool GrabThumbnail();
     void ReleaseDeviceSurfaces();
     void RestoreDeviceSurfaces();
