@@ -93,6 +93,11 @@ CFaceTexture::CFaceTexture(int32_t size, CPixelFormat format, std::unique_ptr<CD
 
 CFaceTexture::~CFaceTexture() = default;
 
+void CFaceTexture::ReleaseDeviceObject()
+{
+    m_texture.reset();
+}
+
 std::unique_ptr<CFaceTexture> CFaceTexture::Create(int32_t size, CPixelFormat format)
 {
     CRenderDevice* device = CDisplay::GetRenderDevice();

@@ -21,7 +21,7 @@ public:
     static std::unique_ptr<CFaceTexture> Create(int32_t size, CPixelFormat format);
     ~CFaceTexture() override;
 
-    void ReleaseDeviceObject() override { m_texture.reset(); }
+    void ReleaseDeviceObject() override;
     CDeviceTexture* DeviceTexture() const override { return m_texture.get(); }
     void UpdateLevel(uint32_t level, Ondrel::CSurface& surface) override;
     // Converts 24-bit blue-green-red pixels of the texture's size into level 0.

@@ -1,11 +1,214 @@
 #include "items/WarpItem.h"
 
-bool CWarpItem::RegisterLoader() { return AddLoader("CWarpItem", nullptr, nullptr, nullptr, 32); }
+#include "core/Core.h"
+#include "core/level/Decor.h"
+#include "framework/ByteReader.h"
+#include "framework/Log.h"
+#include "framework/Mouse.h"
+#include "items/InputSwitch.h"
+#include "items/ItemScene.h"
+
+namespace {
+
+constexpr int32_t kMaskSize = 1024;
+constexpr int32_t kBlockSize = 32;
+
+// The class data of a panorama record.
+struct WarpBlock : ItemBlock {
+    std::string name;
+    std::string file;
+};
+
+std::unique_ptr<CCubeCameras>& CubeCameras()
+{
+    static std::unique_ptr<CCubeCameras> cameras;
+    return cameras;
+}
+
+// Face size of the face cameras: 768 and 1024 pixels on the two largest
+// screens, 512 otherwise.
+int32_t FaceCameraSize()
+{
+    const CCore* core = GetCore();
+    const int32_t height = core ? core->GetScreenHeight() : 0;
+    return height == 768 || height == 1024 ? height : 512;
+}
+
+}  // namespace
+
+CWarpItem::CWarpItem(std::string name) : CSceneItem(std::move(name), kWarp)
+{
+    m_cursors.fill(CPanoramaLook::kNeutral);
+    if (!CubeCameras())
+        CubeCameras() = std::make_unique<CCubeCameras>(FaceCameraSize());
+    Faces().Invalidate();
+}
+
+// ---- Factory ----
+
+namespace {
+
+bool LoadWarp(CByteReader& data, std::unique_ptr<ItemBlock>& block)
+{
+    auto loaded = std::make_unique<WarpBlock>();
+    loaded->name = CItem::ReadString(data);
+    loaded->file = CItem::ReadString(data);
+    block = std::move(loaded);
+    return true;
+}
+
+CItem* CreateWarp(ItemBlock* block, CItemScene* scene)
+{
+    const CCore* core = GetCore();
+    if (!block || !scene || !core)
+        return nullptr;
+    const auto& data = static_cast<const WarpBlock&>(*block);
+    auto item = std::make_unique<CWarpItem>(data.name);
+    if (!item->Create(data.name, data.file, 0, 0, core->GetScreenWidth(), core->GetScreenHeight())) {
+        LogMessage("Erreur( CWarpItem \\ Creater ) : Erreur création objet  !");
+        return nullptr;
+    }
+    item->SetScriptId(scene->GetScriptId());
+    item->SetNotify(true, scene);
+    item->SetCursors(8, 1, 5, 7, 3, 0, 2, 6, 4);
+    scene->SetBackgroundItem(item.get());
+    return item.release();
+}
+
+void DestroyWarp(std::unique_ptr<ItemBlock>& block, CItemScene*)
+{
+    block.reset();
+}
+
+}  // namespace
+
+bool CWarpItem::RegisterLoader()
+{
+    return AddLoader("CWarpItem", LoadWarp, CreateWarp, DestroyWarp, kBlockSize);
+}
+
+// ---- Life ----
+
+bool CWarpItem::Create(const std::string& name, const std::string& file, float x, float y, float width, float height)
+{
+    if (!Init(name, x, y, width, height)) {
+        LogMessage("Erreur( CWarpItem \\ Create ) : Erreur creation class de base !");
+        return false;
+    }
+    Look().SetUpCamera(width, height);
+    for (CTileMask& mask : m_tileMasks)
+        mask.Init(kMaskSize, kMaskSize);
+    CCore* core = GetCore();
+    if (core == nullptr)
+        return false;
+    const CPanoramaFaces::Target target{core->IsRenderHardware(), core->GetScreenFormat()};
+    const auto feedSound = [core] {
+        if (CDecor* decor = core->GetCurDecor())
+            decor->UpdateSound();
+    };
+    if (!Faces().Load(core->GetFileManager(), file, target, feedSound)) {
+        LogMessage("Erreur( CWarpItem \\ Create ) : Lecture panarama impossible !");
+        return false;
+    }
+    return true;
+}
+
+void CWarpItem::SetCursors(int32_t neutral, int32_t up, int32_t down, int32_t left, int32_t right, int32_t upLeft,
+                           int32_t upRight, int32_t downLeft, int32_t downRight)
+{
+    m_cursors = {upLeft, up, upRight, right, downRight, down, downLeft, left, neutral};
+}
+
+void CWarpItem::Release()
+{
+    CubeCameras().reset();
+    CItem::Release();
+}
+
+void CWarpItem::Refresh()
+{
+    Faces().Invalidate();
+    if (CCore* core = GetCore())
+        SetTarget(core->GetFrameSurface());
+    Look().UndoRoll();
+    CItem::Refresh();
+}
+
+void CWarpItem::OnPaint()
+{
+    if (IsVisible())
+        Faces().Draw(Look().GetCamera());
+    else
+        CPanoramaFaces::DrawHidden();
+}
+
+// ---- Mouse look ----
+
+void CWarpItem::Update(int32_t time)
+{
+    CItem::Update(time);
+    CCore* core = GetCore();
+    if (core == nullptr)
+        return;
+    SLookInput input;
+    input.time = time;
+    input.elapsed = GetElapsedTime();
+    input.mouseX = GetMouse().GetX();
+    input.mouseY = GetMouse().GetY();
+    input.motionX = GetMouse().GetDX();
+    input.motionY = GetMouse().GetDY();
+    input.screenWidth = core->GetScreenWidth();
+    input.screenHeight = core->GetScreenHeight();
+    input.cursorShown = core->GetInputSwitch().IsOn();
+    input.centredMouse = core->IsCenterViewMode();
+    input.fullScreen = core->IsFullScreen();
+    SLookOutput output;
+    Look().Update(input, output);
+    if (output.smoothViewEnded && GetScriptId() >= 0)
+        Notify("SmoothView", 0, 1);
+    if (output.centrePointer)
+        GetMouse().SetPosition(input.screenWidth / 2, input.screenHeight / 2);
+    if (output.cursorRegion >= 0)
+        ChooseCursor(output.cursorRegion);
+}
+
+void CWarpItem::ChooseCursor(int32_t region)
+{
+    const int32_t cursor = m_cursors[size_t(region)];
+    if (GetScriptId() >= 0)
+        Notify("SetCursor", 0, cursor);
+    else if (CCore* core = GetCore())
+        core->SetCurCursor(cursor);
+}
+
+// ---- Shared state ----
 
 CPanoramaLook& CWarpItem::Look()
 {
     static CPanoramaLook look;
     return look;
+}
+
+CPanoramaFaces& CWarpItem::Faces()
+{
+    static CPanoramaFaces faces;
+    return faces;
+}
+
+CCubeCameras* CWarpItem::GetCubeCameras()
+{
+    return CubeCameras().get();
+}
+
+CCubeTiles& CWarpItem::Tiles()
+{
+    static CCubeTiles tiles;
+    return tiles;
+}
+
+void CWarpItem::ReleaseFaces()
+{
+    Faces().Release();
 }
 
 void CWarpItem::SetCameraScreen(float left, float right, float top, float bottom)

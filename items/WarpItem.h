@@ -1,22 +1,46 @@
 #pragma once
+#include "items/CubeCameras.h"
+#include "items/CubeTiles.h"
+#include "items/PanoramaFaces.h"
 #include "items/PanoramaLook.h"
 #include "items/SceneItem.h"
+#include "items/TileMask.h"
 
 #include "engine3d/Camera.h"
 #include "framework/Viewport.h"
 
 #include <array>
+#include <memory>
+#include <string>
 
-// The cube panorama of a scene. The panorama camera, the target node of its
-// moves and its screen rectangles are shared by every panorama.
+// The background of a panorama scene: a cube of six face pictures around the
+// viewer, turned by the mouse. The camera, the face pictures, the face cameras
+// and every camera setting and effect are shared by all panoramas; each
+// panorama scene owns one item.
 class CWarpItem : public CSceneItem {
 public:
     static constexpr int kFaces = 6;
     static constexpr int kFrameCounters = 10;
+    static constexpr int32_t kCursorCount = 9;
 
-    explicit CWarpItem(std::string name) : CSceneItem(std::move(name), kWarp) {}
+    explicit CWarpItem(std::string name);
 
     static bool RegisterLoader();
+
+    // Sets up the camera for a viewport of width x height and loads the
+    // panorama file (JP6, or six TGA faces).
+    bool Create(const std::string& name, const std::string& file, float x, float y, float width, float height);
+    // Cursor numbers of the mouse regions.
+    void SetCursors(int32_t neutral, int32_t up, int32_t down, int32_t left, int32_t right, int32_t upLeft,
+                    int32_t upRight, int32_t downLeft, int32_t downRight);
+    int32_t GetCursor(int32_t region) const { return m_cursors[size_t(region)]; }
+
+    void Release() override;
+    void OnPaint() override;
+    void Update(int32_t time) override;
+    bool IsInside(float, float) const override { return false; }
+    void Refresh() override;
+
     // Rectangles in fractions of the screen: left, right, top, bottom.
     static void SetCameraScreen(float left, float right, float top, float bottom);
     static void SetDeadScreen(float left, float right, float top, float bottom);
@@ -24,8 +48,14 @@ public:
     static std::array<float, 4> GetDeadScreen();
     // The panorama camera, its settings and effects, shared by every panorama.
     static CPanoramaLook& Look();
-    // Frees the six face surfaces and the panorama buffer.
-    static void ReleaseFaces() {}
+    // The face pictures shared by every panorama.
+    static CPanoramaFaces& Faces();
+    // The face cameras; null before the first panorama item and after Release.
+    static CCubeCameras* GetCubeCameras();
+    // The saved tiles of the six faces (software sprite drawing).
+    static CCubeTiles& Tiles();
+    // Frees the six face pictures (display resources released).
+    static void ReleaseFaces();
 
     static CCamera& GetPanoramaCamera();
     // The node camera moves head for.
@@ -33,13 +63,8 @@ public:
     // Turns the panorama camera towards target, at once or smoothly.
     static bool CenterCameraOn(const ViewTarget& target, bool smooth);
 
-    void Release() override { CItem::Release(); }
-    void OnPaint() override {}
-    void Update(int32_t time) override { CItem::Update(time); }
-    bool IsInside(float x, float y) const override { return CItem::IsInside(x, y); }
-    void Refresh() override {}
-
     bool IsSmoothMoveRunning() const { return Look().IsSmoothMoveRunning(); }
+    std::array<CTileMask, kFaces>& TileMasks() { return m_tileMasks; }
     // The screen rectangle each cube face covers, filled by the scene.
     std::array<CViewport, kFaces>& FaceRects() { return m_faceRects; }
     // Per-frame counters of the hardware drawing.
@@ -53,6 +78,10 @@ public:
     virtual void CopyVisibleTiles() {}
 
 private:
+    void ChooseCursor(int32_t region);
+
     std::array<CViewport, kFaces> m_faceRects{};
     std::array<uint32_t, kFrameCounters> m_frameCounters{};
+    std::array<CTileMask, kFaces> m_tileMasks;
+    std::array<int32_t, kCursorCount> m_cursors;
 };
