@@ -54,7 +54,7 @@ bool LoadWarp(CByteReader& data, std::unique_ptr<ItemBlock>& block)
     loaded->name = CItem::ReadString(data);
     loaded->file = CItem::ReadString(data);
     block = std::move(loaded);
-    return true;
+    return data.Ok();
 }
 
 CItem* CreateWarp(ItemBlock* block, CItemScene* scene)

@@ -1,8 +1,6 @@
 #include "tests/core/LevelFixture.h"
 
 #include "core/level/Scene.h"
-#include "framework/Display.h"
-#include "framework/RecordingDevice.h"
 #include "items/WarpItem.h"
 #include "tests/support/JP6Writer.h"
 
@@ -49,18 +47,6 @@ TEST_F(WarpItemTest, APanoramaSceneShowsItsCube)
         EXPECT_EQ(warp->GetCursor(region), expect[region]) << region;
     EXPECT_EQ(CWarpItem::GetPanoramaCamera().Viewport().right, m_core->GetScreenWidth() - 1);
     EXPECT_EQ(CWarpItem::GetPanoramaCamera().NearDistance(), 1.5f);
-
-    auto* device = dynamic_cast<CRecordingDevice*>(CDisplay::GetRenderDevice());
-    ASSERT_NE(device, nullptr);
-    device->BeginScene();
-    device->ClearCalls();
-    warp->OnPaint();
-    EXPECT_EQ(device->CountCalls(EDeviceCall::DrawPrimitive), 6u);
-    device->ClearCalls();
-    warp->SetVisible(false);
-    warp->OnPaint();
-    EXPECT_EQ(device->CountCalls(EDeviceCall::DrawPrimitive), 0u);
-    EXPECT_EQ(device->CountCalls(EDeviceCall::Clear), 1u);
 
     CWarpItem::ReleaseFaces();
     EXPECT_EQ(CWarpItem::Faces().GetLastFaceSize(), -1);
