@@ -829,17 +829,29 @@ int32_t CGLRenderDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DP
     return CreateVertexBuffer(length, usage, 0, pool, buffer);
 }
 
-int32_t CGLRenderDevice::CreateTexture(const D3DTEXTURE_DESC& desc, std::unique_ptr<CDeviceTexture>* texture)
+int32_t CGLRenderDevice::CreateTexture(const D3DTEXTURE_DESC& requested, std::unique_ptr<CDeviceTexture>* texture)
 {
     SGLFormat format;
-    if (desc.width == 0 || desc.height == 0 || desc.depth == 0 || !FindGLFormat(desc.format, &format))
+    if (requested.width == 0 || requested.height == 0 || requested.depth == 0 ||
+        !FindGLFormat(requested.format, &format))
         return D3DERR_INVALIDCALL;
+    MakeCurrent();
+    // Sizes beyond what OpenGL holds are refused before any memory is taken.
+    GLint largest = 0;
+    glGetIntegerv(requested.kind == EDeviceTextureKind::kVolume ? GL_MAX_3D_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE,
+                  &largest);
+    const uint32_t limit = static_cast<uint32_t>(std::max(1, largest));
+    if (requested.width > limit || requested.height > limit || requested.depth > limit)
+        return D3DERR_INVALIDCALL;
+    // Level count 0 asks for the whole chain, and no chain is longer.
+    D3DTEXTURE_DESC desc = requested;
+    const uint32_t chain = static_cast<uint32_t>(std::bit_width(std::max({desc.width, desc.height, desc.depth})));
+    desc.levels = desc.levels == 0 ? chain : std::min(desc.levels, chain);
     const bool target = (desc.usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0;
     if (target && (!format.renderable || desc.kind == EDeviceTextureKind::kVolume))
         return D3DERR_INVALIDCALL;
     if (format.depth && !(desc.usage & D3DUSAGE_DEPTHSTENCIL))
         return D3DERR_INVALIDCALL;
-    MakeCurrent();
     auto created = std::make_unique<CGLTexture>(m_context, desc, format);
     if (created->Name() == 0)
         return D3DERR_OUTOFVIDEOMEMORY;

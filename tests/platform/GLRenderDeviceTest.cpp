@@ -355,6 +355,30 @@ TEST_F(GLRenderDevice, SixteenBitBackBuffersLockInTheirOwnFormat)
     device->GetBackBuffer()->UnlockRect();
 }
 
+TEST_F(GLRenderDevice, TextureSizesAndLevelCountsAreChecked)
+{
+    const struct {
+        uint32_t width, height, levels;
+        int32_t result;
+        uint32_t levelCount;
+    } kCases[] = {
+        {64, 16, 0, D3D_OK, 7}, {64, 16, 3, D3D_OK, 3}, {8, 8, 20, D3D_OK, 4}, {1, 1, 1, D3D_OK, 1},
+        {0, 8, 1, D3DERR_INVALIDCALL, 0}, {1u << 20, 8, 1, D3DERR_INVALIDCALL, 0},
+        {65535, 65535, 1, D3DERR_INVALIDCALL, 0},
+    };
+    for (const auto& c : kCases) {
+        D3DTEXTURE_DESC desc;
+        desc.width = c.width;
+        desc.height = c.height;
+        desc.levels = c.levels;
+        desc.format = CPixelFormat::kA8R8G8B8;
+        std::unique_ptr<CDeviceTexture> texture;
+        EXPECT_EQ(device->CreateTexture(desc, &texture), c.result) << c.width << "x" << c.height;
+        if (texture)
+            EXPECT_EQ(texture->LevelCount(), c.levelCount) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(GLRenderDevice, AdaptersListTheDesktop)
 {
     const std::vector<SDisplayAdapterInfo> adapters = EnumerateDisplayAdapters();
