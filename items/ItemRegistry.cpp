@@ -12,10 +12,11 @@ struct Registry {
     uint32_t generation = 0;
 };
 
+// Never destroyed: items that outlive the program's statics still leave it.
 Registry& TheRegistry()
 {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 bool KindMatches(const CItemRegistry::Record& record, int32_t kind)
