@@ -30,7 +30,7 @@ LevelFileItem LevelTest::Item(const std::string& name, int32_t kind, const std::
 
 void ActiveLevelTest::SetUp()
 {
-    WriteConfig("[OPTION]\nLOG=1\nDEVMODE=1\n");
+    WriteConfig("[OPTION]\nLOG=1\nDEVMODE=1\n" + ExtraOptions());
     m_core = &MakeCore();
     CoreStartup parameters = Parameters();
     parameters.developerDataRoot = DataRoot();

@@ -35,6 +35,8 @@ protected:
 class ActiveLevelTest : public LevelTest {
 protected:
     void SetUp() override;
+    // Extra config.ini lines of section "OPTION".
+    virtual std::string ExtraOptions() const { return ""; }
     CScene* Scene(const char* name) const;
 
     CDecor* m_hall = nullptr;

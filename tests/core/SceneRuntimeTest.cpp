@@ -234,3 +234,27 @@ TEST_F(ActiveLevelTest, TakingAnEmptyListKeepsTheCarriedSlots)
     EXPECT_EQ(m_hall->GetCarriedItems(), (std::vector<CItem*>{nullptr, nullptr}));
     EXPECT_EQ(m_hall->RemoveItemByName("Hero"), nullptr);
 }
+
+namespace {
+
+class HardwareLevelTest : public ActiveLevelTest {
+protected:
+    std::string ExtraOptions() const override { return "bUseHardware=1\n"; }
+};
+
+}  // namespace
+
+TEST_F(HardwareLevelTest, HardwarePanoramaDrawingOrder)
+{
+    ASSERT_TRUE(m_core->IsRenderHardware());
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    auto* warp = dynamic_cast<CWarpItem*>(m_core->GetCurScene()->GetBackground());
+    ASSERT_TRUE(warp);
+    warp->FrameCounters().fill(7);
+    Events();
+    m_core->GetCurScene()->Draw();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Pano:OnPaint", "Guard:OnPaint", "Hero:OnPaint", "Fire:OnPaint",
+                                                  "Door:OnPaint"}));
+    EXPECT_EQ(warp->FrameCounters()[9], 0u);
+}
