@@ -85,13 +85,15 @@ bool KeepInsideFace(SprTexturePiece& piece, int32_t faceSize)
         const int32_t by = margin - r.x;
         r.x = margin;
         r.width -= by;
-        piece.clip.left += by;
+        // The texture starts at the clip's left, the quad at the piece's: they
+        // must meet even when the clip lay left of the piece.
+        piece.clip.left = std::max(piece.clip.left + by, r.x);
     }
     if (r.y < margin) {
         const int32_t by = margin - r.y;
         r.y = margin;
         r.height -= by;
-        piece.clip.top += by;
+        piece.clip.top = std::max(piece.clip.top + by, r.y);
     }
     if (r.x + r.width + margin > faceSize) {
         const int32_t by = r.x + r.width + margin - faceSize;
