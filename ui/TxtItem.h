@@ -4,14 +4,12 @@
 // A text item of the interface (the core's subtitle item is one).
 class CTxtItem : public CItem {
 public:
-    CTxtItem() = default;
+    CTxtItem() : CItem(kText) {}
     // Sizes of -1.0 fit the item to its text. The layout arguments are the
     // text item's own.
     bool Create(const char* name, const char* text, int32_t flag, int32_t& textId, float x, float y,
                 int32_t horizontalAlign, int32_t verticalAlign, float width, float height);
     const std::string& GetText() const { return m_text; }
-    float GetWidth() const override { return m_width; }
-    float GetHeight() const override { return m_height; }
     // A box of this ARGB colour behind the text.
     void SetBackground(bool on, uint32_t colour)
     {
@@ -23,10 +21,6 @@ public:
 
 private:
     std::string m_text;
-    float m_x = 0.0f;
-    float m_y = 0.0f;
-    float m_width = 0.0f;
-    float m_height = 0.0f;
     bool m_background = false;
     uint32_t m_backgroundColour = 0;
 };

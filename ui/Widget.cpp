@@ -5,6 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 CWidget::CWidget(const char* name, float x, float y, float width, float height, int32_t placement, int32_t textId,
                  bool resizable, bool outline)
     : m_resizable(resizable), m_x(x), m_y(y), m_width(width), m_height(height), m_placement(placement),
@@ -15,10 +17,25 @@ CWidget::CWidget(const char* name, float x, float y, float width, float height, 
 
 CWidget::~CWidget() { DeleteItem(); }
 
+namespace {
+
+// Sprites and buttons are placed by their centre, other items by their
+// top-left corner.
+bool PlacedByCentre(const CItem& item) { return item.GetKind() == CItem::kSprite || item.GetKind() == CItem::kButton; }
+
+} // namespace
+
 void CWidget::Draw()
 {
-    if (m_visible && m_item)
-        m_item->OnPaint();
+    if (!m_visible || !m_item)
+        return;
+    if (m_placeItem && m_itemAlignment == 16) {
+        const bool centre = PlacedByCentre(*m_item);
+        const float dx = std::max(0.0f, centre ? m_width / 2 : (m_width - m_item->GetWidth()) / 2);
+        const float dy = std::max(0.0f, centre ? m_height / 2 : (m_height - m_item->GetHeight()) / 2);
+        m_item->SetPosition(m_x + dx, m_y + dy);
+    }
+    m_item->OnPaint();
 }
 
 void CWidget::Invalidate()
@@ -56,8 +73,12 @@ bool CWidget::Resize(float width, float height)
 {
     if (!m_resizable)
         return false;
+    if (width == m_width && height == m_height)
+        return true;
     m_width = width;
     m_height = height;
+    if (m_item)
+        m_item->SetSize(width, height);
     return true;
 }
 
@@ -67,10 +88,14 @@ CWidget* CWidget::HitTest(float x, float y)
     return inside && m_enabled ? this : nullptr;
 }
 
+// A sprite or button tests the pointer against the centred area's corner.
 void CWidget::Update(int32_t time)
 {
-    if (m_item)
-        m_item->Update(time);
+    if (!m_item)
+        return;
+    if (m_placeItem && m_itemAlignment == 16 && PlacedByCentre(*m_item))
+        m_item->SetPosition(m_x + (m_width - m_item->GetWidth()) / 2, m_y + (m_height - m_item->GetHeight()) / 2);
+    m_item->Update(time);
 }
 
 void CWidget::Enable(bool enabled)

@@ -8,8 +8,8 @@ class CItem;
 // one item, hit-test the pointer and hold a text from the string table. The
 // game's widget classes derive from it and override its operations.
 //
-// This is the part of the widget the interface pages rely on: the item is
-// updated and painted where its owner put it, and a widget draws no outline.
+// This is the part of the widget the interface pages rely on: a widget
+// draws no outline and arranges no children.
 class CWidget {
 public:
     CWidget(const char* name, float x, float y, float width, float height, int32_t placement, int32_t textId,

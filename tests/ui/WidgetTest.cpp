@@ -98,3 +98,46 @@ TEST(WidgetTest, ItemIsOwnedUntilDetached)
 }
 
 } // namespace
+
+namespace {
+
+// Notes where it stands when it is updated and painted.
+class PlacedItem : public CItem {
+public:
+    PlacedItem(int32_t kind, float width, float height) : CItem("Placed", kind) { SetSize(width, height); }
+    void Update(int32_t) override { updatedAt = {GetX(), GetY()}; }
+    void OnPaint() override { paintedAt = {GetX(), GetY()}; }
+    std::pair<float, float> updatedAt{-1.0f, -1.0f};
+    std::pair<float, float> paintedAt{-1.0f, -1.0f};
+};
+
+TEST(WidgetTest, SpriteIsPaintedByItsCentreAndUpdatedAtTheCentredCorner)
+{
+    CWidget widget("W", 0.2f, 0.2f, 0.4f, 0.2f, 0, -1, false, false);
+    auto* sprite = new PlacedItem(CItem::kSprite, 0.2f, 0.1f);
+    widget.SetItem(sprite);
+    widget.Update(0);
+    widget.Draw();
+    EXPECT_FLOAT_EQ(sprite->updatedAt.first, 0.3f);
+    EXPECT_FLOAT_EQ(sprite->updatedAt.second, 0.25f);
+    EXPECT_FLOAT_EQ(sprite->paintedAt.first, 0.4f);
+    EXPECT_FLOAT_EQ(sprite->paintedAt.second, 0.3f);
+}
+
+TEST(WidgetTest, OtherItemsAreCentredByTheirCornerAndNeverPushedOut)
+{
+    CWidget widget("W", 0.2f, 0.2f, 0.4f, 0.2f, 0, -1, false, false);
+    auto* picture = new PlacedItem(CItem::kTga, 0.2f, 0.5f);
+    widget.SetItem(picture);
+    widget.Update(0);
+    EXPECT_FLOAT_EQ(picture->updatedAt.first, 0.0f) << "Update moves only sprites and buttons";
+    widget.Draw();
+    EXPECT_FLOAT_EQ(picture->paintedAt.first, 0.3f);
+    EXPECT_FLOAT_EQ(picture->paintedAt.second, 0.2f) << "a taller item gets offset 0";
+    widget.SetVisible(false);
+    picture->paintedAt = {-1.0f, -1.0f};
+    widget.Draw();
+    EXPECT_FLOAT_EQ(picture->paintedAt.first, -1.0f);
+}
+
+} // namespace
