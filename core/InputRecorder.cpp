@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <optional>
 
 namespace {
 
@@ -153,31 +154,36 @@ void CInputRecorder::RecordChanges(uint32_t now)
         m_events.push_back({SequenceEvent::kMouse, static_cast<uint8_t>(buttons), mouse.GetDX(), mouse.GetDY(), now});
 }
 
-// Applies the events whose time has come. A key or the buttons change at
-// most once per update: a press and its release recorded in different
-// frames stay in different frames however slowly the replay runs, so no
-// click is lost.
+// Applies the events of one recorded frame once its time has come. Events
+// of later frames wait for the next update even when they are due too, so a
+// replay slower than the recording still shows each recorded frame's input
+// to a frame of its own: no click, key stroke or movement is merged away.
+// Frames recorded less than a millisecond apart are told apart by the rule
+// that one update applies one mouse event and one change per key.
 void CInputRecorder::ReplayDue(uint32_t now)
 {
     std::bitset<kKeyCodes> keysChanged;
-    bool buttonsChanged = false;
+    bool mouseApplied = false;
+    std::optional<uint32_t> frameTime;
     while (m_replaying && m_replayIndex < m_events.size()) {
         const SequenceEvent& event = m_events[m_replayIndex];
-        if (now < event.time)
-            return;
-        if (event.type == SequenceEvent::kKey) {
-            if (keysChanged[event.code])
-                return;
-            keysChanged[event.code] = true;
-            ApplyKey(event);
-        } else if (event.type == SequenceEvent::kMouse) {
-            const bool changes = event.code != GetMouse().GetButtons();
-            if (changes && buttonsChanged)
-                return;
-            buttonsChanged = buttonsChanged || changes;
-            ApplyMouse(event);
-        } else if (event.type == SequenceEvent::kEnd) {
+        if (event.type == SequenceEvent::kEnd) {
             m_replaying = false;
+        } else {
+            if (now < event.time || (frameTime && event.time != *frameTime))
+                return;
+            if (event.type == SequenceEvent::kKey) {
+                if (keysChanged[event.code])
+                    return;
+                keysChanged[event.code] = true;
+                ApplyKey(event);
+            } else if (event.type == SequenceEvent::kMouse) {
+                if (mouseApplied)
+                    return;
+                mouseApplied = true;
+                ApplyMouse(event);
+            }
+            frameTime = event.time;
         }
         ++m_replayIndex;
     }

@@ -151,17 +151,31 @@ TEST_F(InputRecorderTest, TheReplayedPointerStaysInsideEightHundredBySixHundred)
     }
 }
 
-TEST_F(InputRecorderTest, AClickIsNeverLostWhenTheReplayRunsSlowerThanTheRecording)
+TEST_F(InputRecorderTest, ASlowReplayShowsEveryRecordedFrameInAnUpdateOfItsOwn)
 {
-    Play(CSequenceWriter().Home(0).Click(50, 60, 10, 5).Build());
-    At(m_milliseconds + 1000);
-    EXPECT_EQ(GetMouse().GetButtons(), CMouse::kLeft);
-    EXPECT_EQ(GetMouse().GetX(), 50);
-    EXPECT_EQ(GetMouse().GetY(), 60);
-    EXPECT_TRUE(m_recorder.IsReplaying());
-    At(m_milliseconds);
-    EXPECT_EQ(GetMouse().GetButtons(), 0);
-    EXPECT_FALSE(m_recorder.IsReplaying());
+    struct State {
+        uint8_t buttons;
+        int32_t x, y;
+        bool keyDown;
+        bool operator==(const State&) const = default;
+    };
+    // The press and the key share a recorded frame: they come in one update.
+    Play(CSequenceWriter()
+             .Home(0)
+             .MoveTo(50, 60, 10)
+             .Mouse(1, 0, 0, 20)
+             .Key(KeyCodeFromName("f"), true, 20)
+             .Mouse(0, 0, 0, 25)
+             .Build());
+    std::vector<State> seen;
+    while (m_recorder.IsReplaying() && seen.size() < 10) {
+        At(m_milliseconds + 1000);
+        seen.push_back({GetMouse().GetButtons(), GetMouse().GetX(), GetMouse().GetY(), IsKeyDown("f")});
+    }
+    const std::vector<State> expected = {
+        {0, 0, 0, false}, {0, 50, 60, false}, {1, 50, 60, true}, {0, 50, 60, true},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(InputRecorderTest, AKeyPressAndReleaseDueTogetherAreSeenInTwoUpdates)

@@ -7,7 +7,8 @@
 // replay. Positions follow the replay's rule: the pointer starts where it is
 // when the replay starts, moves by each event's movement and stays inside
 // 800 x 600. Home() moves it to (0, 0) from anywhere, so a sequence that
-// starts with it clicks at absolute positions.
+// starts with it clicks at absolute positions. Events are replayed in the
+// order they are added: add them in time order.
 class CSequenceWriter {
 public:
     CSequenceWriter& Key(int32_t engineCode, bool down, uint32_t time);
