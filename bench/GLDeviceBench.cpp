@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -76,7 +77,12 @@ void BM_DeviceQuadFrame(benchmark::State& state)
     CDisplaySettings settings = WindowSettings(kWidth, kHeight);
     settings.verticalSync = 0;
     CDisplay::ResetStates();
-    CDisplay::Initialize(settings);
+    try {
+        CDisplay::Initialize(settings);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
     C2DTexture* texture = CheckerTexture();
     CVertexBuffer* quad = QuadBuffer();
     CDisplay::SetTransform(1, PixelProjection());
