@@ -1,6 +1,7 @@
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
 #include "engine3d/SceneDatabase.h"
+#include "items/SpwItem.h"
 #include "items/WarpItem.h"
 #include "sound/SoundManagerEx.h"
 #include "tests/core/LevelFixture.h"
@@ -257,4 +258,29 @@ TEST_F(HardwareLevelTest, HardwarePanoramaDrawingOrder)
     EXPECT_EQ(Events(), (std::vector<std::string>{"Pano:OnPaint", "Guard:OnPaint", "Hero:OnPaint", "Fire:OnPaint",
                                                   "Door:OnPaint"}));
     EXPECT_EQ(warp->FrameCounters()[9], 0u);
+}
+
+TEST_F(ActiveLevelTest, SpritesAreDrawnFromTheFarthestAndUpdatedFromTheNearest)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    CScene* scene = m_core->GetCurScene();
+    CWarpItem::GetPanoramaCamera().Node().SetPosition(CFrame::Root(), {0, 0, 0});
+    std::unique_ptr<CSpwItem> far(MakeTestSpwItem("Far", "spw\\far.spw"));
+    std::unique_ptr<CSpwItem> film(MakeTestSpwItem("Film", "hnm\\film.hnm"));
+    far->Node().SetPosition(CFrame::Root(), {0, 0, 100});
+    film->Node().SetPosition(CFrame::Root(), {0, 0, 50});
+    static_cast<CSpwItem*>(m_core->FindItem("Fire"))->Node().SetPosition(CFrame::Root(), {0, 10, 0});
+    scene->AddSpwItem(far.get());
+    scene->AddSpwItem(film.get());
+    Events();
+    scene->Draw();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"Fire:OnPrePaint", "Film:OnPrePaint", "Far:OnPrePaint", "Far:OnPaint",
+                                                  "Fire:OnPaint", "Pano:OnPaint", "Film:OnPaint", "Door:OnPaint"}));
+    scene->Update(10);
+    const std::vector<std::string> updates = Events();
+    EXPECT_EQ(updates, (std::vector<std::string>{"Pano:Update 10", "Hero:Update 10", "Guard:Update 10", "Fire:Update 10",
+                                                 "Far:Update 10", "North:Update 10", "Door:Update 10", "Film:Update 10"}));
+    // The scene keeps pointers to the added items: it forgets them before they go.
+    scene->ReleaseItems(true);
 }

@@ -143,6 +143,11 @@ std::vector<uint8_t> TestItemData(int32_t kind, const std::string& file, std::ve
     return TestItemData(block);
 }
 
+CSpwItem* MakeTestSpwItem(const std::string& name, const std::string& file)
+{
+    return new CRecorded<CSpwItem>(name, file);
+}
+
 std::vector<std::string>& TestItemEvents()
 {
     static std::vector<std::string> events;

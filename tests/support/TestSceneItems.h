@@ -28,6 +28,9 @@ void RegisterTestItemClass();
 // The parameter block as a level file stores it.
 std::vector<uint8_t> TestItemData(const TestItemBlock& block);
 std::vector<uint8_t> TestItemData(int32_t kind, const std::string& file = "", std::vector<std::string> sounds = {});
+// A sprite-world item of the test class made outside any level file.
+class CSpwItem;
+CSpwItem* MakeTestSpwItem(const std::string& name, const std::string& file);
 // What the test items did, in order; tests clear it.
 std::vector<std::string>& TestItemEvents();
 // Items of the test class alive now.
