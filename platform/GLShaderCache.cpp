@@ -1,5 +1,6 @@
 #include "platform/GLShaderCache.h"
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -184,15 +185,20 @@ void CGLShaderCache::Clear()
     for (const auto& entry : m_programs)
         glDeleteProgram(entry.second.program);
     m_programs.clear();
+    m_last = nullptr;
 }
 
 const SShaderProgram& CGLShaderCache::Get(const SShaderKey& key)
 {
+    if (m_last != nullptr && std::memcmp(&key, &m_lastKey, sizeof(key)) == 0)
+        return *m_last;
     const std::string bytes(reinterpret_cast<const char*>(&key), sizeof(key));
     auto found = m_programs.find(bytes);
     if (found == m_programs.end())
         found = m_programs.emplace(bytes, Build(key)).first;
-    return found->second;
+    m_lastKey = key;
+    m_last = &found->second;
+    return *m_last;
 }
 
 std::string CGLShaderCache::VertexSource(const SShaderKey& key)

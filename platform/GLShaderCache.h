@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace Platform {
@@ -34,6 +35,8 @@ struct SShaderKey {
     uint8_t unused = 0;
     SStageKey stages[kStages];
 };
+// Keys are compared and hashed as bytes: no padding may hide in them.
+static_assert(std::has_unique_object_representations_v<SShaderKey>);
 
 // A linked program with the locations of its uniforms (-1 when unused).
 struct SShaderProgram {
@@ -69,6 +72,9 @@ public:
 
 private:
     std::unordered_map<std::string, SShaderProgram> m_programs;
+    // Consecutive draws mostly share their key.
+    SShaderKey m_lastKey;
+    const SShaderProgram* m_last = nullptr;
 };
 
 // Vertex attribute locations.
