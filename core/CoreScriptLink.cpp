@@ -35,7 +35,17 @@ std::string CCoreScriptLink::GetRootPath()
     return root;
 }
 
-bool CCoreScriptLink::ReloadInterface() { return false; }
+bool CCoreScriptLink::ReloadInterface()
+{
+    CInterface* page = m_core.GetMainInterface();
+    return page && page->Reload();
+}
+
+void CCoreScriptLink::InterfaceCommand(const char* command, const char* argument)
+{
+    if (CInterface* page = m_core.GetInterface())
+        page->ExecuteCommand(command, argument);
+}
 
 void CCoreScriptLink::CreateCaptureTool() { m_core.ReInit(); }
 

@@ -32,7 +32,7 @@ public:
     void ShowCursor(bool show) override;
     bool HasInterface() override;
     int32_t GetInterfaceScriptId() override;
-    void InterfaceCommand(const char*, const char*) override {}
+    void InterfaceCommand(const char* command, const char* argument) override;
 
     const char* GetCurLevelName() override;
     const char* GetCurLevelFileName() override;

@@ -1,6 +1,10 @@
 #include "tests/core/CoreFixture.h"
 
+#include "core/Interface.h"
 #include "platform/Profile.h"
+#include "script/ScriptCore.h"
+
+#include <memory>
 
 namespace {
 
@@ -55,3 +59,36 @@ TEST_F(CoreTest, AFailedConfigWriteIsReported)
 }
 
 }  // namespace
+
+namespace {
+
+// A page that answers its own text commands.
+class CommandPage : public CInterface {
+public:
+    CommandPage() : CInterface(640, 480) {}
+    std::optional<std::string> ExecuteCommand(const char* command, const char* arguments) override
+    {
+        heard = std::string(command) + "(" + arguments + ")";
+        return heard;
+    }
+    std::string heard;
+};
+
+TEST_F(CoreTest, ScriptsReloadTheMainPageAndSendItCommands)
+{
+    CCore& core = MakeCore();
+    CoreStartup parameters = Parameters();
+    auto page = std::make_unique<CommandPage>();
+    CommandPage* main = page.get();
+    parameters.interface = std::move(page);
+    ASSERT_TRUE(core.Create(std::move(parameters))) << Log();
+    CScriptCore* link = core.GetScriptManager().GetCore();
+    ASSERT_NE(link, nullptr);
+    const int32_t before = main->GetScriptId();
+    EXPECT_TRUE(link->ReloadInterface());
+    EXPECT_NE(main->GetScriptId(), before) << "the page's script was made again";
+    link->InterfaceCommand("Open", "Map");
+    EXPECT_EQ(main->heard, "Open(Map)");
+}
+
+} // namespace
