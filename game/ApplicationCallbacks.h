@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <exception>
 
 class CApplication;
@@ -12,6 +13,9 @@ void OnInitialize(CApplication& application);
 void OnTerminate(CApplication& application);
 // Exception: writes the exception's text to the engine log.
 void OnException(const std::exception& error);
+
+// The wait before the start-up and after the shutdown (1000 ms); tests skip it.
+void SetSettleMilliseconds(uint32_t milliseconds);
 
 // Binds the three callbacks to the framework's slots, in that order. The
 // process entry calls it first (a static initialiser in a static library

@@ -1,0 +1,31 @@
+#pragma once
+#include "core/Core.h"
+
+#include <cstdint>
+#include <string>
+
+// The game's engine core: installed as the core singleton before the engine
+// starts, it gives the engine the game's start-up and its mouse sampling.
+class CAdventureCore : public CCore {
+public:
+    CAdventureCore() = default;
+    // config.ini is read beside executablePath (tests, tools).
+    explicit CAdventureCore(const std::string& executablePath) : CCore(executablePath) {}
+
+    // Makes the game core, installs it and starts the engine on it; false when
+    // the engine refuses to start (the core stays installed for shutdown).
+    static bool Startup();
+    static bool Startup(const std::string& executablePath);
+
+    void BeginFrame() override;
+
+    // The button bytes of the core come from the framework's mouse: left,
+    // right and middle, each also kept as the previous frame's sample.
+    void SampleMouseButtons();
+    // The command word "SendLeftClick": the left button is down for one frame.
+    void SendLeftClick() { m_syntheticLeftClick = true; }
+
+private:
+    bool m_syntheticLeftClick = false;
+    uint8_t m_sampledButtons[3] = {};
+};
