@@ -220,10 +220,12 @@ void CPanoramaFaces::StoreFace(int32_t face, const Ondrel::CSurface& picture, bo
         texture = CFaceTexture::Create(picture.width, target.format);
     if (texture)
         texture->Fill(picture);
-    if (target.hardware)
-        return;
     CMipSurface& surface = m_surfaces[size_t(face)];
-    if (recreate || surface.width != picture.width) {
+    if (target.hardware) {
+        surface.Release();
+        return;
+    }
+    if (recreate || !surface.AlignedStart() || surface.width != picture.width) {
         surface.Create(picture.width, picture.height, target.format, picture.width + 32, 1);
         surface.Allocate();
     }
@@ -231,13 +233,21 @@ void CPanoramaFaces::StoreFace(int32_t face, const Ondrel::CSurface& picture, bo
     ConvertPictureRows(picture, surface.bits, surface.pitch, target.format);
 }
 
-void CPanoramaFaces::UploadFace(int32_t face)
+void CPanoramaFaces::UploadRows(int32_t face, int32_t firstRow, int32_t lastRow)
 {
     CMipSurface& surface = m_surfaces[size_t(face)];
-    if (!m_textures[size_t(face)] || surface.width == 0)
+    CFaceTexture* texture = m_textures[size_t(face)].get();
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, surface.height - 1);
+    D3DLOCKED_RECT locked;
+    if (!texture || !texture->DeviceTexture() || !surface.AlignedStart() || firstRow > lastRow ||
+        texture->DeviceTexture()->LockRect(0, &locked, 0) != D3D_OK || locked.bits == nullptr)
         return;
     Ondrel::CSurface::CScopedLock lock(surface, Ondrel::kSurfaceLockSource);
-    m_textures[size_t(face)]->UpdateLevel(0, surface);
+    const size_t rowBytes = size_t(surface.width) * size_t(surface.BytesPerPixel());
+    for (int32_t row = firstRow; row <= lastRow; ++row)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + ptrdiff_t(row) * locked.pitch, surface.Row(row), rowBytes);
+    texture->DeviceTexture()->UnlockRect(0);
 }
 
 void CPanoramaFaces::Release()

@@ -64,8 +64,9 @@ public:
     // The face pictures of software rendering (empty in hardware mode).
     CMipSurface& GetFaceSurface(int32_t face) { return m_surfaces[size_t(face)]; }
     CFaceTexture* GetFaceTexture(int32_t face) const { return m_textures[size_t(face)].get(); }
-    // Sends a software face picture to its texture after sprites were painted into it.
-    void UploadFace(int32_t face);
+    // Sends rows first..last of a software face picture to its texture, after
+    // sprites were painted into them or they were restored.
+    void UploadRows(int32_t face, int32_t firstRow, int32_t lastRow);
 
     // The face file names of six TGA faces: the two characters before the
     // last 10 replaced by ft, bk, up, dn, lf, rt. Empty when the name is too short.

@@ -3,10 +3,14 @@
 #include "core/Core.h"
 #include "core/level/Decor.h"
 #include "framework/ByteReader.h"
+#include "framework/FloatToInt.h"
 #include "framework/Log.h"
 #include "framework/Mouse.h"
 #include "items/InputSwitch.h"
 #include "items/ItemScene.h"
+
+#include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,71 @@ std::unique_ptr<CCubeCameras>& CubeCameras()
     return cameras;
 }
 
+// The panorama as sprite-world files see it.
+class CWarpSpwPanorama : public CSpwPanorama {
+public:
+    explicit CWarpSpwPanorama(CWarpItem& warp) : m_warp(warp) {}
+    FaceRect GetFaceScreenRect(int32_t face) const override { return m_warp.GetFaceScreenRect(face); }
+    Ondrel::CSurface* GetFaceSurface(int32_t face) override
+    {
+        CMipSurface& surface = CWarpItem::Faces().GetFaceSurface(face);
+        return surface.AlignedStart() ? &surface : nullptr;
+    }
+    void MarkFaceTiles(int32_t face, int32_t firstRow, int32_t lastRow, int32_t rightPixel, int32_t leftPixel) override
+    {
+        m_warp.TileMasks()[size_t(face)].MarkRect(firstRow, lastRow, rightPixel, leftPixel);
+    }
+    const CCamera& GetPanoramaCamera() const override { return CWarpItem::Look().GetCamera(); }
+    const CCamera& SelectFaceCamera(int32_t face) override
+    {
+        CCubeCameras* cameras = CWarpItem::GetCubeCameras();
+        return cameras ? cameras->SelectFace(face) : CWarpItem::Look().GetCamera();
+    }
+
+private:
+    CWarpItem& m_warp;
+};
+
+// The part of the face that camera looks through which the viewing directions
+// (the corners of the screen, in world space) enclose: the directions are
+// clipped to the front of the face camera, projected, boxed and clipped to
+// the face. Conservative: the box may hold a little more than shows.
+CSpwPanorama::FaceRect FaceRectOf(const CCamera& face, const std::array<C3DVector, 4>& directions)
+{
+    constexpr float kFront = 1e-4f;
+    std::vector<C3DVector> local;
+    const CQuaternion rotation = face.Node().WorldRotation();
+    for (const C3DVector& direction : directions)
+        local.push_back(rotation.InverseRotate(direction));
+    std::vector<C3DVector> front;
+    for (size_t i = 0; i < local.size(); ++i) {
+        const C3DVector& a = local[i];
+        const C3DVector& b = local[(i + 1) % local.size()];
+        if (a.z >= kFront)
+            front.push_back(a);
+        if ((a.z >= kFront) != (b.z >= kFront))
+            front.push_back(a + (b - a) * ((kFront - a.z) / (b.z - a.z)));
+    }
+    CSpwPanorama::FaceRect rect;
+    if (front.empty())
+        return rect;
+    float left = FLT_MAX, right = -FLT_MAX, top = FLT_MAX, bottom = -FLT_MAX;
+    for (const C3DVector& point : front) {
+        const C3DVector screen = face.ProjectToScreen(point);
+        left = std::min(left, screen.x);
+        right = std::max(right, screen.x);
+        top = std::min(top, screen.y);
+        bottom = std::max(bottom, screen.y);
+    }
+    const CViewport& bounds = face.Viewport();
+    rect.left = std::max(FloatToInt<int32_t>(left), bounds.left);
+    rect.right = std::min(FloatToInt<int32_t>(right), bounds.right);
+    rect.top = std::max(FloatToInt<int32_t>(top), bounds.top);
+    rect.bottom = std::min(FloatToInt<int32_t>(bottom), bounds.bottom);
+    rect.visible = rect.left <= rect.right && rect.top <= rect.bottom;
+    return rect;
+}
+
 // Face size of the face cameras: 768 and 1024 pixels on the two largest
 // screens, 512 otherwise.
 int32_t FaceCameraSize()
@@ -36,7 +105,8 @@ int32_t FaceCameraSize()
 
 }  // namespace
 
-CWarpItem::CWarpItem(std::string name) : CSceneItem(std::move(name), kWarp)
+CWarpItem::CWarpItem(std::string name)
+    : CSceneItem(std::move(name), kWarp), m_spwPanorama(std::make_unique<CWarpSpwPanorama>(*this))
 {
     m_cursors.fill(CPanoramaLook::kNeutral);
     if (!CubeCameras())
@@ -136,10 +206,74 @@ void CWarpItem::Refresh()
 
 void CWarpItem::OnPaint()
 {
-    if (IsVisible())
+    if (IsVisible()) {
+        UploadDirtyRows();
         Faces().Draw(Look().GetCamera());
+    }
     else
         CPanoramaFaces::DrawHidden();
+}
+
+// ---- Faces on the screen and sprites in the faces ----
+
+void CWarpItem::UpdateFaceRects()
+{
+    CCubeCameras* cameras = GetCubeCameras();
+    if (!cameras)
+        return;
+    const CCamera& viewer = Look().GetCamera();
+    const CViewport& screen = viewer.Viewport();
+    const CQuaternion rotation = viewer.Node().WorldRotation();
+    std::array<C3DVector, 4> directions;
+    const float corners[4][2] = {{float(screen.left), float(screen.top)},
+                                 {float(screen.right + 1), float(screen.top)},
+                                 {float(screen.right + 1), float(screen.bottom + 1)},
+                                 {float(screen.left), float(screen.bottom + 1)}};
+    for (size_t i = 0; i < directions.size(); ++i)
+        directions[i] = rotation.Rotate(viewer.Unproject(C3DVector(corners[i][0], corners[i][1], 1.0f)));
+    for (int32_t face = 0; face < kFaces; ++face)
+        m_faceRects[size_t(face)] = FaceRectOf(cameras->SelectFace(face), directions);
+}
+
+template <typename Work>
+void CWarpItem::WithFacesLocked(Work work)
+{
+    CCubeTiles::Faces faces{};
+    for (int32_t face = 0; face < kFaces; ++face) {
+        CMipSurface& surface = Faces().GetFaceSurface(face);
+        if (surface.AlignedStart() && !surface.IsLocked()) {
+            surface.Lock(Ondrel::kSurfaceLockTarget);
+            faces[size_t(face)] = &surface;
+        }
+    }
+    work(faces);
+    for (Ondrel::CSurface* surface : faces)
+        if (surface)
+            surface->Unlock();
+}
+
+void CWarpItem::CollectVisibleTiles()
+{
+    WithFacesLocked([this](const CCubeTiles::Faces& faces) { Tiles().CollectRuns(m_tileMasks, faces); });
+}
+
+void CWarpItem::CopyVisibleTiles()
+{
+    WithFacesLocked([this](const CCubeTiles::Faces& faces) { Tiles().CopyRuns(m_tileMasks, faces); });
+    UploadDirtyRows();
+    for (CTileMask& mask : m_tileMasks)
+        mask.Reset();
+}
+
+// Software faces reach the screen through their textures: the rows sprites
+// touched go again after painting and after restoring.
+void CWarpItem::UploadDirtyRows() const
+{
+    for (int32_t face = 0; face < kFaces; ++face) {
+        const CTileMask& mask = m_tileMasks[size_t(face)];
+        if (mask.IsDirty())
+            Faces().UploadRows(face, mask.FirstRow(), mask.LastRow());
+    }
 }
 
 // ---- Mouse look ----

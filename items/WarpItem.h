@@ -4,6 +4,7 @@
 #include "items/PanoramaFaces.h"
 #include "items/PanoramaLook.h"
 #include "items/SceneItem.h"
+#include "items/SpwPanorama.h"
 #include "items/TileMask.h"
 
 #include "engine3d/Camera.h"
@@ -65,22 +66,29 @@ public:
 
     bool IsSmoothMoveRunning() const { return Look().IsSmoothMoveRunning(); }
     std::array<CTileMask, kFaces>& TileMasks() { return m_tileMasks; }
-    // The screen rectangle each cube face covers, filled by the scene.
-    std::array<CViewport, kFaces>& FaceRects() { return m_faceRects; }
+    // The part of each face the panorama camera shows, in face pixels; set
+    // by UpdateFaceRects.
+    const CSpwPanorama::FaceRect& GetFaceScreenRect(int32_t face) const { return m_faceRects[size_t(face)]; }
+    // What sprite-world files draw into.
+    CSpwPanorama* GetSpwPanorama() { return m_spwPanorama.get(); }
     // Per-frame counters of the hardware drawing.
     std::array<uint32_t, kFrameCounters>& FrameCounters() { return m_frameCounters; }
-    // Places the six face cameras at the panorama camera and stores the
-    // screen rectangle each face covers.
-    virtual void UpdateFaceRects() {}
-    // The software drawing: the visible tiles of the six faces, collected
-    // before the sprites are drawn and copied to the screen after them.
-    virtual void CollectVisibleTiles() {}
-    virtual void CopyVisibleTiles() {}
+    // Stores the part of each face the panorama camera shows.
+    void UpdateFaceRects();
+    // The software drawing: the tiles the sprites will cover are saved before
+    // the sprites are painted into the faces, and put back after the frame.
+    void CollectVisibleTiles();
+    void CopyVisibleTiles();
 
 private:
     void ChooseCursor(int32_t region);
+    // The software face pictures, locked for the duration of a call.
+    template <typename Work>
+    static void WithFacesLocked(Work work);
+    void UploadDirtyRows() const;
 
-    std::array<CViewport, kFaces> m_faceRects{};
+    std::array<CSpwPanorama::FaceRect, kFaces> m_faceRects{};
+    std::unique_ptr<CSpwPanorama> m_spwPanorama;
     std::array<uint32_t, kFrameCounters> m_frameCounters{};
     std::array<CTileMask, kFaces> m_tileMasks;
     std::array<int32_t, kCursorCount> m_cursors;
