@@ -344,7 +344,12 @@ bool CGLRenderDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters)
     SetViewport(viewport);
     m_renderStatesDirty = m_vertexInputDirty = m_transformDirty = true;
     m_samplerDirty.fill(true);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    // A new back buffer starts black and far, not with depth 0 that would
+    // hide everything drawn before the first clear.
+    Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    return true;
 }
 
 void CGLRenderDevice::AttachColor(CGLSurface* surface)

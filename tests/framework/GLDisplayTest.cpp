@@ -10,6 +10,7 @@
 #include "framework/Direct3DSurface.h"
 #include "framework/DirectDrawSurface.h"
 #include "framework/Display.h"
+#include "framework/DisplayData.h"
 #include "framework/Effect.h"
 #include "framework/Exception.h"
 #include "framework/RenderDevice.h"
@@ -113,6 +114,24 @@ TEST_F(GLDisplay, InitializeOpensEachSizeWindowedAndFullScreen)
         EXPECT_EQ(BackPixel(mode.width - 1, mode.height - 1), 0xFF000000u) << label;
         EXPECT_EQ(CDisplay::GetDevice()->TextureStageCount(), 8u) << label;
     }
+}
+
+TEST_F(GLDisplay, InitializeAgainReplacesTheImmediateBufferButSetModeKeepsIt)
+{
+    const CVertexBuffer* first = DisplayData().defaultBuffer;
+    ASSERT_NE(first, nullptr);
+    CDisplay::Initialize(WindowSettings(80, 60));
+    EXPECT_NE(DisplayData().defaultBuffer, first);
+    EXPECT_EQ(CDisplay::GetViewport().right, 79);
+    EXPECT_EQ(CDisplay::GetViewport().bottom, 59);
+
+    const CVertexBuffer* second = DisplayData().defaultBuffer;
+    CDisplay::SetMode(WindowSettings(96, 72));
+    EXPECT_EQ(DisplayData().defaultBuffer, second);
+    EXPECT_EQ(CDisplay::GetViewport().right, 79);
+    EXPECT_EQ(CDisplay::GetRenderTarget(0)->width, 96);
+    DrawRect(0, 0, 4, 4, 0xFF00FF00);  // the kept buffer still draws
+    EXPECT_EQ(BackPixel(1, 1), 0xFF00FF00u);
 }
 
 TEST_F(GLDisplay, ClearFlagsChooseTheTargets)
