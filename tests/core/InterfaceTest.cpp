@@ -321,6 +321,52 @@ TEST_F(InterfaceTest, ReloadRunsThePageScriptAgainWithAnEmptyRoot)
     EXPECT_TRUE(m_core.IsSoundManagerRegistered(m_page->GetSoundManager()));
 }
 
+// Counts what a display reset asks of it.
+class ResetItem : public CItem {
+public:
+    explicit ResetItem(std::string& log) : CItem("Reset"), m_log(log) {}
+    void Invalidate() override { m_log += "invalidate;"; }
+    void Refresh() override { m_log += "refresh;"; }
+
+private:
+    std::string& m_log;
+};
+
+TEST_F(InterfaceTest, DisplayResetReachesWidgetsAndListedItemsAndReopensTheBaseDocument)
+{
+    std::string log;
+    Add("A", 0.1f, 0.1f)->SetItem(new ResetItem(log));
+    ResetItem listed(log);
+    ASSERT_TRUE(m_page->AddItem(&listed));
+    m_page->ShowBaseDoc(3, 42);
+    m_page->CloseBaseDoc();
+    m_page->ReleaseSurfaces();
+    m_page->RestoreSurfaces();
+    EXPECT_EQ(log, "invalidate;invalidate;refresh;refresh;");
+    EXPECT_FALSE(m_page->IsBaseDocShown());
+    m_page->ShowBaseDoc(3, 42);
+    m_page->RestoreSurfaces();
+    EXPECT_TRUE(m_page->IsBaseDocShown());
+}
+
+TEST_F(InterfaceTest, MessageBoxSurvivesTheReleaseOfAPageThatKeepsIt)
+{
+    m_page->ShowMessageHBox(1, 0, 40, 0.65f, 0.2f, nullptr, 0, 0);
+    CWidgetContainer* box = CMsgBox::GetRootWidget();
+    ASSERT_NE(box, nullptr);
+    m_page->KeepMessageBox(true);
+    ASSERT_TRUE(m_page->Reload());
+    EXPECT_EQ(CMsgBox::GetRootWidget(), box);
+    ASSERT_TRUE(m_page->Reload());
+    EXPECT_EQ(CMsgBox::GetRootWidget(), box) << "the kept flag stays until the box is shown again";
+    m_page->ShowMessageHBox(1, 0, 40, 0.65f, 0.2f, nullptr, 0, 0);
+    m_page->ShowMessageHBox(1, 0, 40, 0.65f, 0.2f, nullptr, 0, 0);
+    EXPECT_EQ(m_page->GetRoot()->GetChildren().size(), 1u) << "the box is put over the page once";
+    ASSERT_TRUE(m_page->Reload());
+    EXPECT_EQ(CMsgBox::GetRootWidget(), nullptr);
+    EXPECT_FALSE(m_page->IsMessageBoxShown());
+}
+
 // ---- With a current scene ----------------------------------------------------
 
 // A core in developer mode with the level "Level1" current at decor "Hall",
