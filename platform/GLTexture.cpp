@@ -237,12 +237,11 @@ int32_t CGLTexture::UnlockRect(uint32_t level)
     if (level >= m_levels.size() || !m_levelLocked[level])
         return D3DERR_INVALIDCALL;
     m_levelLocked[level] = false;
-    if (m_name != 0 && m_context->MakeCurrent()) {
-        glActiveTexture(kScratchUnit);
-        glBindTexture(m_target, m_name);
-        UploadLevel(level);
-        glBindTexture(m_target, 0);
-    }
+    // Upload replaces the rows of each face (the whole level for volume and
+    // compressed textures).
+    const bool whole = m_format.compressed || m_desc.kind == EDeviceTextureKind::kVolume;
+    for (uint32_t face = 0; face < (whole ? 1 : FaceCount()); ++face)
+        Upload(face, level, 0, m_levels[level].rows);
     return D3D_OK;
 }
 

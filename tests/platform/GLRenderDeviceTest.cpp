@@ -355,6 +355,46 @@ TEST_F(GLRenderDevice, SixteenBitBackBuffersLockInTheirOwnFormat)
     device->GetBackBuffer()->UnlockRect();
 }
 
+TEST_F(GLRenderDevice, CubeAndVolumeTexturesAreSampledByDirectionAndDepth)
+{
+    struct SVolumeVertex {
+        float x, y, z, u, v, w;
+    };
+    constexpr uint32_t kFvf = D3DFVF_XYZ | (1 << D3DFVF_TEXCOUNT_SHIFT) | (D3DFVF_TEXTUREFORMAT3 << 16);
+    const auto drawWith = [&](float u, float v, float w) {
+        Draw<SVolumeVertex>({{0, 0, 0, u, v, w}, {4, 0, 0, u, v, w}, {0, 4, 0, u, v, w}, {4, 4, 0, u, v, w}}, kFvf,
+                            D3DPT_TRIANGLESTRIP, 2);
+        return BackPixel(1, 1);
+    };
+    D3DTEXTURE_DESC cube;
+    cube.kind = EDeviceTextureKind::kCube;
+    cube.width = cube.height = 2;
+    cube.format = CPixelFormat::kX8R8G8B8;
+    std::unique_ptr<CDeviceTexture> cubeTexture;
+    ASSERT_EQ(device->CreateTexture(cube, &cubeTexture), D3D_OK);
+    const uint32_t kFaceColors[6] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+    std::vector<uint32_t> faces;
+    for (uint32_t color : kFaceColors)
+        faces.insert(faces.end(), 4, color);
+    FillLevel<uint32_t>(*cubeTexture, 0, faces);
+    device->SetTexture(0, cubeTexture.get());
+    EXPECT_EQ(drawWith(1, 0, 0), kFaceColors[D3DCUBEMAP_FACE_POSITIVE_X]);
+    EXPECT_EQ(drawWith(0, -1, 0), kFaceColors[D3DCUBEMAP_FACE_NEGATIVE_Y]);
+    EXPECT_EQ(drawWith(0, 0, -1), kFaceColors[D3DCUBEMAP_FACE_NEGATIVE_Z]);
+
+    D3DTEXTURE_DESC volume;
+    volume.kind = EDeviceTextureKind::kVolume;
+    volume.width = volume.height = 1;
+    volume.depth = 2;
+    volume.format = CPixelFormat::kA8R8G8B8;
+    std::unique_ptr<CDeviceTexture> volumeTexture;
+    ASSERT_EQ(device->CreateTexture(volume, &volumeTexture), D3D_OK);
+    FillLevel<uint32_t>(*volumeTexture, 0, {0xFF112233, 0xFF445566});
+    device->SetTexture(0, volumeTexture.get());
+    EXPECT_EQ(drawWith(0.5f, 0.5f, 0.25f), 0xFF112233u);
+    EXPECT_EQ(drawWith(0.5f, 0.5f, 0.75f), 0xFF445566u);
+}
+
 TEST_F(GLRenderDevice, TextureSizesAndLevelCountsAreChecked)
 {
     const struct {
