@@ -3,6 +3,7 @@
 #include "core/DialogManager.h"
 #include "core/Interface.h"
 #include "sound/MusicManager.h"
+#include "tools/CaptureTool.h"
 #include "views3d/3DSceneManager.h"
 
 #include <lua5.1/lua.hpp>
@@ -256,6 +257,33 @@ TEST_F(DialogManagerTest, WithoutADialogueManagerOnlyClearScreenIsKnown)
     EXPECT_EQ(Command("cLeArScReEn"), "1");
     EXPECT_EQ(Command("WhoHasToTalk"), "<none>");
     EXPECT_EQ(Command("IsMusicPlaying"), "<none>");
+}
+
+// A core whose capture tool runs.
+class CaptureCore : public CCore {
+public:
+    using CCore::CCore;
+    void StartCapture()
+    {
+        m_captureTool = std::make_unique<CCaptureTool>(640, 480, true);
+        m_captureToolRunning = true;
+    }
+};
+
+TEST_F(CoreTest, WhileTheCaptureToolRunsItHearsOnlyTheCommandsTheEngineDoesNotAnswer)
+{
+    CCore::SetInstance(nullptr);
+    auto* core = new CaptureCore(ExecutablePath());
+    CCore::SetInstance(core);
+    ASSERT_TRUE(core->Create(Parameters()));
+    CDialogManager dialog;
+    core->SetDialogManager(&dialog);
+    core->StartCapture();
+    EXPECT_EQ(core->ExecuteCommand("IsMusicPlaying", ""), "0");
+    EXPECT_EQ(core->ExecuteCommand("WhoHasToTalk", ""), "NoDial");
+    EXPECT_EQ(core->ExecuteCommand("PlayAmbientMusic", "50 a.ogg"), std::nullopt) << "the tool knows no such command";
+    EXPECT_EQ(core->GetMusicManager()->GetMusic(), "a.ogg");
+    core->SetDialogManager(nullptr);
 }
 
 } // namespace
