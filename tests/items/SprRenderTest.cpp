@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <memory>
 #include <vector>
 
@@ -177,6 +178,76 @@ TEST_F(SprRenderTest, HardwareQuadsPutEveryPixelWhereSoftwareDoes)
         const std::vector<uint32_t> hardware = Hardware(c.x, c.y, c.level);
         EXPECT_EQ(Mismatches(software, hardware, c.tolerance), 0) << c.x << "," << c.y << " level " << c.level;
     }
+}
+
+}  // namespace
+
+#include "items/CubeCameras.h"
+#include "items/SpwFile.h"
+#include "items/SpwPanorama.h"
+
+namespace {
+
+// The panorama looks straight at face 0 with a field of view of 90 degrees.
+class CFrontPanorama : public CSpwPanorama {
+public:
+    CFrontPanorama() : m_cube(512)
+    {
+        m_camera.SetViewportOrigin(kWidth * 0.5f, kHeight * 0.5f);
+        m_camera.SetViewportRect(CViewport(0, 0, kWidth - 1, kHeight - 1));
+        m_camera.SetProjection(std::numbers::pi_v<float> / 2, kWidth, kHeight, kWidth, kHeight);
+        m_camera.SetFar(100000.0f);
+        m_camera.Node().SetRotation(CFrame::Root(), CCubeCameras::FaceRotation(0));
+    }
+    FaceRect GetFaceScreenRect(int32_t face) const override { return {0, 511, 511, 0, face == 0}; }
+    Ondrel::CSurface* GetFaceSurface(int32_t) override { return nullptr; }
+    void MarkFaceTiles(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    const CCamera& GetPanoramaCamera() const override { return m_camera; }
+    const CCamera& SelectFaceCamera(int32_t face) override { return m_cube.SelectFace(face); }
+
+private:
+    CCubeCameras m_cube;
+    CCamera m_camera;
+};
+
+TEST_F(SprRenderTest, WorldPiecesLieOnTheirFaceOfTheCube)
+{
+    CSpriteWriter writer = CSpriteWriter::World(512);
+    SpriteImage image = SpriteImage::Filled(184, 40, 0);
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 184; ++x)
+            image.At(x, y) = x < 40 ? 0xFFFF0000 : x >= 164 && y >= 10 && y < 30 ? 0xFF00FF00 : 0;
+    writer.AddWorldFrame({{0, 236, 236, image}});
+    WriteData("Lamp.spw", writer.Build());
+    Start(CPixelFormat::kX8R8G8B8, true);
+    SetSprScratchSource([this](int32_t side) {
+        for (auto& scratch : m_scratch)
+            if (scratch->width == side)
+                return SprScratchTexture{scratch.get(), &scratch->texture, side};
+        return SprScratchTexture{};
+    });
+    CFrontPanorama panorama;
+    CSpwFile file;
+    ASSERT_TRUE(file.Load("Lamp.spw"));
+    file.SetPanorama(&panorama);
+    const uint32_t black = 0xFF000000;
+    CDisplay::Clear(3, &black, 1.0f, 0);
+    CDisplay::BeginScene();
+    file.Draw(nullptr, 0);
+    CDisplay::EndScene();
+    m_device->Present();
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> shown =
+        static_cast<Platform::CGLRenderDevice*>(m_device.get())->ReadPresentedPicture(&width, &height);
+    ASSERT_EQ(width, kWidth);
+    const auto at = [&](int32_t x, int32_t y) { return shown[size_t(y) * kWidth + x] & 0xFFFFFF; };
+    // 512 face pixels span the 200 screen pixels: the red square sits in the
+    // middle, about 16 pixels wide; the green one to the right of it.
+    EXPECT_EQ(at(kWidth / 2, kHeight / 2), 0xFF0000u);
+    EXPECT_EQ(at(kWidth / 2 + 5, kHeight / 2 - 5), 0xFF0000u);
+    EXPECT_EQ(at(kWidth / 2 + 12, kHeight / 2), 0u);
+    EXPECT_EQ(at(kWidth / 2, kHeight / 2 + 12), 0u);
+    EXPECT_EQ(at(kWidth / 2 + 59, kHeight / 2), 0x00FF00u);
 }
 
 }  // namespace
