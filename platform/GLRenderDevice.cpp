@@ -355,6 +355,7 @@ bool CGLRenderDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters)
 void CGLRenderDevice::AttachColor(CGLSurface* surface)
 {
     m_colorTarget = surface;
+    m_renderStatesDirty = true;
     if (surface == nullptr) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         return;
@@ -402,7 +403,7 @@ int32_t CGLRenderDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         const CColor c = CColor::FromARGB(color);
-        glClearColor(c.r, c.g, c.b, c.a);
+        glClearColor(c.r, c.g, c.b, TargetHasAlpha() ? c.a : 1.0f);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
     }
@@ -425,6 +426,11 @@ int32_t CGLRenderDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t
     m_renderStatesDirty = true;
     MarkTargetsDrawn();
     return D3D_OK;
+}
+
+bool CGLRenderDevice::TargetHasAlpha() const
+{
+    return m_colorTarget != nullptr && m_colorTarget->Desc().format.Has(kPixelAlpha);
 }
 
 void CGLRenderDevice::MarkTargetsDrawn()
@@ -606,9 +612,10 @@ void CGLRenderDevice::ApplyRenderStates()
         glDisable(GL_BLEND);
     glBlendFunc(ToGLBlend(rs[D3DRS_SRCBLEND]), ToGLBlend(rs[D3DRS_DESTBLEND]));
     glBlendEquation(ToGLBlendOp(rs[D3DRS_BLENDOP]));
+    // A target without alpha keeps alpha 1, which destination-alpha blending reads.
     const uint32_t write = rs[D3DRS_COLORWRITEENABLE];
     glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE, write & 4 ? GL_TRUE : GL_FALSE,
-                write & 8 ? GL_TRUE : GL_FALSE);
+                (write & 8) && TargetHasAlpha() ? GL_TRUE : GL_FALSE);
     if (rs[D3DRS_STENCILENABLE] && m_depthTarget != nullptr) {
         glEnable(GL_STENCIL_TEST);
         const GLint ref = static_cast<GLint>(rs[D3DRS_STENCILREF]);

@@ -97,6 +97,7 @@ private:
     SShaderKey BuildKey() const;
     void SetUniforms(const SShaderProgram& program);
     void MarkTargetsDrawn();
+    bool TargetHasAlpha() const;
     int32_t CopyOnProcessor(CGLSurface& source, const RECT& sourceRect, CGLSurface& target, const RECT& targetRect);
     void BindBlitTarget(GLenum binding, CGLSurface& surface);
 

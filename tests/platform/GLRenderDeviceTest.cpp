@@ -172,6 +172,16 @@ TEST_F(GLRenderDevice, RectanglesCoverExactlyTheirPixels)
         EXPECT_EQ(BackPixel(probe.x, probe.y), probe.expected) << probe.x << "," << probe.y;
 }
 
+TEST_F(GLRenderDevice, TargetsWithoutAlphaBlendWithDestinationAlphaOne)
+{
+    device->Clear(D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+    DrawRect(0, 0, 4, 4, 0x8000FF00);
+    EXPECT_EQ(BackPixel(1, 1), 0xFF00FF00u);
+}
+
 TEST_F(GLRenderDevice, TexturesAreSampledTopRowFirst)
 {
     auto texture = MakeTexture(2, 2, CPixelFormat::kA8R8G8B8, 1);
