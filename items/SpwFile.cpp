@@ -145,6 +145,12 @@ void CSpwFile::FlushComp() { Spw_FlushComp(); }
 // passed on.
 bool CSpwFile::Ready(int32_t frame) const { return m_data && m_panorama && frame >= 0 && frame < m_frameCount; }
 
+bool CSpwFile::Collision(int32_t x, int32_t y, int32_t frame, int32_t face) const
+{
+    const SprPoint point{x, y};
+    return Ready(frame) && Spw_Collision(m_data.get(), &point, frame, face) != 0;
+}
+
 SprTarget CSpwFile::FaceClip(int32_t face) const
 {
     const CSpwPanorama::FaceRect r = m_panorama->GetFaceScreenRect(face);

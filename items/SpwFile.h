@@ -39,6 +39,9 @@ public:
     void Draw(Ondrel::CSurface* surface, int32_t frame);
     // Software mode: marks the tiles a frame covers in the faces' tile masks.
     void BuildZones(int32_t frame);
+    // Whether the frame covers the pixel (x, y) of a cube face; false without
+    // a panorama.
+    bool Collision(int32_t x, int32_t y, int32_t frame, int32_t face) const;
     // Frees the library's decoded frames.
     static void FlushComp();
 

@@ -1,64 +1,187 @@
 #pragma once
 #include "items/Item.h"
+#include "items/SpwAnim.h"
+#include "items/SpwAnimationAutomata.h"
 
+#include "framework/3DVector.h"
 #include "framework/Frame.h"
 
+#include <memory>
 #include <string>
 
 class CDecor;
+class CItemScene;
+class CSoundManagerEx;
+class CSpr;
+class CSpwFile;
 
-// What a decor keeps of a sprite-world item's animation between two scenes.
-struct SpwAnimState {
+// What a decor keeps of a sprite-world item's animation between two visits
+// of its scene, under the item's key.
+struct SavedSpwState {
     std::string animation;
+    int32_t frameOffset = 0;
+    int32_t loopCounter = 0;
     int32_t phase = 0;
-    int32_t frame = 0;
+    bool visible = true;
+    std::string automatonState;
 };
 
-// A sprite-world item of a scene: an animated sprite world (".SPW") or a
-// movie, placed in the world by its transform node.
+// The animated sprite of a scene: frames of a sprite-world file painted on
+// the panorama's faces, or of a plain sprite file drawn on the screen. It
+// plays one named animation at a time, may follow an automaton, breaks into
+// idle animations, plays each animation's sounds and tells the scene's script
+// about the mouse and about the ends of animation parts.
 class CSpwItem : public CItem {
 public:
-    // Content kinds: a sprite-world file, or anything else (a movie).
     static constexpr int32_t kSpriteWorld = 0;
-    static constexpr int32_t kMovie = 1;
+    static constexpr int32_t kPlainSprite = 1;
+    static constexpr int32_t kDefaultFps = 15;
 
-    // file names the item's sprite-world or movie file.
-    CSpwItem(std::string name, std::string file);
+    explicit CSpwItem(std::string name = {}, std::string file = {});
+    ~CSpwItem() override;
 
+    // ---- The item factory ---------------------------------------------------
     static bool RegisterLoader();
-    // Hover cursor and clicks of every sprite-world item; on by default.
+    static bool Loader(CByteReader& data, std::unique_ptr<ItemBlock>& block);
+    static CItem* Creater(ItemBlock* block, CItemScene* scene);
+    static void Destroyer(std::unique_ptr<ItemBlock>& block, CItemScene* scene);
+    // Makes a freshly constructed item from arguments; its animations come
+    // from its automaton file. On failure the item deletes itself and null
+    // is answered.
+    CSpwItem* CreateFromArgs(const std::string& name, const std::string& file, bool clickable, int32_t behaviour,
+                             int32_t frameDuration, CItemScene* scene);
+    // A clone of a plain-sprite item sharing its sprite, tables and sounds;
+    // null for a sprite world.
+    CSpwItem* CreateInstance(const std::string& name) const;
+
+    // ---- Module settings ----------------------------------------------------
     static void SetInteractive(bool interactive) { s_interactive = interactive; }
     static bool IsInteractive() { return s_interactive; }
-    // Frees the sprite library's decompressed frames.
-    static void FlushComp() {}
+    // Keeps the low byte; only 1..127 frames per second are taken.
+    static bool SetFPS(int32_t fps);
+    static int32_t GetFPS() { return s_fps; }
+    // The frame duration the factory gives: trunc(1000 / fps).
+    static int32_t FrameDurationOf(int32_t fps);
+    static void FlushComp();
 
-    int32_t GetContentKind() const { return m_contentKind; }
-    const std::string& GetFile() const { return m_file; }
-    CFrame& Node() { return m_node; }
-    const CFrame& Node() const { return m_node; }
-    bool IsAnimPaused() const { return m_animPaused; }
-    void SetAnimPaused(bool paused) { m_animPaused = paused; }
+    // ---- Item operations ----------------------------------------------------
+    void Release() override;
+    void OnPaint() override;
+    void Update(int32_t time) override;
+    void OnPrePaint() override;
+    void SetPosition(float x, float y) override;
+    void SetVisible(bool visible) override;
+    virtual bool Create(const std::string& name, const std::string& file, int32_t frameDuration);
+    virtual bool HitTestFrame(int32_t x, int32_t y);
+    virtual int32_t SetAnimPhase(const std::string& name, int32_t part);
+    virtual bool SetAnimFrame(const std::string& name, int32_t frame);
 
+    // ---- Animations ---------------------------------------------------------
+    // frame: a frame of the first part to start at, -1 its first; reset
+    // starts the loop counter again.
+    bool PlayAnim(const char* name, int32_t frame, bool reset);
+    // As PlayAnim, keeping the running frame clock.
+    bool PlayAnimNoTimeReset(const char* name, int32_t frame, bool reset);
+    int32_t StopAnim();
+    int32_t StopAnimSilently();
+    int32_t GetCurrentAnimFrame() const;
+    int32_t GetPhaseFrame(const std::string& name, int32_t phase) const;
+    void SetAnimEvent(const std::string& event, const char* script);
+    void AutomatonStep(bool notifyStart, bool notifyLoop, bool notifyEnd);
+    bool IsAnimPaused() const { return m_paused; }
+    void SetAnimPaused(bool paused) { m_paused = paused; }
+    // The current animation's name; empty when none.
+    const std::string& GetCurrentAnim() const;
+    const SpwAnim* GetCurrentAnimation() const { return m_hasCurrent ? &m_current->second : nullptr; }
+    bool HasAnimation(const std::string& name) const { return m_table && m_table->contains(name); }
+    const SpwAnimTable* GetAnimTable() const { return m_table; }
+    const CSpwAnimationAutomataState& GetAutomatonState() const { return m_automatonState; }
+    bool HasAutomaton() const { return m_hasAutomaton; }
+    // Plays from a table made elsewhere, over frameCount frames whose file is
+    // drawn by others (items built in code, fixtures).
+    void SetAnimations(SpwItemBlock& block, int32_t frameCount);
+    // Reads the item's automaton file, trying ".au2" before ".aut" and the
+    // file's first four characters after its whole name.
+    bool LoadAutomaton(SpwItemBlock& block);
+
+    // ---- State kept by the decor --------------------------------------------
     // From the file name without folder and extension: its first two
-    // characters and the one at index 3.
-    void GetStateKey(std::string& first, std::string& second) const;
+    // characters (the family) and its fourth (the code).
+    void GetStateKey(std::string& family, std::string& code) const;
     std::string GetStateKey() const;
-    // Keeps the current animation in the decor's saved states, under the key.
     void SaveAnimState(CDecor& decor) const;
-    // False when the decor keeps nothing under the item's key.
+    // False when the decor keeps nothing usable under the item's key.
     bool RestoreAnimState(CDecor& decor);
 
-    bool PlayAnim(const char* animation, int32_t frame, int32_t flag);
-    bool PlayAnimNoTimeReset(const char* animation, int32_t frame, int32_t flag);
-    int32_t StopAnim();
-    const std::string& GetCurrentAnim() const { return m_animation.animation; }
+    // ---- Other --------------------------------------------------------------
+    int32_t GetContentKind() const { return m_plainSprite ? kPlainSprite : kSpriteWorld; }
+    const std::string& GetFile() const { return m_file; }
+    int32_t GetFrameCount() const { return m_frameCount; }
+    int32_t GetFrameDuration() const { return m_frameDuration; }
+    int32_t GetBehaviour() const { return m_behaviour; }
+    void SetBehaviour(int32_t behaviour) { m_behaviour = behaviour; }
+    void SetTransparency(int32_t level);
+    int32_t GetTransparency() const;
+    // The 3D sound parameters of an animation's sounds; null without them.
+    ItemSound3DParams* GetAnimSoundParams(const std::string& name);
+    CFrame& Node() { return m_node; }
+    const CFrame& Node() const { return m_node; }
+    const C3DVector& GetWorldPosition() const { return m_position; }
+    const std::vector<SpwTic>* GetTics() const { return m_tics; }
+    std::vector<SpwTic>* GetTics() { return m_tics; }
 
 private:
+    bool SetUp(SpwItemBlock& block, CItemScene* scene, int32_t frameDuration);
+    void UseTable(SpwItemBlock& block);
+    void SetupPlacement();
+    void StorePosition() { m_position = m_node.WorldPosition(); }
+    bool StartAnim(const char* name, int32_t frame, bool reset);
+    void StopSounds(SpwAnim& animation);
+    void NotifyAnim(bool startEnded, bool loopEnded, bool endEnded) const;
+    bool PlayDefault();
+    // The animation step; false when the update ends there.
+    bool StepAnimation(int32_t now);
+    // One pass of the frame clock; false ends the whole update.
+    bool StepFrame(int32_t now);
+    void EndOfStart(SpwAnimTable::iterator before, int32_t now);
+    void EndOfLoop(SpwAnimTable::iterator before, int32_t now);
+    void EndOfEnd(SpwAnimTable::iterator before, int32_t now);
+    void EndOfAnimation(bool stop, int32_t now);
+    void HandleMouse();
+    void LeaveIfHovered(std::string& hovered) const;
+    void ChooseCursor() const;
+    std::string Key() const { return "SPW" + GetName(); }
+    CSoundManagerEx* SoundManager() const;
+
     static inline bool s_interactive = true;
+    static inline int32_t s_fps = kDefaultFps;
 
     std::string m_file;
-    int32_t m_contentKind = kSpriteWorld;
+    std::vector<SpwTic>* m_tics = nullptr;
+    C3DVector m_position;
+    bool m_plainSprite = false;
+    std::shared_ptr<CSpwFile> m_world;
+    std::shared_ptr<CSpr> m_sprite;
+    int32_t m_frameCount = 0;
+    int32_t m_frameDuration = 0;
+    int32_t m_frameTimer = -1;
+    bool m_clickable = false;
+    bool m_paused = false;
+    int32_t m_behaviour = 0;
+    bool m_firstFramePending = true;
+    SpwAnimTable* m_table = nullptr;
+    SpwAnimTable::iterator m_current;
+    bool m_hasCurrent = false;
     CFrame m_node;
-    bool m_animPaused = false;
-    SpwAnimState m_animation;
+    CItemScene* m_scene = nullptr;
+    bool m_hasAutomaton = false;
+    std::string m_pendingEvent;
+    std::string m_pendingScript;
+    bool m_scriptDue = false;
+    std::shared_ptr<CSpwAnimationAutomata> m_automaton;
+    CSpwAnimationAutomataState m_automatonState;
+    bool m_screenPositioned = false;
+    int32_t m_lastShownFrame = 0;
+    bool m_instance = false;
+    std::unique_ptr<SpwItemBlock> m_argBlock;
 };

@@ -90,7 +90,7 @@ public:
     CScene* GetCurScene() const { return m_curSceneValid ? m_curScene->second.get() : nullptr; }
     const std::map<std::string, std::unique_ptr<CScene>>& GetScenes() const { return m_scenes; }
     std::map<std::string, std::string>& GetSceneSoundNames() { return m_sceneSoundNames; }
-    std::map<std::string, SpwAnimState>& GetSavedAnimStates() { return m_savedAnimStates; }
+    std::map<std::string, SavedSpwState>& GetSavedAnimStates() { return m_savedAnimStates; }
     const std::vector<CItem*>& GetCarriedItems() const { return m_carriedItems; }
     const CAmbiance& GetAmbiance() const { return m_ambiance; }
     bool IsAmbianceStarted() const { return m_ambianceStarted; }
@@ -100,7 +100,7 @@ public:
 private:
     std::vector<CItem*> m_carriedItems;
     std::map<std::string, std::string> m_sceneSoundNames;
-    std::map<std::string, SpwAnimState> m_savedAnimStates;
+    std::map<std::string, SavedSpwState> m_savedAnimStates;
     CLevel* m_level = nullptr;
     std::map<std::string, std::unique_ptr<CScene>> m_scenes;
     std::map<std::string, std::unique_ptr<CScene>>::iterator m_curScene;

@@ -145,7 +145,7 @@ void CScene::UpdateItems(int32_t milliseconds)
             record->item->Update(milliseconds);
     }
     for (CSpwItem* item : m_spwItems)
-        if (item->GetContentKind() == CSpwItem::kMovie)
+        if (item->GetContentKind() == CSpwItem::kPlainSprite)
             item->Update(milliseconds);
     if (m_scriptId != -1)
         GetCore()->GetScriptManager().ScriptUpdate(
@@ -191,7 +191,7 @@ void CScene::DrawPanorama()
         for (auto item = m_3DItems.rbegin(); item != m_3DItems.rend(); ++item)
             (*item)->OnPaint();
         paintFarToNear(CSpwItem::kSpriteWorld);
-        paintFarToNear(CSpwItem::kMovie);
+        paintFarToNear(CSpwItem::kPlainSprite);
     } else {
         for (CSpwItem* item : m_spwItems)
             item->OnPrePaint();
@@ -200,7 +200,7 @@ void CScene::DrawPanorama()
         paintFarToNear(CSpwItem::kSpriteWorld);
         if (m_background)
             m_background->OnPaint();
-        paintFarToNear(CSpwItem::kMovie);
+        paintFarToNear(CSpwItem::kPlainSprite);
     }
     for (CItem* item : m_otherItems)
         item->OnPaint();

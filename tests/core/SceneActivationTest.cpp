@@ -113,7 +113,7 @@ TEST_F(ActiveLevelTest, AnimationStatesOfRecurringKeysAreRestored)
     EXPECT_FALSE(Scene("Warp_1")->PlayAnimSprite("fire", "Burn", 3));
     EXPECT_EQ(Scene("Warp_1")->StopAnimSprite("Smoke"), -1);
     EXPECT_FALSE(Scene("Warp_1")->PauseAnimSprite("Smoke", true));
-    m_hall->GetSavedAnimStates()["zz"] = SpwAnimState{"Old", 0, 0};
+    m_hall->GetSavedAnimStates()["zz"] = SavedSpwState{"Old", 0, 0};
     ASSERT_TRUE(m_core->SetCurScene("Warp_2"));
     const auto* torch = dynamic_cast<const CSpwItem*>(m_core->FindItem("Torch"));
     ASSERT_TRUE(torch);

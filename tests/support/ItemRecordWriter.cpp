@@ -56,3 +56,30 @@ std::vector<uint8_t> CItemRecordWriter::FixedViewData(const std::string& name, c
 {
     return CItemRecordWriter().String(name).String(pictureFile).String(sceneName).Data();
 }
+
+void CItemRecordWriter::SpwAnimationData(const SpwAnimation& a)
+{
+    String(a.name).U8(a.isDefault).U8(a.hasStart).U8(a.hasLoop).U8(a.hasEnd);
+    for (int32_t value : {a.startFirst, a.startLast, a.loopFirst, a.loopLast, a.loopCount, a.endFirst, a.endLast})
+        I32(value);
+    U8(a.notifyStart).U8(a.notifyLoop).U8(a.notifyEnd);
+    const SoundSet& set = a.sounds;
+    I32(set.volume).I32(set.pitch).I32(set.chance).F32(set.minDistance).F32(set.maxDistance).I32(set.delay);
+    I32(int32_t(set.sounds.size()));
+    for (const std::string& sound : set.sounds)
+        String(sound);
+    I32(int32_t(a.tics.size()));
+    for (const SpwTic& tic : a.tics)
+        String(tic.animation).I32(tic.chance).I32(tic.minInterval);
+}
+
+std::vector<uint8_t> CItemRecordWriter::SpwData(const Spw& item)
+{
+    CItemRecordWriter out;
+    out.String(item.name).String(item.file).I32(int32_t(item.animations.size()));
+    out.U8(item.clickable).I32(item.behaviour);
+    for (const SpwAnimation& animation : item.animations)
+        out.SpwAnimationData(animation);
+    out.String(item.initialAnimation);
+    return out.Data();
+}

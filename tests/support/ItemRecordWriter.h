@@ -37,6 +37,60 @@ public:
     static std::vector<uint8_t> FixedViewData(const std::string& name, const std::string& pictureFile,
                                               const std::string& sceneName);
 
+    // The sounds of one animation of a sprite-world item; a delay of -1 plays
+    // one sound per start of the animation, -2 plays them back to back.
+    struct SoundSet {
+        int32_t volume = 100;
+        int32_t pitch = 0;
+        int32_t chance = 100;
+        float minDistance = 1000.0f;
+        float maxDistance = 5000.0f;
+        int32_t delay = -1;
+        std::vector<std::string> sounds;
+    };
+    struct SpwTic {
+        // The code character of the item that plays it, a separator, then
+        // the animation's name: "b:Yawn".
+        std::string animation;
+        int32_t chance = 100;
+        int32_t minInterval = 0;
+    };
+    // Frame ranges are inclusive; loop count -1 loops endlessly; a loop last
+    // of -1 runs to the file's last frame.
+    struct SpwAnimation {
+        std::string name;
+        bool isDefault = false;
+        bool hasStart = false;
+        bool hasLoop = false;
+        bool hasEnd = false;
+        int32_t startFirst = 0;
+        int32_t startLast = 0;
+        int32_t loopFirst = 0;
+        int32_t loopLast = 0;
+        int32_t loopCount = -1;
+        int32_t endFirst = 0;
+        int32_t endLast = 0;
+        bool notifyStart = false;
+        bool notifyLoop = false;
+        bool notifyEnd = false;
+        SoundSet sounds;
+        std::vector<SpwTic> tics;
+    };
+    // A sprite-world item ("CSpwItem"): its file is a ".spw" sprite world or
+    // a plain sprite file; behaviour 1 takable, 2 examinable, 4 actionable,
+    // 8 talkable.
+    struct Spw {
+        std::string name;
+        std::string file;
+        bool clickable = false;
+        int32_t behaviour = 0;
+        std::vector<SpwAnimation> animations;
+        std::string initialAnimation;
+    };
+    static std::vector<uint8_t> SpwData(const Spw& item);
+
 private:
+    void SpwAnimationData(const SpwAnimation& animation);
+
     std::vector<uint8_t> m_bytes;
 };

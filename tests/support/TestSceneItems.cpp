@@ -78,11 +78,27 @@ void CreateSounds(const TestItemBlock& block)
     }
 }
 
+// Every sprite-world test item loops "Burn" over ten frames.
+CItem* MakeSpwItem(const std::string& name, const std::string& file)
+{
+    static SpwItemBlock animations = [] {
+        SpwItemBlock block;
+        SpwAnim& burn = block.animations["Burn"];
+        burn.hasLoop = true;
+        burn.loopLast = 9;
+        burn.loopCount = SpwAnim::kEndless;
+        return block;
+    }();
+    auto* item = new CRecorded<CSpwItem>(name, file);
+    item->SetAnimations(animations, 10);
+    return item;
+}
+
 CItem* MakeItem(const TestItemBlock& block, const std::string& name, CScene* scene)
 {
     switch (block.kind) {
     case CItem::kSpw:
-        return new CRecorded<CSpwItem>(name, block.file);
+        return MakeSpwItem(name, block.file);
     case CItem::kView:
         return new CRecorded<CViewItem>(name, ViewTarget{block.rotation, block.position, 0});
     case CItem::kWarp:

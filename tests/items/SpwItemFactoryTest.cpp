@@ -1,0 +1,154 @@
+#include "framework/ByteReader.h"
+#include "items/SpwItem.h"
+#include "items/WarpItem.h"
+#include "tests/items/ItemFixture.h"
+#include "tests/items/SpriteFixture.h"
+#include "tests/support/ItemRecordWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Writer = CItemRecordWriter;
+
+// A plain sprite of six frames.
+std::vector<uint8_t> SixFrames()
+{
+    CSpriteWriter writer = CSpriteWriter::Sprite();
+    for (int i = 0; i < 6; ++i)
+        writer.AddFrame(HoledImage(4, 4, 0xFF000000u + uint32_t(i)));
+    return writer.Build();
+}
+
+Writer::Spw Torch()
+{
+    Writer::SpwAnimation burn;
+    burn.name = "Burn";
+    burn.hasStart = true;
+    burn.startFirst = 0;
+    burn.startLast = 1;
+    burn.hasLoop = true;
+    burn.loopFirst = 2;
+    burn.loopLast = -1;
+    burn.loopCount = -1;
+    burn.sounds.delay = 2;
+    burn.sounds.sounds = {"fire.wav", "crackle.wav"};
+    burn.tics = {{"c:Flare", 50, 3000}};
+    Writer::SpwAnimation flare;
+    flare.name = "Flare";
+    flare.hasEnd = true;
+    flare.endFirst = 9;
+    flare.endLast = 40;
+    return {"Torch", "abxc.spr", true, 2, {burn, flare}, "Burn"};
+}
+
+class SpwItemFactoryTest : public SpriteTest {
+protected:
+    SpwItemFactoryTest() { Start(CPixelFormat::kX8R8G8B8); }
+
+    std::unique_ptr<ItemBlock> Load(const std::vector<uint8_t>& data)
+    {
+        CByteReader in(data);
+        std::unique_ptr<ItemBlock> block;
+        EXPECT_TRUE(CSpwItem::Loader(in, block));
+        EXPECT_EQ(in.Remaining(), 0u);
+        return block;
+    }
+
+    CFakeScene m_scene{CItemScene::kPanorama, -1};
+    CWarpItem m_background{"Warp"};
+};
+
+TEST_F(SpwItemFactoryTest, LoaderReadsTheRecordWrittenForTheSampleData)
+{
+    const std::unique_ptr<ItemBlock> block = Load(Writer::SpwData(Torch()));
+    const auto& data = dynamic_cast<const SpwItemBlock&>(*block);
+    EXPECT_EQ(data.itemName, "Torch");
+    EXPECT_EQ(data.file, "abxc.spr");
+    EXPECT_TRUE(data.clickable);
+    EXPECT_EQ(data.behaviour, 2);
+    EXPECT_EQ(data.initialAnimation, "Burn");
+    ASSERT_EQ(data.animations.size(), 2u);
+    const SpwAnim& burn = data.animations.at("Burn");
+    EXPECT_TRUE(burn.hasStart && burn.hasLoop && !burn.hasEnd);
+    EXPECT_EQ(burn.loopLast, -1);
+    EXPECT_EQ(burn.soundSet->GetSounds().size(), 2u);
+    EXPECT_EQ(burn.soundSet->GetDelay(), 2);
+    ASSERT_EQ(data.tics.size(), 1u);
+    EXPECT_EQ(data.tics[0].owner, "Burn");
+    EXPECT_EQ(data.tics[0].Animation(), "Flare");
+    EXPECT_EQ(data.tics[0].Code(), 'c');
+    EXPECT_EQ(data.tics[0].lastStart, -1);
+}
+
+TEST_F(SpwItemFactoryTest, TruncatedOrLyingRecordsAreRefused)
+{
+    const std::vector<uint8_t> good = Writer::SpwData(Torch());
+    for (size_t cut = 0; cut < good.size(); cut += 7) {
+        const std::vector<uint8_t> bytes(good.begin(), good.begin() + long(cut));
+        CByteReader in(bytes);
+        std::unique_ptr<ItemBlock> block;
+        EXPECT_FALSE(CSpwItem::Loader(in, block)) << cut;
+        EXPECT_FALSE(block) << cut;
+    }
+    Writer::Spw lying = Torch();
+    lying.animations.clear();
+    std::vector<uint8_t> bytes = Writer::SpwData(lying);
+    bytes[4 + 5 + 4 + 8] = 0xFF;  // the animation count's high byte
+    CByteReader in(bytes);
+    std::unique_ptr<ItemBlock> block;
+    EXPECT_FALSE(CSpwItem::Loader(in, block));
+}
+
+TEST_F(SpwItemFactoryTest, CreaterMakesTheItemWithItsFrameClockAndRanges)
+{
+    WriteData("abxc.spr", SixFrames());
+    std::unique_ptr<ItemBlock> block = Load(Writer::SpwData(Torch()));
+    EXPECT_EQ(CSpwItem::Creater(block.get(), &m_scene), nullptr);  // no background yet
+    m_scene.SetBackgroundItem(&m_background);
+    ASSERT_TRUE(CSpwItem::SetFPS(10));
+    std::unique_ptr<CItem> made(CSpwItem::Creater(block.get(), &m_scene));
+    CSpwItem::SetFPS(CSpwItem::kDefaultFps);
+    auto* item = dynamic_cast<CSpwItem*>(made.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetName(), "Torch");
+    EXPECT_EQ(item->GetContentKind(), CSpwItem::kPlainSprite);
+    EXPECT_EQ(item->GetFrameCount(), 6);
+    EXPECT_EQ(item->GetFrameDuration(), 100);
+    EXPECT_EQ(item->GetCurrentAnim(), "Burn");
+    EXPECT_EQ(item->GetCurrentAnimation()->phase, SpwAnim::kStart);
+    const auto& data = dynamic_cast<const SpwItemBlock&>(*block);
+    EXPECT_EQ(data.animations.at("Burn").loopLast, 5);
+    EXPECT_EQ(data.animations.at("Flare").endFirst, 5);
+    EXPECT_EQ(data.animations.at("Flare").endLast, 5);
+    EXPECT_TRUE(item->IsNotifying());
+    EXPECT_NE(item->GetAnimSoundParams("Burn"), nullptr);
+    EXPECT_EQ(item->GetAnimSoundParams("Smoke"), nullptr);
+    made.reset();
+    CSpwItem::Destroyer(block, &m_scene);
+}
+
+TEST_F(SpwItemFactoryTest, MissingOrEmptyFilesFailCreation)
+{
+    m_scene.SetBackgroundItem(&m_background);
+    Writer::Spw torch = Torch();
+    torch.file = "missing.spr";
+    std::unique_ptr<ItemBlock> block = Load(Writer::SpwData(torch));
+    EXPECT_EQ(CSpwItem::Creater(block.get(), &m_scene), nullptr);
+    torch.file = "";
+    block = Load(Writer::SpwData(torch));
+    EXPECT_EQ(CSpwItem::Creater(block.get(), &m_scene), nullptr);
+}
+
+TEST_F(SpwItemFactoryTest, SpriteWorldByExtensionInAnyCase)
+{
+    const std::pair<const char*, int32_t> kCases[] = {{"a\\b.SPW", CSpwItem::kSpriteWorld},
+                                                      {"a.spw", CSpwItem::kSpriteWorld},
+                                                      {"a.Spw", CSpwItem::kSpriteWorld},
+                                                      {"a.spr", CSpwItem::kPlainSprite},
+                                                      {"spw", CSpwItem::kPlainSprite}};
+    for (const auto& [file, kind] : kCases)
+        EXPECT_EQ(CSpwItem("x", file).GetContentKind(), kind) << file;
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include "core/level/Decor.h"
+#include "core/level/Scene.h"
+#include "framework/ByteReader.h"
+#include "items/SpwItem.h"
+#include "items/TicTable.h"
+#include "platform/Random.h"
+#include "tests/items/ItemFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t kFrame = 66;
+
+// A scene script that writes down every animation notification as
+// "item anim start loop end;" with 1 and 0.
+const char* const kRoomScript =
+    "ROOM = {}\n"
+    "notes = \"\"\n"
+    "function Bit(value) if value == nil or value == 0 then return \"0\" end return \"1\" end\n"
+    "function ROOM.SpriteAnimNotify(item, anim, s, l, e)\n"
+    "  notes = notes .. item .. \" \" .. anim .. \" \" .. Bit(s) .. Bit(l) .. Bit(e) .. \";\"\n"
+    "end\n"
+    "function ROOM.ActionNotify(name, action, a, b)\n"
+    "  notes = notes .. action .. \" \" .. name .. \";\"\n"
+    "end\n";
+
+SpwAnim Anim(bool start, bool loop, bool end, int32_t loopCount, bool notify = false)
+{
+    SpwAnim anim;
+    anim.hasStart = start;
+    anim.startFirst = 0;
+    anim.startLast = 1;
+    anim.hasLoop = loop;
+    anim.loopFirst = 2;
+    anim.loopLast = 3;
+    anim.loopCount = loopCount;
+    anim.hasEnd = end;
+    anim.endFirst = 4;
+    anim.endLast = 5;
+    anim.notifyStart = anim.notifyLoop = anim.notifyEnd = notify;
+    return anim;
+}
+
+class SpwItemTest : public ItemTest {
+protected:
+    SpwItemTest()
+    {
+        AddScript("Scp\\Room.scp", kRoomScript);
+        m_scriptId = LoadScript("Scp\\Room.scp");
+        CSpwItem::SetFPS(CSpwItem::kDefaultFps);
+        CTicTable::Get().Clear();
+        CTicTable::Get().SetStartAllowed(true);
+    }
+
+    // An item over a file of 8 frames, its clock started at time 0.
+    CSpwItem& Item(const std::string& file = "Anim\\abxc.spw")
+    {
+        m_item = std::make_unique<CSpwItem>("Torch", file);
+        m_item->SetScriptId(m_scriptId);
+        m_item->SetAnimations(m_block, 8);
+        return *m_item;
+    }
+
+    // Frame and phase after each of the updates, one frame duration apart.
+    std::string Run(int32_t updates)
+    {
+        std::string trace;
+        for (int32_t i = 0; i < updates; ++i) {
+            m_item->Update(m_time);
+            m_time += kFrame;
+            const SpwAnim* anim = m_item->GetCurrentAnimation();
+            trace += anim ? std::to_string(anim->currentFrame) + "/" + std::to_string(anim->phase) + " " : "- ";
+        }
+        return trace;
+    }
+
+    int32_t m_scriptId = -1;
+    int32_t m_time = 0;
+    SpwItemBlock m_block;
+    std::unique_ptr<CSpwItem> m_item;
+};
+
+// ---- Playing animations ----------------------------------------------------------
+
+struct Parts {
+    bool start, loop, end;
+    int32_t loopCount;
+    bool notify;
+};
+
+struct Scenario {
+    const char* what;
+    Parts parts;
+    int32_t updates;
+    const char* trace;
+    const char* notes;
+};
+
+TEST_F(SpwItemTest, AnimationScenarios)
+{
+    const Scenario kCases[] = {
+        {"start, loop 3, end", {true, true, true, 3, false}, 12,
+         "0/1 0/1 1/1 2/2 3/2 2/2 3/2 2/2 3/2 4/3 5/3 - ", ""},
+        {"loop 3 with notifications", {false, true, false, 3, true}, 9,
+         "2/2 2/2 3/2 2/2 3/2 2/2 3/2 - - ", "Torch Walk 010;Torch Walk 010;"},
+        {"endless loop", {false, true, false, -1, true}, 8, "2/2 2/2 3/2 2/2 3/2 2/2 3/2 2/2 ",
+         "Torch Walk 010;Torch Walk 010;Torch Walk 010;"},
+        {"end part only, notified", {false, false, true, 0, true}, 5, "4/3 4/3 5/3 - - ", "Torch Walk 001;"},
+        {"no part", {false, false, false, 0, false}, 2, "0/0 0/0 ", ""},
+        {"loop count 0 ends after one pass", {false, true, true, 0, false}, 6, "2/2 2/2 3/2 4/3 5/3 - ", ""},
+    };
+    for (const Scenario& c : kCases) {
+        m_block.animations.clear();
+        m_block.animations["Walk"] =
+            Anim(c.parts.start, c.parts.loop, c.parts.end, c.parts.loopCount, c.parts.notify);
+        Item();
+        m_time = 0;
+        AddScript("Scp\\Room.scp", kRoomScript);
+        m_item->PlayAnim("Walk", -1, true);
+        lua_State* L = m_core->GetScriptManager().GetLuaState();
+        lua_pushstring(L, "");
+        lua_setglobal(L, "notes");
+        EXPECT_EQ(Run(c.updates), c.trace) << c.what;
+        EXPECT_EQ(Global("notes"), c.notes) << c.what;
+    }
+}
+
+TEST_F(SpwItemTest, EndFallsBackToTheFirstDefaultAnimation)
+{
+    m_block.animations["Walk"] = Anim(false, false, true, 0);
+    m_block.animations["Idle"] = Anim(false, true, false, -1);
+    m_block.animations["Idle"].isDefault = true;
+    Item().PlayAnim("Walk", -1, true);
+    Run(4);
+    EXPECT_EQ(m_item->GetCurrentAnim(), "Idle");
+}
+
+TEST_F(SpwItemTest, StartFrameIsTriedAgainstTheFirstPartOnly)
+{
+    m_block.animations["Walk"] = Anim(true, true, false, -1);
+    Item();
+    EXPECT_TRUE(m_item->PlayAnim("Walk", 3, true));
+    EXPECT_EQ(m_item->GetCurrentAnimation()->currentFrame, 0);
+    EXPECT_TRUE(m_item->PlayAnim("Walk", 1, true));
+    EXPECT_EQ(m_item->GetCurrentAnimation()->currentFrame, 1);
+    EXPECT_FALSE(m_item->PlayAnim("Run", -1, true));
+    EXPECT_EQ(m_item->GetCurrentAnimation(), nullptr);
+}
+
+TEST_F(SpwItemTest, StopAnimNotifiesStartLoopEndInOrder)
+{
+    m_block.animations["Walk"] = Anim(false, false, true, 0, true);
+    Item().PlayAnim("Walk", -1, true);
+    Run(3);
+    EXPECT_EQ(m_item->GetCurrentAnimFrame(), 1);
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    lua_pushstring(L, "");
+    lua_setglobal(L, "notes");
+    EXPECT_EQ(m_item->StopAnim(), 1);
+    EXPECT_EQ(Global("notes"), "Torch Walk 100;Torch Walk 010;Torch Walk 001;");
+    EXPECT_EQ(m_item->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(m_item->StopAnimSilently(), 0);
+}
+
+TEST_F(SpwItemTest, SeveralFramesInOneUpdateAndTheStartAllowedFlag)
+{
+    m_block.animations["Walk"] = Anim(false, true, false, -1);
+    m_block.animations["Walk"].loopLast = 7;
+    Item().PlayAnim("Walk", -1, true);
+    m_item->Update(0);
+    m_item->Update(66);
+    EXPECT_EQ(m_item->GetCurrentAnimation()->currentFrame, 2);
+    m_item->Update(266);
+    EXPECT_EQ(m_item->GetCurrentAnimation()->currentFrame, 5);
+    EXPECT_TRUE(CTicTable::Get().IsStartAllowed());
+}
+
+TEST_F(SpwItemTest, FrameRateOutsideOneTo127IsRefused)
+{
+    struct Case {
+        int32_t fps;
+        bool taken;
+        int32_t duration;
+    };
+    const Case kCases[] = {{15, true, 66}, {10, true, 100}, {0, false, 100}, {128, false, 100},
+                           {256 + 20, true, 50}, {-1, false, 50}, {127, true, 7}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(CSpwItem::SetFPS(c.fps), c.taken) << c.fps;
+        EXPECT_EQ(CSpwItem::FrameDurationOf(CSpwItem::GetFPS()), c.duration) << c.fps;
+    }
+    CSpwItem::SetFPS(CSpwItem::kDefaultFps);
+}
+
+TEST_F(SpwItemTest, SetAnimPhaseAndFrame)
+{
+    m_block.animations["Walk"] = Anim(true, true, true, 2);
+    Item();
+    EXPECT_EQ(m_item->SetAnimPhase("Walk", 2), 0);
+    const SpwAnim& walk = m_block.animations["Walk"];
+    EXPECT_TRUE(!walk.hasStart && walk.hasLoop && !walk.hasEnd);
+    EXPECT_EQ(m_item->SetAnimPhase("Nothing", 1), 0);
+    EXPECT_TRUE(m_item->SetAnimFrame("Walk", 7));
+    EXPECT_FALSE(m_item->SetAnimFrame("Walk", 8));
+    EXPECT_FALSE(m_item->SetAnimFrame("Walk", -1));
+    EXPECT_EQ(m_item->GetPhaseFrame("Walk", 3), 4);
+    EXPECT_EQ(m_item->GetPhaseFrame("Nothing", 3), 0);
+}
+
+// ---- Saved states ------------------------------------------------------------------
+
+TEST_F(SpwItemTest, SaveAndRestoreThroughTheDecor)
+{
+    CDecor decor;
+    m_block.animations["Walk"] = Anim(true, true, true, 3);
+    Item().PlayAnim("Walk", -1, true);
+    Run(5);
+    ASSERT_EQ(m_item->GetCurrentAnimation()->phase, 2);
+    m_item->SaveAnimState(decor);
+    const SavedSpwState saved = decor.GetSavedAnimStates().at("abc");
+    EXPECT_EQ(saved.animation, "Walk");
+    EXPECT_EQ(saved.phase, 2);
+    EXPECT_EQ(saved.frameOffset, 1);
+    m_item->StopAnimSilently();
+    ASSERT_TRUE(m_item->RestoreAnimState(decor));
+    EXPECT_EQ(m_item->GetCurrentAnimation()->currentFrame, 3);
+
+    struct Case {
+        const char* what;
+        SavedSpwState state;
+        bool restored;
+    };
+    const Case kCases[] = {
+        {"past its part", {"Walk", 2, 0, 2, true, ""}, false},
+        {"before its part", {"Walk", -1, 0, 3, true, ""}, false},
+        {"unknown phase", {"Walk", 0, 0, 7, true, ""}, false},
+        {"unknown animation", {"Run", 0, 0, 2, true, ""}, false},
+        {"phase 0 past the file", {"Walk", 8, 0, 0, true, ""}, false},
+        {"end part", {"Walk", 1, 0, 3, true, ""}, true},
+    };
+    for (const Case& c : kCases) {
+        decor.GetSavedAnimStates()["abc"] = c.state;
+        EXPECT_EQ(m_item->RestoreAnimState(decor), c.restored) << c.what;
+    }
+    EXPECT_NE(Log().find("Erreur( CSpwItem \\ RestoreAnimState ):Etat invalide (Walk 4) !"), std::string::npos);
+}
+
+}  // namespace
