@@ -691,9 +691,9 @@ void CGLRenderDevice::ApplyVertexInput()
         attribute(kAttribPosition, 4, GL_FLOAT, GL_FALSE, 16);
     } else if (position != 0) {
         attribute(kAttribPosition, 3, GL_FLOAT, GL_FALSE, 12);
-        // Blend weights and matrix indices: XYZB1 .. XYZB4 hold 1 .. 4 words.
+        // Blend weights and matrix indices: XYZB1 .. XYZB5 hold 1 .. 5 words.
         if (position >= D3DFVF_XYZB1)
-            offset += (position - D3DFVF_XYZ) / 2 * 4;
+            offset += (position - 4) / 2 * 4;
     }
     if (fvf & D3DFVF_NORMAL)
         attribute(kAttribNormal, 3, GL_FLOAT, GL_FALSE, 12);

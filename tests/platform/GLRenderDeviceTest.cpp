@@ -182,6 +182,21 @@ TEST_F(GLRenderDevice, TargetsWithoutAlphaBlendWithDestinationAlphaOne)
     EXPECT_EQ(BackPixel(1, 1), 0xFF00FF00u);
 }
 
+TEST_F(GLRenderDevice, BlendWeightsAreSkippedToFindTheColour)
+{
+    struct SBlendedVertex {
+        float x, y, z, weight;
+        uint32_t indices;
+        uint32_t color;
+    };
+    constexpr uint32_t kFvf = D3DFVF_XYZB2 | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_DIFFUSE;
+    const uint32_t red = 0xFFFF0000;
+    Draw<SBlendedVertex>({{0, 0, 0, 0.5f, 0x01020304, red}, {4, 0, 0, 0.5f, 0x01020304, red},
+                          {0, 4, 0, 0.5f, 0x01020304, red}, {4, 4, 0, 0.5f, 0x01020304, red}},
+                         kFvf, D3DPT_TRIANGLESTRIP, 2);
+    EXPECT_EQ(BackPixel(1, 1), red);
+}
+
 TEST_F(GLRenderDevice, TexturesAreSampledTopRowFirst)
 {
     auto texture = MakeTexture(2, 2, CPixelFormat::kA8R8G8B8, 1);
