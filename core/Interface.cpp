@@ -89,8 +89,12 @@ void CInterface::Release()
     delete m_hintWidget;
     m_hintWidget = nullptr;
     m_hintDue = false;
+    if (s_messageBoxPage == this)
+        s_messageBoxPage = nullptr;
     if (!m_messageBoxKept) {
-        CMsgBox::Destroy();
+        // A box open over another page stays: that page's root holds it.
+        if (!s_messageBoxPage)
+            CMsgBox::Destroy();
         m_messageBoxShown = false;
     }
     if (m_dragged) {
@@ -549,12 +553,16 @@ void CInterface::ShowMessageTBox(int32_t owner, int32_t buttons, const char* tex
     OpenMessageBox();
 }
 
+// The one box stands over one page at a time.
 void CInterface::OpenMessageBox()
 {
     m_messageBoxKept = false;
     CWidgetContainer* box = CMsgBox::GetRootWidget();
     if (!box)
         return;
+    if (s_messageBoxPage && s_messageBoxPage != this)
+        s_messageBoxPage->CloseMessageBox();
+    s_messageBoxPage = this;
     if (m_root) {
         m_root->RemoveChild(box);
         m_root->AddChild(box, false);
@@ -571,6 +579,8 @@ void CInterface::OpenMessageBox()
 void CInterface::CloseMessageBox()
 {
     m_messageBoxShown = false;
+    if (s_messageBoxPage == this)
+        s_messageBoxPage = nullptr;
     if (CWidget* box = m_messageBoxWidget) {
         box->SetVisible(false);
         box->Enable(false);

@@ -187,4 +187,6 @@ protected:
     static inline CWidget* s_leftPressed = nullptr;
     static inline CWidget* s_rightPressed = nullptr;
     static inline size_t s_nextItemName = 0;
+    // The page the shared message box stands over.
+    static inline CInterface* s_messageBoxPage = nullptr;
 };

@@ -367,6 +367,21 @@ TEST_F(InterfaceTest, MessageBoxSurvivesTheReleaseOfAPageThatKeepsIt)
     EXPECT_FALSE(m_page->IsMessageBoxShown());
 }
 
+TEST_F(InterfaceTest, MessageBoxStandsOverOnePageAtATime)
+{
+    CInterface other(640, 480);
+    ASSERT_TRUE(other.Create(""));
+    m_page->ShowMessageTBox(1, 0, "First", 0.65f, 0.2f, nullptr, 0, 0);
+    other.ShowMessageTBox(1, 0, "Second", 0.65f, 0.2f, nullptr, 0, 0);
+    EXPECT_FALSE(m_page->IsMessageBoxShown());
+    EXPECT_TRUE(m_page->GetRoot()->GetChildren().empty());
+    EXPECT_TRUE(other.IsMessageBoxShown());
+    m_page->Release();
+    EXPECT_NE(CMsgBox::GetRootWidget(), nullptr) << "the box over the other page survives";
+    other.Release();
+    EXPECT_EQ(CMsgBox::GetRootWidget(), nullptr);
+}
+
 // ---- With a current scene ----------------------------------------------------
 
 // A core in developer mode with the level "Level1" current at decor "Hall",
