@@ -3,6 +3,7 @@
 #include "core/InputRecorder.h"
 #include "core/Interface.h"
 #include "core/SaveManager.h"
+#include "framework/Keyboard.h"
 #include "framework/Log.h"
 #include "items/FixedViewItem.h"
 #include "items/Item.h"
@@ -429,8 +430,11 @@ void CCore::WriteBackScreenDepth()
 
 void CCore::Release()
 {
-    // No frame may run on a core that is coming down.
+    // No frame may run on a core that is coming down, and no key may end
+    // the program through it.
     m_task.Stop();
+    GetKeyboard().SetKeyUpCallback(nullptr);
+    EndTransition();
     m_musicManager.reset();
     if (m_videoItem) {
         m_videoItem->Stop();

@@ -41,6 +41,7 @@ class CSaveManager;
 class CScene;
 class CScreen;
 class CScriptOwner;
+class CSprItem;
 class CSoundManagerEx;
 class CTgaItem;
 class CTransition;
@@ -306,6 +307,52 @@ public:
     bool IsResetFocusRequested() const { return m_resetFocus; }
     void SetResetFocus(bool reset) { m_resetFocus = reset; }
 
+    // ---- Deferred command queue --------------------------------------------
+    // Kinds of queued command, in the order of their numbers.
+    enum Command : int32_t {
+        kOpenScreen,
+        kCloseScreen,
+        kPlayVideo,
+        kStopVideo,
+        kLoadLevel,
+        kSetStateLevel,
+        kDestroyLevel,
+        kDestroyAllLevels,
+        kResetDisplay,
+    };
+    struct QueuedCommand {
+        Command type;
+        std::vector<std::string> arguments;
+    };
+    // Runs the queued commands from the stored position; commands queued
+    // meanwhile run too. A movie start ends the pass for this frame.
+    void RunCommandQueue();
+    const std::vector<QueuedCommand>& GetQueuedCommands() const { return m_commands; }
+    size_t GetQueuePosition() const { return m_commandPosition; }
+    // Queues a movie: width or height -1 take the screen's; only the red,
+    // green and blue bytes of the colour are kept.
+    bool PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height, const char* subtitleFile,
+                   uint32_t colour);
+    void StopVideo();
+    CVideoItem* GetVideoItem() const { return m_videoItem; }
+    // Builds the engine menu screen "Menu" from "scp\BUILDMENU.scp".
+    bool BuildMenu();
+    CMenu* GetMenu() const { return m_menu.get(); }
+    bool IsScreenMode() const { return m_screenMode; }
+    bool IsScreenSuspended() const { return m_screenSuspended; }
+    bool IsMenuMode() const { return m_menuMode; }
+    void SetMenuMode(bool on) { m_menuMode = on; }
+    bool IsRestoreWarpStatePending() const { return m_restoreWarpState; }
+    bool IsSceneChangeRequested() const { return m_sceneChangeRequested; }
+    bool IsCameraChangeRequested() const { return m_cameraRequested; }
+    const std::string& GetRequestedDecor() const { return m_requestedDecor; }
+    const std::string& GetRequestedScene() const { return m_requestedScene; }
+    const std::string& GetRequestedView() const { return m_requestedView; }
+    // The game asks the next scene change to put the stored camera back.
+    void SetRestoreOrientation(bool on) { m_restoreOrientation = on; }
+    bool IsZoneTransitionPending() const { return m_zoneTransitionPending; }
+    int32_t GetZoneTransitionState() const { return m_zoneTransitionState; }
+
     // ---- Movies and transitions --------------------------------------------
     void SetSubtitleBaseTime(float time) { m_subtitleBaseTime = time; }
     float GetSubtitleBaseTime() const { return m_subtitleBaseTime; }
@@ -313,7 +360,10 @@ public:
     bool IsAmbianceDuringVideo() const { return m_ambianceDuringVideo; }
     bool IsVideoPlaying() const { return m_videoActive; }
     void StartTransition(int32_t id);
+    void EndTransition();
     bool IsTransitionRunning() const { return m_transition != nullptr; }
+    void SetStateTransition(int32_t value);
+    CTransition* GetTransition() const { return m_transition; }
     // The coming frames not to present.
     void SkipFlips(int32_t count) { m_skipFlips = count; }
     int32_t GetSkipFlips() const { return m_skipFlips; }
@@ -327,6 +377,13 @@ public:
     void HandleRecorderKeys();
     // Play time in milliseconds, as the frame's steps get it.
     uint32_t GetTime() const { return static_cast<uint32_t>(m_playTimeMs); }
+    float GetFramesPerSecond() const { return m_framesPerSecond; }
+    // Pictures shown since the core was made.
+    uint32_t GetPresentedFrames() const { return m_presentedFrames; }
+    // The pointer drives a centred panorama view this frame.
+    bool IsPointerCentred() const { return m_pointerCentred; }
+    bool IsWaitingForDisc() const { return m_waitingForDisc; }
+    void SetScriptsPaused(bool paused) { m_scriptsPaused = paused; }
     // Ends the game: the main loop gets WM_QUIT.
     void ExitGame();
     float GetCursorX() const { return m_cursorX; }
@@ -340,8 +397,25 @@ public:
     bool AllocTabCursor();
     void FreeTabCursor();
     bool SetCurCursor(int32_t index);
-    // The sprite of the current cursor; none without a cursor table.
+    int32_t GetCurCursor() const { return m_currentCursor; }
+    // The sprite of the current cursor (of the menu cursor in menu-cursor
+    // mode); none without one.
     CItem* GetCurCursorItem() const;
+    // The sprite of a cursor slot; none for a free or unknown slot.
+    CSprItem* GetCursorSprite(int32_t index) const;
+    void SetMenuCursor(int32_t index) { m_menuCursor = index; }
+    void SetMenuCursorMode(bool on) { m_menuCursorMode = on; }
+    // The cursor scratch surface for a sprite of that size: 16, 32, 64, 128
+    // or 256 pixels square.
+    Ondrel::CDirectDrawSurface& GetCursorSurface(int32_t size);
+    bool IsCursorShownLatch() const { return m_cursorShown; }
+    // An item drawn with the cursor, offset in screen fractions.
+    void AttachToCursor(CItem* item, float x, float y);
+    void DetachFromCursor() { AttachToCursor(nullptr, 0.0f, 0.0f); }
+    void SetCursorItemOrder(bool cursorAbove, bool alwaysDrawn);
+    void SetKeepCursorOnScreen(bool keep) { m_keepCursorOnScreen = keep; }
+    // Makes an interface current and tells it whether the cursor shows.
+    void SetInterface(CInterface* interface);
     // Mouse-button bytes (0 left, 1 right, 2 middle) of this frame and of the
     // previous one, written by the game's BeginFrame.
     std::array<uint8_t, 8>& GetMouseButtons() { return m_mouseButtons; }
@@ -400,6 +474,28 @@ protected:
     void ReleaseFrameSurfaces();
     // The display reset: device-dependent resources released and rebuilt.
     void ResetDisplay();
+    void ReleaseScreenSurfaces();
+    void RestoreScreenSurfaces();
+
+    // ---- Frame steps (CoreFrame.cpp, CoreQueue.cpp, CoreWindow.cpp) --------
+    // Stores the play time in milliseconds and gives it.
+    int32_t StorePlayTime();
+    void Queue(Command type, std::vector<std::string> arguments = {});
+    // False when the command ends the queue's pass.
+    bool RunCommand(const QueuedCommand& command);
+    void RunOpenScreen(const std::string& address);
+    void RunPlayVideo(const std::vector<std::string>& arguments);
+    bool StartVideoItem(const std::vector<std::string>& arguments);
+    void RunStopVideo();
+    void RestoreCenterView(CScriptOwner* screen);
+    void DeleteScreen(CScriptOwner* screen);
+    void ApplySceneChange();
+    void ApplyCamera();
+    void PlaceCursor(CSprItem* sprite, bool current, float& x, float& y);
+    void PaintCursor(CSprItem* sprite, bool current);
+    bool CursorDrawable() const;
+    void KeepCursorOnScreen(CSprItem* sprite, float& x, float& y);
+    bool PromptForDisc(int32_t disc);
 
     // ---- Singleton ---------------------------------------------------------
     static inline CCore* s_instance = nullptr;
@@ -465,6 +561,7 @@ protected:
     int32_t m_quality = 2;
 
     // ---- Discs -------------------------------------------------------------
+    static inline bool s_discPrompting = false;
     bool m_waitingForDisc = false;
     int32_t m_wantedDisc = 0;
     int32_t m_foundDisc = -1;
@@ -473,6 +570,15 @@ protected:
     CTimer m_playClock;
     int32_t m_playTimeMs = 0;
     float m_framesPerSecond = 60.0f;
+    // Started on the first frame; measures one frame.
+    CTimer m_frameTimer;
+    bool m_frameTimerStarted = false;
+    uint32_t m_presentedFrames = 0;
+
+    // ---- Deferred command queue --------------------------------------------
+    std::vector<QueuedCommand> m_commands;
+    size_t m_commandPosition = 0;
+    bool m_openingScreen = false;
 
     // ---- Cursor ------------------------------------------------------------
     CInputSwitch m_inputSwitch;
@@ -485,12 +591,19 @@ protected:
     CItem* m_cursorItem = nullptr;
     float m_cursorItemX = 0.0f;
     float m_cursorItemY = 0.0f;
-    bool m_cursorItemDrawFirst = false;
-    bool m_cursorItemDrawLast = false;
+    bool m_cursorAboveItem = false;
+    bool m_cursorItemAlwaysDrawn = false;
     float m_cursorX = 0.0f;
     float m_cursorY = 0.0f;
     bool m_keepCursorOnScreen = true;
     bool m_cursorShown = true;
+    bool m_pointerCentred = false;
+    struct CursorEntry {
+        CSprItem* sprite = nullptr;
+        std::string file;
+    };
+    std::vector<CursorEntry> m_cursors;
+    CSprItem* m_lastDrawnCursor = nullptr;
 
     // ---- Focus -------------------------------------------------------------
     std::string m_lastFocusTag;
@@ -542,6 +655,7 @@ protected:
 
     // ---- Zone transition, scene and camera requests ------------------------
     bool m_zoneTransitionPending = false;
+    int32_t m_zoneTransitionState = 0;
     std::string m_zoneTransitionVideo;
     std::string m_zoneTransitionFirstView;
     std::string m_zoneTransitionDecor;

@@ -120,6 +120,8 @@ public:
 
     CWidgetContainer* GetRoot() const { return m_root; }
     CWidget* GetHoveredWidget() const { return m_hovered; }
+    // A screen or a cursor change starts the pointer's hover afresh.
+    void ForgetHoveredWidget() { m_hovered = nullptr; }
     CWidget* GetDraggedWidget() const { return m_dragged; }
     const std::vector<CItem*>& GetItems() const { return m_items; }
     void SetItemLimit(uint32_t limit) { m_itemLimit = limit; }

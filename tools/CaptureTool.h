@@ -24,6 +24,11 @@ public:
     void SyncDialogSound(bool) {}
     void HandlePresetKeys() {}
     bool IsRecording() const { return false; }
+    // The frame's overlay and capture, and the scene changes it follows.
+    void DrawOverlay() {}
+    void Update(bool) {}
+    void LoadCameraPresets(const char*, const char*, const char*, const char*) {}
+    void OnSceneChange(const char*, const char*, const char*) {}
     bool HidesCursor() const { return false; }
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }

@@ -26,3 +26,16 @@ void CMsgBox::Destroy()
     delete s_root;
     s_root = nullptr;
 }
+
+void CMsgBox::Update(int32_t milliseconds)
+{
+    if (s_root)
+        s_root->Update(milliseconds);
+}
+
+// The open box is drawn by the page that shows it.
+void CMsgBox::Draw() {}
+
+void CMsgBox::ReleaseResources() {}
+
+void CMsgBox::RestoreResources() {}

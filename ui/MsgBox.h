@@ -24,6 +24,12 @@ public:
     static CWidgetContainer* GetRootWidget() { return s_root; }
     // Deletes the box's widgets.
     static void Destroy();
+    // The core's mode frame updates and draws the box every frame, and the
+    // display reset releases and restores its device resources.
+    static void Update(int32_t milliseconds);
+    static void Draw();
+    static void ReleaseResources();
+    static void RestoreResources();
 
     // The sprite file drawn behind every message box.
     static void SetBackgroundSprite(std::string file) { s_backgroundSprite = std::move(file); }

@@ -12,4 +12,7 @@ public:
     bool PlayAnimSprite(const char*, const char*, int32_t) override { return false; }
     int32_t StopAnimSprite(const char*) override { return 0; }
     bool PauseAnimSprite(const char*, bool) override { return false; }
+    // Pause and resume a sound of the screen's own sound manager.
+    void PauseSound(const char*) {}
+    void ResumeSound(const char*) {}
 };

@@ -210,7 +210,8 @@ TEST_F(CoreServicesTest, ReInitStartsTheCaptureToolAtTheScreenSize)
 
 TEST_F(CoreServicesTest, NotifySelectsTheCursorOnlyForSetCursor)
 {
-    EXPECT_TRUE(m_core.Notify(nullptr, "", "SetCursor", "", 3));
+    // Slot 3 holds no sprite: the selection is refused.
+    EXPECT_FALSE(m_core.Notify(nullptr, "", "SetCursor", "", 3));
     EXPECT_TRUE(m_core.Notify(nullptr, "", "setcursor", "", 5));
     EXPECT_TRUE(m_core.Notify(nullptr, "", "Clic", "", 0));
 }

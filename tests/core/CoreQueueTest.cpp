@@ -1,0 +1,211 @@
+#include "tests/core/FrameFixture.h"
+
+#include "core/level/Decor.h"
+#include "core/level/Level.h"
+#include "core/level/Scene.h"
+#include "sound/VideoItem.h"
+#include "tests/support/LevelFileWriter.h"
+#include "ui/Screen.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <string>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+// A screen that tells when it goes; its Create answers as asked.
+class CTestScreen : public CScreen {
+public:
+    CTestScreen(bool creates, bool& deleted) : m_creates(creates), m_deleted(deleted) {}
+    ~CTestScreen() override { m_deleted = true; }
+    bool Create() override { return m_creates; }
+
+private:
+    bool m_creates;
+    bool& m_deleted;
+};
+
+}  // namespace
+
+class QueueTest : public FrameTest {
+protected:
+    // Level file "Levels\<name>.lvl": decor Hall with scenes Warp_1 and Warp_2.
+    void WriteLevel(const std::string& file, const std::string& levelName) const
+    {
+        CLevelFileWriter writer(levelName);
+        LevelFileDecor& hall = writer.AddDecor("Hall", "hall");
+        for (const char* name : {"Warp_1", "Warp_2"})
+            hall.scenes.emplace_back().name = name;
+        const std::vector<uint8_t> bytes = writer.Build();
+        WriteRootFile("Levels/" + file, std::string(bytes.begin(), bytes.end()));
+    }
+    // The interface script keeps the last action it heard in config.ini.
+    void HearActions() const
+    {
+        WriteData("Scp/Interface.scp", "INTERFACE = {}\nfunction INTERFACE.Initialize() end\n"
+                                       "function INTERFACE.ActionNotify(n, a) SetMemoVar('heard', n .. ':' .. a) end\n");
+    }
+    std::string Heard() const
+    {
+        std::string value;
+        m_core->GetMemoVar("heard", value);
+        return value;
+    }
+};
+
+// A level asked for by a script is loaded, made current and drawn by the
+// frames that follow.
+TEST_F(QueueTest, QueuedLevelCommandsReachTheSceneAtTheNextFrame)
+{
+    WriteLevel("Hall.lvl", "Level1");
+    EXPECT_TRUE(m_core->LoadLevel("Levels\\Hall.lvl"));
+    m_core->SetStateLevel("Level1", "Hall", "Warp_2", "");
+    EXPECT_EQ(m_core->GetCurLevel(), nullptr);
+    EXPECT_FALSE(RunFrame());
+    ASSERT_NE(m_core->GetCurScene(), nullptr) << Log();
+    EXPECT_EQ(m_core->GetCurScene()->GetName(), "Warp_2");
+    EXPECT_TRUE(m_core->GetQueuedCommands().empty());
+    TakeEvents();
+    EXPECT_TRUE(RunFrame());
+    EXPECT_THAT(TakeEvents(), ::testing::Contains("SceneDrawing"));
+}
+
+// A level change and the destruction of the old level in one frame leave no
+// level pointer behind (the sanitiser watches the next main loop).
+TEST_F(QueueTest, ReplacingAndDestroyingLevelsInOneFrameLeavesNothingDangling)
+{
+    WriteLevel("One.lvl", "Level1");
+    WriteLevel("Two.lvl", "Level2");
+    m_core->LoadLevel("Levels\\One.lvl");
+    m_core->SetStateLevel("Level1", "Hall", "Warp_1", "");
+    RunFrame();
+    m_core->LoadLevel("Levels\\Two.lvl");
+    m_core->SetStateLevel("Level2", "Hall", "Warp_1", "");
+    m_core->DestroyLevel("Level1");
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(m_core->GetPendingDeactivation(), nullptr);
+    EXPECT_EQ(m_core->GetLevels().size(), 1u);
+    ASSERT_NE(m_core->GetCurLevel(), nullptr);
+    EXPECT_EQ(m_core->GetCurLevel()->GetName(), "Level2");
+}
+
+TEST_F(QueueTest, AnUnknownLevelStateKeepsTheRequests)
+{
+    m_core->SetStateLevel("Level9", "Hall", "Warp_1", "");
+    m_core->RunCommandQueue();
+    EXPECT_FALSE(m_core->IsSceneChangeRequested());
+    EXPECT_THAT(Log(), HasSubstr("Erreur( CCore \\ SetCurLevel ) : Erreur Level Level9 introuvable !"));
+}
+
+// The screen's address survives the text of the command whole.
+TEST_F(QueueTest, AnOpenedScreenBecomesCurrent)
+{
+    bool deleted = false;
+    auto* screen = new CTestScreen(true, deleted);
+    m_core->OpenScreen(screen);
+    ASSERT_EQ(m_core->GetQueuedCommands().size(), 1u);
+    EXPECT_EQ(m_core->GetQueuedCommands()[0].arguments[0], std::to_string(reinterpret_cast<uintptr_t>(screen)));
+    m_core->RunCommandQueue();
+    EXPECT_EQ(m_core->GetCurScreen(), screen);
+    EXPECT_TRUE(m_core->IsScreenMode());
+    EXPECT_TRUE(m_core->GetQueuedCommands().empty());
+}
+
+// The CloseScreen queued by the failing Create runs in the same pass.
+TEST_F(QueueTest, AScreenThatFailsToStartClosesInTheSameFrame)
+{
+    bool deleted = false;
+    m_core->OpenScreen(new CTestScreen(false, deleted));
+    m_core->RunCommandQueue();
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(m_core->GetCurScreen(), nullptr);
+    EXPECT_FALSE(m_core->IsScreenMode());
+    EXPECT_EQ(m_core->GetQueuePosition(), 0u);
+}
+
+TEST_F(QueueTest, ClosingAScreenGoesBackToTheOneBelow)
+{
+    bool firstDeleted = false;
+    bool secondDeleted = false;
+    auto* first = new CTestScreen(true, firstDeleted);
+    CInterface* page = m_core->GetInterface();
+    m_core->OpenScreen(first);
+    m_core->RunCommandQueue();
+    m_core->OpenScreen(new CTestScreen(true, secondDeleted));
+    m_core->RunCommandQueue();
+    m_core->GetMouseButtons()[0] = 1;
+    m_core->CloseScreen();
+    m_core->RunCommandQueue();
+    EXPECT_TRUE(secondDeleted);
+    EXPECT_EQ(m_core->GetCurScreen(), first);
+    EXPECT_EQ(m_core->GetInterface(), page);
+    EXPECT_TRUE(m_core->IsScreenMode());
+    EXPECT_EQ(m_core->GetMouseButtons()[0], 0);
+    m_core->CloseScreen();
+    m_core->RunCommandQueue();
+    EXPECT_TRUE(firstDeleted);
+    EXPECT_EQ(m_core->GetCurScreen(), nullptr);
+    EXPECT_FALSE(m_core->IsScreenMode());
+}
+
+TEST_F(QueueTest, AMovieStartEndsThePassAndTheRestRunsNextFrame)
+{
+    WriteRootFile("Movies/Intro.hnm", "movie");
+    EXPECT_TRUE(m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0x12FF8040));
+    m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, 10, 10, "", 0);
+    m_core->RunCommandQueue();
+    ASSERT_TRUE(m_core->IsVideoPlaying()) << Log();
+    ASSERT_NE(m_core->GetVideoItem(), nullptr);
+    EXPECT_EQ(m_core->GetVideoItem()->GetName(), "MOVIES\\INTRO.HNM");
+    EXPECT_EQ(m_core->GetVideoItem()->GetWidth(), m_core->GetScreenWidth());
+    EXPECT_EQ(m_core->GetVideoItem()->GetHeight(), m_core->GetScreenHeight());
+    EXPECT_EQ(m_core->GetVideoItem()->GetBackgroundColour(), 0xFFFF8040u);
+    EXPECT_EQ(m_core->GetQueuePosition(), 1u);
+    m_core->RunCommandQueue();
+    EXPECT_THAT(Log(), HasSubstr("Erreur( CCore \\ PlayVideo ) : Erreur une video est déja en lecture. !\n"));
+    EXPECT_TRUE(m_core->GetQueuedCommands().empty());
+    EXPECT_EQ(m_core->GetQueuePosition(), 0u);
+}
+
+TEST_F(QueueTest, AMovieThatEndsTellsItsScript)
+{
+    HearActions();
+    Restart();
+    WriteRootFile("Movies/Intro.hnm", "movie");
+    m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0);
+    RunFrame();
+    EXPECT_TRUE(m_core->IsVideoPlaying());
+    RunFrame();
+    EXPECT_FALSE(m_core->IsVideoPlaying());
+    EXPECT_EQ(m_core->GetVideoItem(), nullptr);
+    EXPECT_EQ(Heard(), "MOVIES\\INTRO.HNM:End");
+}
+
+// A script waiting for the movie's end goes on even when it never started.
+TEST_F(QueueTest, AMovieThatCannotStartStillEnds)
+{
+    HearActions();
+    Restart();
+    m_core->PlayVideo("Movies\\Missing.hnm", 0, 0, -1, -1, "", 0);
+    RunFrame();
+    EXPECT_FALSE(m_core->IsVideoPlaying());
+    EXPECT_EQ(m_core->GetVideoItem(), nullptr);
+    EXPECT_THAT(Log(), HasSubstr("Erreur( CCore \\ PlayVideo ) : Erreur creation objet video. !\n"));
+    EXPECT_EQ(Heard(), ":End");
+}
+
+TEST_F(QueueTest, ADisplayResetKeepsTheCurrentLevel)
+{
+    WriteLevel("Hall.lvl", "Level1");
+    m_core->LoadLevel("Levels\\Hall.lvl");
+    m_core->SetStateLevel("Level1", "Hall", "Warp_1", "");
+    RunFrame();
+    m_core->RequestResetDisplay();
+    EXPECT_TRUE(RunFrame() || RunFrame());
+    ASSERT_NE(m_core->GetCurScene(), nullptr);
+    EXPECT_EQ(m_core->GetCurScene()->GetName(), "Warp_1");
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include "core/Core.h"
+#include "tests/core/CoreFixture.h"
+#include "ui/Transition.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A transition that finishes after a number of updates and tells what
+// happened to it.
+class CTestTransition : public CTransition {
+public:
+    CTestTransition(int32_t id, std::vector<std::string>& events, int32_t updates)
+        : m_id(id), m_events(events), m_updatesLeft(updates)
+    {
+    }
+    void Start() override { Record("Start"); }
+    void End() override { Record("End"); }
+    void Update(int32_t) override { --m_updatesLeft; }
+    bool IsFinished() override { return m_updatesLeft <= 0; }
+    void SetState(int32_t state) override { Record("State" + std::to_string(state)); }
+    void ReleaseResources() override {}
+    void RestoreResources() override {}
+
+private:
+    void Record(const std::string& what) { m_events.push_back(what + " " + std::to_string(m_id)); }
+
+    int32_t m_id;
+    std::vector<std::string>& m_events;
+    int32_t m_updatesLeft;
+};
+
+// A core that records its frame hooks and makes test transitions.
+class CFrameCore : public CCore {
+public:
+    using CCore::CCore;
+
+    void EndFrame(bool completed) override
+    {
+        events.push_back(completed ? "EndFrame 1" : "EndFrame 0");
+        CCore::EndFrame(completed);
+    }
+    void OnSceneDrawing() override { events.push_back("SceneDrawing"); }
+    void OnInterfaceDrawing() override { events.push_back("InterfaceDrawing"); }
+    CTransition* CreateTransition(int32_t id) override
+    {
+        events.push_back("Create " + std::to_string(id));
+        return makeTransitions ? new CTestTransition(id, events, transitionUpdates) : nullptr;
+    }
+    void ReleaseTransition(CTransition* transition) override
+    {
+        events.push_back("Release");
+        delete transition;
+    }
+    int32_t FindDiscDrive(int32_t disc) override { return findDisc ? findDisc(disc) : 0; }
+    void SetFullScreen(bool on) { m_fullScreen = on; }
+
+    std::vector<std::string> events;
+    bool makeTransitions = false;
+    int32_t transitionUpdates = 2;
+    std::function<int32_t(int32_t)> findDisc;
+};
+
+// A started core of that class, its window active; developer mode by default,
+// data files loose under the data root.
+class FrameTest : public CoreTest {
+protected:
+    static constexpr const char* kDeveloperConfig = "[OPTION]\nLOG=1\nDEVMODE=1\n";
+    explicit FrameTest(const std::string& config = kDeveloperConfig);
+    ~FrameTest() override;
+    // A new core over the install as it stands now.
+    void Restart();
+    // Sends the core's window procedure an activation change.
+    void Activate(bool active) const;
+    // The events recorded since the last call.
+    std::vector<std::string> TakeEvents();
+    // Runs one frame and tells whether it was presented.
+    bool RunFrame();
+    // A data file under the data root ("spr/C_Arrow.SPR").
+    void WriteRootFile(const std::string& name, const std::string& bytes) const;
+
+    CFrameCore* m_core = nullptr;
+
+private:
+    void Start();
+};
