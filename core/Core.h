@@ -405,9 +405,6 @@ public:
     CSprItem* GetCursorSprite(int32_t index) const;
     void SetMenuCursor(int32_t index) { m_menuCursor = index; }
     void SetMenuCursorMode(bool on) { m_menuCursorMode = on; }
-    // The cursor scratch surface for a sprite of that size: 16, 32, 64, 128
-    // or 256 pixels square.
-    Ondrel::CDirectDrawSurface& GetCursorSurface(int32_t size);
     bool IsCursorShownLatch() const { return m_cursorShown; }
     // An item drawn with the cursor, offset in screen fractions.
     void AttachToCursor(CItem* item, float x, float y);

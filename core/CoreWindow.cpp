@@ -150,13 +150,6 @@ CItem* CCore::GetCurCursorItem() const
     return GetCursorSprite(m_menuCursorMode ? m_menuCursor : m_currentCursor);
 }
 
-Ondrel::CDirectDrawSurface& CCore::GetCursorSurface(int32_t size)
-{
-    // The surfaces run from 256 down to 16 pixels.
-    const size_t index = size <= 16 ? 4 : size <= 32 ? 3 : size <= 64 ? 2 : size <= 128 ? 1 : 0;
-    return m_cursorSurfaces[index].surface;
-}
-
 void CCore::ShowCursor(bool show)
 {
     m_inputSwitch.Set(show);
