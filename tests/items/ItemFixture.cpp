@@ -42,11 +42,19 @@ std::string CRecordingCore::ZoneTransition() const
            m_zoneTransitionVideo + "|" + m_zoneTransitionFirstView;
 }
 
+void CRecordingCore::FillCursorTable()
+{
+    AllocTabCursor();
+    for (CursorEntry& entry : m_cursors)
+        entry.sprite = &m_cursorSprite;
+}
+
 ItemTest::ItemTest()
 {
     CCore::SetInstance(nullptr);
     m_core = new CRecordingCore(m_folder.File("bin/game"));
     CCore::SetInstance(m_core);
+    m_core->FillCursorTable();
     SetLoggingEnabled(true);
     CreateLog(m_folder.File("report.log").c_str(), true, false);
 

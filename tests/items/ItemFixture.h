@@ -2,6 +2,7 @@
 #include "core/Core.h"
 #include "items/ItemScene.h"
 #include "tests/support/TemporaryFolder.h"
+#include "ui/SprItem.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,13 @@ public:
     // "decor|scene|view|video|first view" of a pending zone transition; empty when none.
     std::string ZoneTransition() const;
     int32_t GetCurrentCursor() const { return m_currentCursor; }
+    // Every cursor slot holds a sprite, so any cursor can be chosen.
+    void FillCursorTable();
 
     std::vector<std::string> sceneChanges;
+
+private:
+    CSprItem m_cursorSprite;
 };
 
 // A scene as the items see it.
