@@ -128,6 +128,42 @@ void SetColorUniform(GLint location, uint32_t argb)
     glUniform4f(location, color.r, color.g, color.b, color.a);
 }
 
+}  // namespace
+
+SVertexLayout VertexLayoutOf(uint32_t fvf)
+{
+    SVertexLayout layout;
+    const auto add = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, uint32_t bytes) {
+        layout.attributes[layout.count++] = SVertexAttribute{location, size, type, normalized, layout.size};
+        layout.size += bytes;
+    };
+    const uint32_t position = fvf & kPositionMask;
+    if (position == D3DFVF_XYZW) {
+        add(kAttribPosition, 4, GL_FLOAT, GL_FALSE, 16);
+    } else if (position != 0) {
+        add(kAttribPosition, 3, GL_FLOAT, GL_FALSE, 12);
+        // Blend weights and matrix indices: XYZB1 .. XYZB5 hold 1 .. 5 words.
+        if (position >= D3DFVF_XYZB1)
+            layout.size += (position - 4) / 2 * 4;
+    }
+    if (fvf & D3DFVF_NORMAL)
+        add(kAttribNormal, 3, GL_FLOAT, GL_FALSE, 12);
+    if (fvf & D3DFVF_PSIZE)
+        layout.size += 4;
+    if (fvf & D3DFVF_DIFFUSE)
+        add(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    if (fvf & D3DFVF_SPECULAR)
+        add(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
+    for (int set = 0; set < 8; ++set) {
+        const int size = TextureSetSize(fvf, set);
+        if (size > 0)
+            add(kAttribTexture0 + set, size, GL_FLOAT, GL_FALSE, static_cast<uint32_t>(size) * 4);
+    }
+    return layout;
+}
+
+namespace {
+
 bool Inside(const RECT& rect, const D3DSURFACE_DESC& desc)
 {
     return rect.left >= 0 && rect.top >= 0 && rect.left < rect.right && rect.top < rect.bottom &&
@@ -564,10 +600,21 @@ int32_t CGLRenderDevice::SetStreamSource(uint32_t stream, CDeviceBuffer* buffer,
 
 int32_t CGLRenderDevice::SetFVF(uint32_t fvf)
 {
-    if (m_state.fvf != fvf)
+    if (m_state.fvf != fvf) {
         m_vertexInputDirty = true;
+        m_layout = VertexLayoutOf(fvf);
+    }
     m_state.fvf = fvf;
     return D3D_OK;
+}
+
+bool CGLRenderDevice::HoldsVertices(uint64_t first, uint64_t count) const
+{
+    const CDeviceBuffer* buffer = m_state.streams[0];
+    const uint32_t stride = m_state.streamStrides[0];
+    if (buffer == nullptr || stride == 0 || m_layout.size > stride || count == 0)
+        return false;
+    return (first + count - 1) * stride + m_layout.size <= buffer->Length();
 }
 
 int32_t CGLRenderDevice::SetIndices(CDeviceBuffer* buffer)
@@ -678,35 +725,12 @@ void CGLRenderDevice::ApplyVertexInput()
     if (buffer == nullptr)
         return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer->Name());
-    const uint32_t fvf = m_state.fvf;
     const GLsizei stride = static_cast<GLsizei>(m_state.streamStrides[0]);
-    size_t offset = 0;
-    const auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t bytes) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, type, normalized, stride, reinterpret_cast<const void*>(offset));
-        offset += bytes;
-    };
-    const uint32_t position = fvf & kPositionMask;
-    if (position == D3DFVF_XYZW) {
-        attribute(kAttribPosition, 4, GL_FLOAT, GL_FALSE, 16);
-    } else if (position != 0) {
-        attribute(kAttribPosition, 3, GL_FLOAT, GL_FALSE, 12);
-        // Blend weights and matrix indices: XYZB1 .. XYZB5 hold 1 .. 5 words.
-        if (position >= D3DFVF_XYZB1)
-            offset += (position - 4) / 2 * 4;
-    }
-    if (fvf & D3DFVF_NORMAL)
-        attribute(kAttribNormal, 3, GL_FLOAT, GL_FALSE, 12);
-    if (fvf & D3DFVF_PSIZE)
-        offset += 4;
-    if (fvf & D3DFVF_DIFFUSE)
-        attribute(kAttribDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
-    if (fvf & D3DFVF_SPECULAR)
-        attribute(kAttribSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
-    for (int set = 0; set < 8; ++set) {
-        const int size = TextureSetSize(fvf, set);
-        if (size > 0)
-            attribute(kAttribTexture0 + set, size, GL_FLOAT, GL_FALSE, size_t(size) * 4);
+    for (int i = 0; i < m_layout.count; ++i) {
+        const SVertexAttribute& attribute = m_layout.attributes[i];
+        glEnableVertexAttribArray(attribute.location);
+        glVertexAttribPointer(attribute.location, attribute.size, attribute.type, attribute.normalized, stride,
+                              reinterpret_cast<const void*>(attribute.offset));
     }
 }
 
@@ -787,12 +811,7 @@ bool CGLRenderDevice::PrepareDraw()
 int32_t CGLRenderDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount)
 {
     const SGLPrimitive primitive = ToGLPrimitive(type, primitiveCount);
-    const uint32_t stride = m_state.streamStrides[0];
-    const CDeviceBuffer* buffer = m_state.streams[0];
-    if (primitive.count <= 0 || buffer == nullptr || stride == 0)
-        return D3DERR_INVALIDCALL;
-    const uint64_t end = uint64_t(startVertex) + static_cast<uint64_t>(primitive.count);
-    if (end * stride > buffer->Length())
+    if (primitive.count <= 0 || !HoldsVertices(startVertex, static_cast<uint64_t>(primitive.count)))
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw())
         return D3DERR_INVALIDCALL;
@@ -806,16 +825,14 @@ int32_t CGLRenderDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t bas
 {
     const SGLPrimitive primitive = ToGLPrimitive(type, primitiveCount);
     const auto* indices = static_cast<const CGLBuffer*>(m_state.indices);
-    const CDeviceBuffer* buffer = m_state.streams[0];
-    const uint32_t stride = m_state.streamStrides[0];
-    if (primitive.count <= 0 || indices == nullptr || buffer == nullptr || stride == 0)
+    if (primitive.count <= 0 || indices == nullptr)
         return D3DERR_INVALIDCALL;
     const uint64_t endIndex = uint64_t(startIndex) + static_cast<uint64_t>(primitive.count);
     if (endIndex * 2 > indices->Length())
         return D3DERR_INVALIDCALL;
     // Every index must name a vertex of the bound buffer.
     const int64_t largest = int64_t(indices->MaxIndex(startIndex, static_cast<uint32_t>(primitive.count))) + baseVertex;
-    if (baseVertex < 0 || uint64_t(largest + 1) * stride > buffer->Length())
+    if (baseVertex < 0 || !HoldsVertices(0, static_cast<uint64_t>(largest) + 1))
         return D3DERR_INVALIDCALL;
     if (!PrepareDraw())
         return D3DERR_INVALIDCALL;

@@ -16,6 +16,22 @@ struct SDL_Window;
 
 namespace Platform {
 
+struct SVertexAttribute {
+    GLuint location;
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    uint32_t offset;
+};
+
+// Where the attributes of a flexible vertex format lie in a vertex.
+struct SVertexLayout {
+    std::array<SVertexAttribute, 12> attributes{};
+    int count = 0;
+    uint32_t size = 0;  // bytes up to the last attribute
+};
+SVertexLayout VertexLayoutOf(uint32_t fvf);
+
 // Direct3D 9 semantics on OpenGL 3.3 core. The back buffer is a texture drawn
 // through a framebuffer object, stored top row first like Direct3D's memory
 // layout; Present draws it on the window through the gamma ramp. The state
@@ -91,6 +107,8 @@ private:
     void AttachDepth(CGLSurface* surface);
     void MakeCurrent();
     bool PrepareDraw();
+    // Whether vertices [first, first + count) of stream 0 lie in its buffer.
+    bool HoldsVertices(uint64_t first, uint64_t count) const;
     void ApplyRenderStates();
     void ApplySamplers();
     void ApplyVertexInput();
@@ -123,6 +141,7 @@ private:
     bool m_renderStatesDirty = true;
     std::array<bool, CDeviceState::kMaxStages> m_samplerDirty{};
     bool m_vertexInputDirty = true;
+    SVertexLayout m_layout;
     bool m_transformDirty = true;
     std::array<float, 16> m_transform{};
     bool m_inScene = false;

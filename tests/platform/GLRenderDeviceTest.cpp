@@ -327,6 +327,24 @@ TEST_F(GLRenderDevice, StretchRectScalesTheBackBufferIntoATexture)
     EXPECT_EQ(Pixel(surface, 15, 12) | 0xFF000000, 0xFF000000u);
 }
 
+TEST_F(GLRenderDevice, DrawsPastTheVertexBufferAreRefused)
+{
+    DrawRect(0, 0, 8, 8, 0xFFFFFFFF);  // four 16-byte vertices bound
+    const struct {
+        uint32_t start, primitives, stride;
+        int32_t result;
+    } kCases[] = {
+        {0, 2, 16, D3D_OK}, {1, 1, 16, D3D_OK}, {1, 2, 16, D3DERR_INVALIDCALL}, {3, 1, 16, D3DERR_INVALIDCALL},
+        {0, 1, 12, D3DERR_INVALIDCALL},  // the vertex format needs 16 bytes
+        {0xFFFFFFF0u, 1, 16, D3DERR_INVALIDCALL},
+    };
+    for (const auto& c : kCases) {
+        device->SetStreamSource(0, buffers.back().get(), 0, c.stride);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, c.start, c.primitives), c.result)
+            << c.start << " " << c.primitives << " " << c.stride;
+    }
+}
+
 TEST_F(GLRenderDevice, IndicesBeyondTheVertexBufferAreRefused)
 {
     std::unique_ptr<CDeviceBuffer> indices;
