@@ -7,7 +7,8 @@
 
 FrameTest::FrameTest(const std::string& config)
 {
-    WriteConfig(config);
+    if (!config.empty())
+        WriteConfig(config);
     Start();
 }
 

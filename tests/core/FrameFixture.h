@@ -63,7 +63,7 @@ public:
 };
 
 // A started core of that class, its window active; developer mode by default,
-// data files loose under the data root.
+// data files loose under the data root (an empty config keeps the install's).
 class FrameTest : public CoreTest {
 protected:
     static constexpr const char* kDeveloperConfig = "[OPTION]\nLOG=1\nDEVMODE=1\n";
