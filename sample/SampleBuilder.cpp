@@ -1,0 +1,288 @@
+#include "sample/SampleBuilder.h"
+
+#include "framework/3DVector.h"
+#include "framework/BitmapFont.h"
+#include "tests/support/BigFileWriter.h"
+#include "tests/support/ItemRecordWriter.h"
+#include "tests/support/JP6Writer.h"
+#include "tests/support/LevelFileWriter.h"
+#include "tests/support/SpriteWriter.h"
+#include "tests/support/StringTableWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+// Data files by their name in the game ("Scp\Global.scp").
+using DataFiles = std::map<std::string, Bytes>;
+
+constexpr const char* kFaceNames[6] = {"FRONT", "BACK", "UP", "DOWN", "LEFT", "RIGHT"};
+constexpr int kFront = 0;
+constexpr int kRight = 5;
+constexpr float kZoneHalf = 0.35f;
+constexpr char kArchive[] = "cmn_cmn.bf";
+
+// A picture of one face, 3 bytes a pixel (blue, green, red), rows top down.
+class CFacePicture {
+public:
+    explicit CFacePicture(uint32_t rgb) : m_bgr(size_t(kSampleFaceSize) * kSampleFaceSize * 3)
+    {
+        Fill(0, 0, kSampleFaceSize, kSampleFaceSize, rgb);
+    }
+
+    void Fill(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t rgb)
+    {
+        for (int32_t y = std::max(top, 0); y < std::min(top + height, kSampleFaceSize); ++y)
+            for (int32_t x = std::max(left, 0); x < std::min(left + width, kSampleFaceSize); ++x) {
+                uint8_t* p = &m_bgr[(size_t(y) * kSampleFaceSize + x) * 3];
+                p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
+            }
+    }
+
+    void Frame(int32_t left, int32_t top, int32_t size, int32_t thickness, uint32_t rgb)
+    {
+        Fill(left, top, size, thickness, rgb);
+        Fill(left, top + size - thickness, size, thickness, rgb);
+        Fill(left, top, thickness, size, rgb);
+        Fill(left + size - thickness, top, thickness, size, rgb);
+    }
+
+    // Text in the bitmap font, each font pixel a scale x scale block, centred
+    // on centreX.
+    void Text(const std::string& text, int32_t centreX, int32_t top, int32_t scale, uint32_t rgb)
+    {
+        const SBitmapFont& font = CurrentBitmapFont();
+        const int32_t advance = font.width * scale;
+        int32_t x = centreX - advance * int32_t(text.size()) / 2;
+        for (unsigned char c : text) {
+            for (int32_t row = 0; row < kBitmapGlyphRows; ++row) {
+                const uint8_t bits = font.glyphs[c * kBitmapGlyphRows + row];
+                for (int32_t bit = 0; bit < 8; ++bit)
+                    if (bits & (0x80 >> bit))
+                        Fill(x + bit * scale, top + row * scale, scale, scale, rgb);
+            }
+            x += advance;
+        }
+    }
+
+    const Bytes& Pixels() const { return m_bgr; }
+
+private:
+    Bytes m_bgr;
+};
+
+uint32_t Shade(uint32_t rgb, int32_t percent)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+        out |= std::min<uint32_t>(255, ((rgb >> shift) & 0xFF) * uint32_t(percent) / 100) << shift;
+    return out;
+}
+
+// The six faces of a place: its colour, a shade per face, the place's number
+// and the face's name, and a white frame around each zone.
+Bytes PanoramaFile(int number, uint32_t colour, const std::map<int, std::string>& zones)
+{
+    static constexpr int32_t kShades[6] = {100, 80, 120, 60, 90, 110};
+    std::array<SJP6Face, 6> faces;
+    // A zone spans -kZoneHalf..kZoneHalf of the face's -1..1.
+    const int32_t zoneSide = int32_t(kZoneHalf * kSampleFaceSize);
+    const int32_t zoneLeft = (kSampleFaceSize - zoneSide) / 2;
+    for (int k = 0; k < 6; ++k) {
+        CFacePicture face(Shade(colour, kShades[k]));
+        face.Text(std::to_string(number), kSampleFaceSize / 2, 8, 6, 0xFFFFFF);
+        face.Text(kFaceNames[k], kSampleFaceSize / 2, kSampleFaceSize - 80, 4, 0xFFFFFF);
+        if (const auto zone = zones.find(k); zone != zones.end()) {
+            face.Frame(zoneLeft, zoneLeft, zoneSide, 8, 0xFFFFFF);
+            face.Text(zone->second, kSampleFaceSize / 2, zoneLeft + 16, 3, 0xFFFFFF);
+        }
+        faces[k].jpeg = EncodeJpegFace(face.Pixels(), kSampleFaceSize, kSampleFaceSize);
+    }
+    return WriteJP6(0x10000, kSampleFaceSize, kSampleFaceSize, faces);
+}
+
+// The corners of a zone in the middle of a cube face, as the panorama's
+// camera sees them from the cube's centre.
+std::array<C3DVector, 4> ZoneCorners(int face)
+{
+    const float h = kZoneHalf;
+    if (face == kRight)
+        return {C3DVector{1, -h, -h}, C3DVector{1, -h, h}, C3DVector{1, h, h}, C3DVector{1, h, -h}};
+    return {C3DVector{-h, -h, 1}, C3DVector{h, -h, 1}, C3DVector{h, h, 1}, C3DVector{-h, h, 1}};
+}
+
+struct SampleZone {
+    int place;  // index into kSamplePlaces
+    int face;
+    const char* name;
+    int target;  // index into kSamplePlaces
+};
+// Place 1: "Path" answers yes (its target applies), "Door" is taken by the
+// script. Place 2 has no script. Place 3 answers yes. Place 4's script moves.
+constexpr SampleZone kZones[] = {
+    {0, kFront, "Path", 1}, {0, kRight, "Door", 1}, {1, kFront, "Back", 0},
+    {2, kFront, "Stairs", 3}, {3, kFront, "Window", 3},
+};
+constexpr bool kHasScript[] = {true, false, true, true};
+
+LevelFileItem ZoneItem(const SampleZone& zone)
+{
+    CItemRecordWriter::Zone data;
+    data.name = zone.name;
+    data.corners = ZoneCorners(zone.face);
+    data.decor = kSamplePlaces[zone.target].decor;
+    data.scene = kSamplePlaces[zone.target].scene;
+    return {zone.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
+// A sprite-world item with no animations: its frames are painted on the faces.
+LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
+{
+    CItemRecordWriter data;
+    data.String(name).String(file).I32(0).U8(1).I32(0).String("");
+    return {name, "CSpwItem", data.Data()};
+}
+
+Bytes LevelFile()
+{
+    CLevelFileWriter writer("Sample");
+    writer.AddDecor("Garden", "gar");
+    writer.AddDecor("House", "hou");
+    for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
+        const SamplePlace& place = kSamplePlaces[i];
+        LevelFileScene scene;
+        scene.type = 0;
+        scene.name = place.scene;
+        if (kHasScript[i])
+            scene.scriptFile = std::string("Scp\\") + place.scene + ".scp";
+        const std::string pano = std::string("Pano\\") + place.scene + ".jp6";
+        scene.items.push_back({"Pano", "CWarpItem", CItemRecordWriter().String("Pano").String(pano).Data()});
+        for (const SampleZone& zone : kZones)
+            if (zone.place == int(i))
+                scene.items.push_back(ZoneItem(zone));
+        if (i == 0)
+            scene.items.push_back(SpriteWorldItem("Butterfly", "Spr\\Butterfly.spw"));
+        for (LevelFileDecor& decor : writer.Decors())
+            if (decor.name == place.decor)
+                decor.scenes.push_back(scene);
+    }
+    return writer.Build();
+}
+
+bool ReadSource(const fs::path& path, Bytes& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "sample data: cannot read %s\n", path.string().c_str());
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool AddSources(const fs::path& source, DataFiles& files)
+{
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_3", "Warp_4"};
+    for (const char* script : scripts)
+        if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
+            return false;
+    Bytes text;
+    if (!ReadSource(source / "Spr" / "Butterfly.txt", text))
+        return false;
+    const SpriteImage butterfly = ParseSpriteText(std::string(text.begin(), text.end()));
+    if (butterfly.argb.empty()) {
+        std::fprintf(stderr, "sample data: Spr/Butterfly.txt is not a sprite picture\n");
+        return false;
+    }
+    const uint16_t worldFace = 1024;
+    CSpriteWriter world = CSpriteWriter::World(worldFace);
+    for (int16_t step = 0; step < 4; ++step)
+        world.AddWorldFrame({{kFront, int16_t(640 + step * 16), int16_t(160 - step * 8), butterfly}});
+    files["Spr\\Butterfly.spw"] = world.Build();
+    return true;
+}
+
+DataFiles SampleFiles(const fs::path& source, bool& ok)
+{
+    DataFiles files;
+    ok = AddSources(source, files);
+    CStringTableWriter strings;
+    strings.Add(1, "Sample game");
+    strings.Add(1313, "Disc %d");
+    files["Txt\\demo.bin"] = strings.Build();
+    files["Levels\\Sample.lvl"] = LevelFile();
+    for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
+        std::map<int, std::string> zones;
+        for (const SampleZone& zone : kZones)
+            if (zone.place == int(i))
+                zones[zone.face] = zone.name;
+        files[std::string("Pano\\") + kSamplePlaces[i].scene + ".jp6"] =
+            PanoramaFile(int(i) + 1, kSamplePlaces[i].colour, zones);
+    }
+    return files;
+}
+
+fs::path HostPath(const fs::path& root, const std::string& name)
+{
+    std::string relative = name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return root / relative;
+}
+
+bool WriteFile(const fs::path& path, const Bytes& bytes)
+{
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "sample data: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The installed game: the install list loose in the common folder, every
+// other file in the archive of the first disc, installed on the hard disk.
+bool WriteInstalled(const fs::path& root, const DataFiles& files)
+{
+    std::ostringstream list;
+    list << "SetGameVersion(1.0.0)\n";
+    list << "AddBigFile(\"" << kArchive << "\",0,1)\n";
+    CBigFileWriter archive;
+    for (const auto& [name, bytes] : files) {
+        list << "AddFile(\"" << name << "\",0,1)\n";
+        archive.AddFile(name, bytes, CBigFileWriter::Storage::Compressed);
+    }
+    const std::string text = list.str();
+    std::error_code error;
+    fs::create_directories(root / "cd1", error);
+    return WriteFile(root / "CMN/CMN/INS/Install.ins", Bytes(text.begin(), text.end())) &&
+           archive.WriteTo((root / "cd1" / kArchive).string());
+}
+
+bool WriteLoose(const fs::path& root, const DataFiles& files)
+{
+    for (const auto& [name, bytes] : files)
+        if (!WriteFile(HostPath(root / "CMN/CMN", name), bytes))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool BuildSampleData(const std::string& sourceFolder, const std::string& outFolder)
+{
+    bool ok = false;
+    const DataFiles files = SampleFiles(sourceFolder, ok);
+    return ok && WriteInstalled(fs::path(outFolder) / "data", files) && WriteLoose(fs::path(outFolder) / "Datas", files);
+}
