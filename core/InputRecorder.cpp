@@ -112,6 +112,7 @@ void CInputRecorder::PlaySequence(const char* file)
     m_events = ReadSequence({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     m_startTime = Platform::TimeGetTime();
     m_replaying = true;
+    HoldButtons(true);
 }
 
 void CInputRecorder::StartDelay(bool recordMouseMotion, uint32_t delay, bool keepLiveMouse)
@@ -134,6 +135,19 @@ void CInputRecorder::Update(uint32_t)
         ReplayDue(now);
     else if (m_replaying)
         ReplayDelayed(now);
+    HoldButtons(m_replaying && !m_recording);
+}
+
+CInputRecorder::~CInputRecorder() { HoldButtons(false); }
+
+// A sequence replay owns the mouse buttons: the device's readings would undo
+// each replayed press before the frame samples it.
+void CInputRecorder::HoldButtons(bool hold)
+{
+    if (hold == m_holdsButtons)
+        return;
+    GetMouse().SetDeviceButtonsIgnored(hold);
+    m_holdsButtons = hold;
 }
 
 void CInputRecorder::RecordChanges(uint32_t now)

@@ -41,6 +41,7 @@ public:
     static constexpr int32_t kKeyCodes = 256;
 
     CInputRecorder() = default;
+    ~CInputRecorder();
     CInputRecorder(const CInputRecorder&) = delete;
     CInputRecorder& operator=(const CInputRecorder&) = delete;
 
@@ -75,10 +76,12 @@ private:
     void RecordChanges(uint32_t now);
     void ReplayDue(uint32_t now);
     void ReplayDelayed(uint32_t now);
+    void HoldButtons(bool hold);
     void ApplyKey(const SequenceEvent& event);
     void ApplyMouse(const SequenceEvent& event);
 
     bool m_replaying = false;
+    bool m_holdsButtons = false;
     bool m_recording = false;
     bool m_recordMouseMotion = false;
     bool m_keepLiveMouse = false;

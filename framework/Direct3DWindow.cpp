@@ -192,7 +192,8 @@ void CDirect3DWindow::ReadMouse()
     for (int i = 0; i < 4; ++i)
         if (state.buttons[i] & 0x80)
             down |= static_cast<uint8_t>(1 << i);
-    mouse.RecordButtons(down);
+    if (!mouse.AreDeviceButtonsIgnored())
+        mouse.RecordButtons(down);
 }
 
 void CDirect3DWindow::OnActivate()

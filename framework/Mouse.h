@@ -59,6 +59,10 @@ public:
     int32_t GetDY() const { return m_dy; }
     int32_t GetWheel() const { return m_wheel; }
     uint8_t GetButtons() const { return m_buttons; }
+    // While an input replay drives the buttons, the device's readings leave
+    // them alone (the replayed click would be lost at the next pump).
+    void SetDeviceButtonsIgnored(bool ignored) { m_deviceButtonsIgnored = ignored; }
+    bool AreDeviceButtonsIgnored() const { return m_deviceButtonsIgnored; }
     bool IsButtonDown(uint32_t bit) const { return (m_buttons & bit) != 0; }
     uint32_t GetToggles() const { return m_toggles; }
     uint32_t GetLastButton() const { return m_lastButton; }
@@ -86,6 +90,7 @@ private:
     CMouseCallback m_onButtonDown;
     CMouseCallback m_onButtonUp;
     bool m_tracked = true;
+    bool m_deviceButtonsIgnored = false;
 };
 
 // The one mouse of the program.

@@ -126,10 +126,11 @@ struct SampleZone {
     const char* name;
     int target;  // index into kSamplePlaces
 };
-// Place 1: "Path" answers yes (its target applies), "Door" is taken by the
-// script. Place 2 has no script. Place 3 answers yes. Place 4's script moves.
+// Place 1: the script takes "Door" to place 3 itself (the zone's own target,
+// place 2, is not used); "Path" answers yes, so its target applies. Place 2
+// has no script. Place 3 answers yes. Place 4's script moves the player.
 constexpr SampleZone kZones[] = {
-    {0, kFront, "Path", 1}, {0, kRight, "Door", 1}, {1, kFront, "Back", 0},
+    {0, kFront, "Door", 1}, {0, kRight, "Path", 1}, {1, kFront, "Back", 0},
     {2, kFront, "Stairs", 3}, {3, kFront, "Window", 3},
 };
 constexpr bool kHasScript[] = {true, false, true, true};

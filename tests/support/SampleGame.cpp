@@ -1,0 +1,88 @@
+#include "tests/support/SampleGame.h"
+
+#include "core/Core.h"
+#include "framework/Display.h"
+#include "framework/Log.h"
+#include "framework/TaskList.h"
+#include "game/AdventureCore.h"
+#include "platform/Clock.h"
+#include "platform/GLRenderDevice.h"
+#include "platform/Process.h"
+#include "tests/support/WindowFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+CSampleGame::CSampleGame(Mode mode)
+{
+    const fs::path built = fs::path(Platform::ExecutablePath()).parent_path();
+    std::error_code error;
+    m_hasData = fs::exists(built / "data/CMN/CMN/INS/Install.ins") && fs::exists(built / "Datas");
+    fs::copy(built / "data", m_folder.Path() / "data", fs::copy_options::recursive, error);
+    fs::copy(built / "Datas", m_folder.Path() / "Datas", fs::copy_options::recursive, error);
+    m_folder.Write("game/bin/config.ini", "[OPTION]\nLOG=1\nDEVMODE=" +
+                                              std::string(mode == Mode::kDeveloper ? "1" : "0") +
+                                              "\nbFullScreen=0\nLOC=UK\n[INSTALL]\nPATH=" +
+                                              m_folder.File("data") + "\n");
+}
+
+CSampleGame::~CSampleGame()
+{
+    CCore::SetInstance(nullptr);
+    ForgetWindowLeftovers();
+    SetLoggingEnabled(false);
+}
+
+std::vector<std::string> CSampleGame::ErrorLines() const
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Erreur") != std::string::npos || line.find("LUA ERROR") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+bool CSampleGame::Start()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    return CAdventureCore::Startup(ExecutablePath());
+}
+
+CAdventureCore* CSampleGame::Core() const { return dynamic_cast<CAdventureCore*>(CCore::GetInstance()); }
+
+bool CSampleGame::RunUntil(const std::function<bool()>& done, int maxPasses)
+{
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        if (done())
+            return true;
+        // Tasks run once their due time has passed: let the clock move.
+        Platform::Sleep(1);
+        CTaskList::Instance().RunPass();
+    }
+    return done();
+}
+
+void CSampleGame::RunPasses(int passes)
+{
+    RunUntil([] { return false; }, passes);
+}
+
+std::vector<uint32_t> CSampleGame::ReadPresentedPicture(int32_t& width, int32_t& height) const
+{
+    auto* device = dynamic_cast<Platform::CGLRenderDevice*>(CDisplay::GetRenderDevice());
+    if (!device)
+        return {};
+    return device->ReadPresentedPicture(&width, &height);
+}
+
+bool NearColour(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}

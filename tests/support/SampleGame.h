@@ -1,0 +1,53 @@
+#pragma once
+#include "tests/support/TemporaryFolder.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CAdventureCore;
+
+// The sample game in a folder of its own: a copy of the data the build wrote
+// beside the test program (bin/data installed, bin/Datas loose), and the
+// game's executable folder "game/bin" whose config.ini points at it (the
+// developer data root "game/bin/../../Datas" is the loose copy). Start() runs
+// the game's start-up on the window system's offscreen driver unless another
+// is chosen; the game is shut down when the object goes.
+class CSampleGame {
+public:
+    enum class Mode { kInstalled, kDeveloper };
+
+    explicit CSampleGame(Mode mode = Mode::kInstalled);
+    ~CSampleGame();
+    CSampleGame(const CSampleGame&) = delete;
+    CSampleGame& operator=(const CSampleGame&) = delete;
+
+    // False when the build's sample data is missing beside the program.
+    bool HasData() const { return m_hasData; }
+    // A loose file of the installed data root's common folder or of the
+    // developer data ("Scp/Global.scp").
+    std::string InstalledFile(const std::string& name) const { return m_folder.File("data/" + name); }
+    std::string LooseFile(const std::string& name) const { return m_folder.File("Datas/CMN/CMN/" + name); }
+    std::string ExecutablePath() const { return m_folder.File("game/bin/adventure"); }
+    std::string Log() const { return m_folder.Read("game/bin/report.log"); }
+    // The log's lines that report an error.
+    std::vector<std::string> ErrorLines() const;
+
+    // The game's start-up; the result of the engine's.
+    bool Start();
+    CAdventureCore* Core() const;
+    // Runs scheduler passes until done() or maxPasses; done()'s last answer.
+    bool RunUntil(const std::function<bool()>& done, int maxPasses = 400);
+    void RunPasses(int passes);
+    // The picture last presented, 0xAARRGGBB rows top down.
+    std::vector<uint32_t> ReadPresentedPicture(int32_t& width, int32_t& height) const;
+
+private:
+    CTemporaryFolder m_folder;
+    bool m_hasData = false;
+};
+
+// Whether two colours (0xRRGGBB, alpha ignored) differ by at most tolerance
+// in each channel.
+bool NearColour(uint32_t a, uint32_t b, int tolerance = 24);
