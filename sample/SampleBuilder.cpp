@@ -99,11 +99,12 @@ Bytes PanoramaFile(int number, uint32_t colour, const std::map<int, std::string>
     const int32_t zoneLeft = (kSampleFaceSize - zoneSide) / 2;
     for (int k = 0; k < 6; ++k) {
         CFacePicture face(Shade(colour, kShades[k]));
-        face.Text(std::to_string(number), kSampleFaceSize / 2, 8, 6, 0xFFFFFF);
-        face.Text(kFaceNames[k], kSampleFaceSize / 2, kSampleFaceSize - 80, 4, 0xFFFFFF);
+        // Inside the part of the face a 1024 x 768 view shows when turned to it.
+        face.Text("PLACE " + std::to_string(number), kSampleFaceSize / 2, 110, 3, 0xFFFFFF);
+        face.Text(kFaceNames[k], kSampleFaceSize / 2, 352, 3, 0xFFFFFF);
         if (const auto zone = zones.find(k); zone != zones.end()) {
             face.Frame(zoneLeft, zoneLeft, zoneSide, 8, 0xFFFFFF);
-            face.Text(zone->second, kSampleFaceSize / 2, zoneLeft + 16, 3, 0xFFFFFF);
+            face.Text(zone->second, kSampleFaceSize / 2, zoneLeft + 16, 2, 0xFFFFFF);
         }
         faces[k].jpeg = EncodeJpegFace(face.Pixels(), kSampleFaceSize, kSampleFaceSize);
     }

@@ -353,8 +353,6 @@ void CScriptManager::FlushActionNotifies()
                                record.value2);
     }
     m_actions.clear();
-    if (CScriptFunction::GetManager() == this)
-        CScriptFunction::SetManager(nullptr);
 }
 
 int CScriptManager::ExecuteString(const char* text)

@@ -25,7 +25,7 @@ CSampleGame::CSampleGame(Mode mode)
     fs::copy(built / "Datas", m_folder.Path() / "Datas", fs::copy_options::recursive, error);
     m_folder.Write("game/bin/config.ini", "[OPTION]\nLOG=1\nDEVMODE=" +
                                               std::string(mode == Mode::kDeveloper ? "1" : "0") +
-                                              "\nbFullScreen=0\nLOC=UK\n[INSTALL]\nPATH=" +
+                                              "\nbFullScreen=0\nbScreenResolution=2\nbUseHardware=1\nLOC=UK\n[INSTALL]\nPATH=" +
                                               m_folder.File("data") + "\n");
 }
 
