@@ -126,6 +126,21 @@ void CDirect3DSurface::Restore()
         Initialize(width, height, format, m_systemMemory ? 1 : 0);
 }
 
+void CDirect3DSurface::VirtualLock(int32_t)
+{
+    if (m_surface == nullptr) {
+        bits = nullptr;
+        return;
+    }
+    LockViewport(nullptr);
+}
+
+void CDirect3DSurface::VirtualUnlock()
+{
+    if (m_surface != nullptr && m_locked)
+        UnlockViewport(nullptr);
+}
+
 void CDirect3DSurface::LockViewport(const CViewport* viewport)
 {
     if (m_surface == nullptr)

@@ -50,8 +50,10 @@ public:
     Platform::CDeviceContext* GetDC();
     void ReleaseDC(Platform::CDeviceContext* context);
 
-    void VirtualLock(int32_t level) override { LockViewport(nullptr); }
-    void VirtualUnlock() override { UnlockViewport(nullptr); }
+    // The lock protocol's access: a wrapper whose device surface is released
+    // (a lost focus, a mode change) gives no pixels instead of failing.
+    void VirtualLock(int32_t level) override;
+    void VirtualUnlock() override;
 
     CDeviceSurface* DeviceSurface() const { return m_surface; }
     bool IsSystemMemory() const { return m_systemMemory; }

@@ -406,6 +406,9 @@ TEST_F(GLDisplay, FocusLossReleasesAndFocusRestoresDeviceResources)
     Platform::InjectFocus(CDisplay::GetWindowHandle(), false);
     window.Pump();
     ASSERT_FALSE(CDisplay::IsActive());
+    // The released back buffer gives no pixels to software drawing.
+    Ondrel::CSurface::Fill(*CDisplay::GetRenderTarget(0), 0xFFFFFFFF);
+    EXPECT_EQ(CDisplay::GetRenderTarget(0)->bits, nullptr);
     EXPECT_EQ(target->DeviceTexture(), nullptr);
     EXPECT_NE(managed->DeviceTexture(), nullptr);
     goneWhileLost->Release();
