@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class CSceneItem;
+class CSpwItem;
 
 // What scene items ask of the scene that owns them. The item factory hands
 // it to every creater, and the items keep it as their notify value.
@@ -17,4 +19,10 @@ public:
     // The panorama or fixed view the scene is seen through; none yet.
     virtual CSceneItem* GetBackgroundItem() const = 0;
     virtual void SetBackgroundItem(CSceneItem* item) = 0;
+    // The scene's sprite-world items in the scene's order.
+    virtual const std::vector<CSpwItem*>& GetSpwItems() const
+    {
+        static const std::vector<CSpwItem*> none;
+        return none;
+    }
 };

@@ -127,6 +127,9 @@ public:
     CFrame& Node() { return m_node; }
     const CFrame& Node() const { return m_node; }
     const C3DVector& GetWorldPosition() const { return m_position; }
+    // The scene the item was made for; null for items made in code.
+    CItemScene* GetScene() const { return m_scene; }
+    void SetScene(CItemScene* scene) { m_scene = scene; }
     const std::vector<SpwTic>* GetTics() const { return m_tics; }
     std::vector<SpwTic>* GetTics() { return m_tics; }
 

@@ -1,7 +1,7 @@
 #include "items/TicTable.h"
 
 #include "core/Core.h"
-#include "core/level/Scene.h"
+#include "items/ItemScene.h"
 #include "items/SpwItem.h"
 #include "platform/Random.h"
 
@@ -9,14 +9,11 @@
 
 namespace {
 
-// The first item of the current scene of the family with the code that has
-// the animation.
-CSpwItem* FindTicPlayer(const std::string& family, char code, const std::string& animation)
+// The first item of the scene of the family with the code that has the
+// animation.
+CSpwItem* FindTicPlayer(const CItemScene& scene, const std::string& family, char code, const std::string& animation)
 {
-    CScene* scene = GetCore() ? GetCore()->GetCurScene() : nullptr;
-    if (!scene)
-        return nullptr;
-    for (CSpwItem* item : scene->GetSpwItems()) {
+    for (CSpwItem* item : scene.GetSpwItems()) {
         std::string itemFamily, itemCode;
         item->GetStateKey(itemFamily, itemCode);
         if (itemFamily == family && itemCode.size() == 1 && itemCode[0] == code && item->HasAnimation(animation))
@@ -40,7 +37,8 @@ std::string CTicTable::RunningKey(const CSpwItem& item, const std::string& anima
 
 bool CTicTable::TryStartTic(CSpwItem& item, int32_t now)
 {
-    if (!m_startAllowed || !item.GetTics() || !item.GetCurrentAnimation())
+    CItemScene* scene = item.GetScene();
+    if (!m_startAllowed || !item.GetTics() || !item.GetCurrentAnimation() || !scene)
         return false;
     std::vector<SpwTic*> candidates;
     for (SpwTic& tic : *item.GetTics()) {
@@ -58,15 +56,14 @@ bool CTicTable::TryStartTic(CSpwItem& item, int32_t now)
     std::string family, code;
     item.GetStateKey(family, code);
     const std::string animation = picked->Animation();
-    CSpwItem* player = FindTicPlayer(family, picked->Code(), animation);
+    CSpwItem* player = FindTicPlayer(*scene, family, picked->Code(), animation);
     if (!player)
         return false;
     const std::string key = family + picked->Code() + animation;
     m_running[key] = RunningTic{picked, item.GetCurrentAnim()};
     player->StopAnimSilently();
     player->PlayAnimNoTimeReset(animation.c_str(), -1, true);
-    CScene* scene = GetCore()->GetCurScene();
-    if (scene->GetScriptId() != -1)
+    if (scene->GetScriptId() != -1 && GetCore())
         GetCore()->GetScriptManager().ActionNotifyScript(scene->GetScriptId(),
                                                          (family + picked->Code() + " " + animation).c_str(),
                                                          "StartTic", 0, 0);

@@ -102,7 +102,7 @@ public:
     CItem* GetBackground() const { return m_background; }
     bool IsActive() const { return m_active; }
     const std::vector<std::unique_ptr<SceneItemRecord>>& GetRecords() const { return m_records; }
-    const std::vector<CSpwItem*>& GetSpwItems() const { return m_spwItems; }
+    const std::vector<CSpwItem*>& GetSpwItems() const override { return m_spwItems; }
     const std::vector<CItem*>& GetOtherItems() const { return m_otherItems; }
     const std::map<std::string, CViewItem*>& GetViews() const { return m_views; }
     const std::vector<C3DItem*>& Get3DItems() const { return m_3DItems; }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using Writer = CItemRecordWriter;
@@ -149,6 +151,65 @@ TEST_F(SpwItemFactoryTest, SpriteWorldByExtensionInAnyCase)
                                                       {"spw", CSpwItem::kPlainSprite}};
     for (const auto& [file, kind] : kCases)
         EXPECT_EQ(CSpwItem("x", file).GetContentKind(), kind) << file;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpwItemFactoryTest, AutomatonFileIsLookedForInOrder)
+{
+    const char* const kFiles[] = {"abxcLong.au2", "abxc.au2", "abxcLong.aut", "abxc.aut"};
+    struct Case {
+        std::vector<int> present;
+        const char* animation;
+    };
+    const Case kCases[] = {{{0, 1, 2, 3}, "a0"}, {{1, 2, 3}, "a1"}, {{2, 3}, "a2"}, {{3}, "a3"}, {{}, ""}};
+    for (const Case& c : kCases) {
+        for (const char* file : kFiles)
+            std::filesystem::remove(m_folder.File(std::string("data/") + file));
+        for (int index : c.present)
+            WriteData(kFiles[index], "a" + std::to_string(index) + " \"1 2\" default { }");
+        SpwItemBlock block;
+        block.file = "abxcLong.spr";
+        CSpwItem item("Torch");
+        EXPECT_EQ(item.LoadAutomaton(block), !c.present.empty()) << c.animation;
+        EXPECT_EQ(block.initialAnimation, c.animation);
+        if (!c.present.empty())
+            EXPECT_EQ(block.animations.at(c.animation).endFirst, c.present.front() < 2 ? 0 : 1) << c.animation;
+    }
+}
+
+TEST_F(SpwItemFactoryTest, ItemFollowsItsAutomaton)
+{
+    WriteData("abxc.spr", SixFrames());
+    WriteData("abxc.au2", "idle \"3 4\" loop default { default idle wave wave }\n"
+                          "wave \"5 6\" loop break { default idle }\n");
+    m_scene.SetBackgroundItem(&m_background);
+    Writer::Spw torch = Torch();
+    torch.animations.clear();
+    torch.initialAnimation = "Burn";
+    std::unique_ptr<ItemBlock> block = Load(Writer::SpwData(torch));
+    std::unique_ptr<CItem> made(CSpwItem::Creater(block.get(), &m_scene));
+    auto* item = dynamic_cast<CSpwItem*>(made.get());
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->HasAutomaton());
+    EXPECT_EQ(item->GetCurrentAnim(), "idle");
+    std::string trace;
+    int32_t time = 0;
+    const auto run = [&](int updates) {
+        for (int i = 0; i < updates; ++i, time += 66) {
+            item->Update(time);
+            trace += item->GetCurrentAnim() + std::to_string(item->GetCurrentAnimation()->currentFrame) + " ";
+        }
+    };
+    run(4);
+    item->SetAnimEvent("wave", nullptr);  // idle cannot be broken: waits for the loop's end
+    run(2);
+    item->SetAnimEvent("stop", nullptr);  // wave can: unknown events lead by default
+    EXPECT_EQ(item->GetCurrentAnim(), "idle");
+    // A part's end plays the next animation's first frame in the same update.
+    EXPECT_EQ(trace, "idle2 idle2 idle3 idle2 idle3 wave4 ");
 }
 
 }  // namespace

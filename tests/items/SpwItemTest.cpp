@@ -246,3 +246,108 @@ TEST_F(SpwItemTest, SaveAndRestoreThroughTheDecor)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Idle animations ------------------------------------------------------------------
+
+// A scene whose sprite-world items are the test's.
+class CTicScene : public CFakeScene {
+public:
+    using CFakeScene::CFakeScene;
+    const std::vector<CSpwItem*>& GetSpwItems() const override { return items; }
+    std::vector<CSpwItem*> items;
+};
+
+class TicTest : public SpwItemTest {
+protected:
+    // An item of family "ab" with the code letter; it loops Burn endlessly
+    // (frames 2..3) and has Yawn (an end part, frames 4..5).
+    CSpwItem& Add(char code, SpwItemBlock& block)
+    {
+        block.animations["Burn"] = Anim(false, true, false, -1);
+        block.animations["Yawn"] = Anim(false, false, true, 0);
+        m_items.push_back(std::make_unique<CSpwItem>(std::string("Item") + code, std::string("Anim\\abx") + code +
+                                                                                 ".spw"));
+        CSpwItem& item = *m_items.back();
+        item.SetScriptId(m_scriptId);
+        item.SetAnimations(block, 8);
+        item.SetScene(&m_scene);
+        item.PlayAnim("Burn", -1, true);
+        m_scene.items.push_back(&item);
+        return item;
+    }
+
+    // The current animations of every item after each update.
+    std::string RunAll(int32_t updates)
+    {
+        std::string trace;
+        for (int32_t i = 0; i < updates; ++i) {
+            for (const auto& item : m_items)
+                item->Update(m_time);
+            m_time += kFrame;
+            for (const auto& item : m_items)
+                trace += (item->GetCurrentAnim().empty() ? "-" : item->GetCurrentAnim()) + ",";
+            trace.back() = ' ';
+        }
+        return trace;
+    }
+
+    CTicScene m_scene{CItemScene::kPanorama, -1};
+    SpwItemBlock m_blocks[3];
+    std::vector<std::unique_ptr<CSpwItem>> m_items;
+};
+
+TEST_F(TicTest, SiblingPlaysTheTicAndResumesTheLoop)
+{
+    CTicScene scene{CItemScene::kPanorama, m_scriptId};
+    Add('c', m_blocks[0]).SetScene(&scene);
+    m_blocks[0].tics.push_back({"d:Yawn", "Burn", 100, 0, -1});
+    m_blocks[0].animations["Burn"].loopFirst = 0;
+    m_blocks[0].animations["Burn"].loopLast = 7;
+    m_items[0]->PlayAnim("Burn", -1, true);
+    Add('d', m_blocks[1]);
+    scene.items = m_scene.items;
+    EXPECT_EQ(RunAll(9), "Burn,Burn Burn,Burn Burn,Burn Burn,Burn Burn,Burn Burn,Burn Burn,Burn Burn,Burn "
+                         "Burn,Burn ");
+    // The sibling updates after the source in the same frame: its tic shows
+    // from the frame it started in.
+    EXPECT_EQ(RunAll(4), "Burn,Yawn Burn,Yawn Burn,Burn Burn,Burn ");
+    EXPECT_EQ(Global("notes"), "StartTic abd Yawn;");
+    EXPECT_EQ(m_blocks[0].tics[0].lastStart, 11 * kFrame);
+    EXPECT_TRUE(CTicTable::Get().GetRunning().empty());
+}
+
+TEST_F(TicTest, OwnCodePlaysOnTheItemItselfAndIntervalHoldsTheNextOne)
+{
+    CSpwItem& item = Add('c', m_blocks[0]);
+    m_blocks[0].tics.push_back({"c:Yawn", "Burn", 100, 1000, -1});
+    // The first loop end (198 ms) starts the interval; the tic is due from
+    // 1198 ms and starts at the next loop end.
+    EXPECT_EQ(RunAll(9), "Burn Burn Burn Burn Burn Burn Burn Burn Burn ");
+    EXPECT_EQ(RunAll(14), "Burn Burn Burn Burn Burn Burn Burn Burn Burn Burn Yawn Yawn Yawn Burn ");
+    EXPECT_EQ(item.GetCurrentAnim(), "Burn");
+    EXPECT_EQ(m_blocks[0].tics[0].lastStart, 22 * kFrame);
+    EXPECT_EQ(RunAll(4), "Burn Burn Burn Burn ");
+}
+
+TEST_F(TicTest, NoTicStartsWhileStartIsNotAllowedOrWithoutPlayer)
+{
+    Add('c', m_blocks[0]);
+    m_blocks[0].tics.push_back({"e:Yawn", "Burn", 100, 0, -1});
+    EXPECT_EQ(RunAll(6), "Burn Burn Burn Burn Burn Burn ");
+    m_blocks[0].tics[0].text = "c:Yawn";
+    CTicTable::Get().SetStartAllowed(false);
+    EXPECT_FALSE(CTicTable::Get().TryStartTic(*m_items[0], 0));
+}
+
+TEST_F(TicTest, FirstSiblingWithTheAnimationPlaysIt)
+{
+    Add('c', m_blocks[0]);
+    m_blocks[0].tics.push_back({"d:Yawn", "Burn", 100, 0, -1});
+    Add('d', m_blocks[1]);
+    Add('d', m_blocks[2]);
+    EXPECT_EQ(RunAll(4), "Burn,Burn,Burn Burn,Burn,Burn Burn,Burn,Burn Burn,Yawn,Burn ");
+}
+
+}  // namespace
