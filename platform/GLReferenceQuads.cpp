@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/GLShaderCache.h"
 #include "platform/NativeWindow.h"
 
 namespace Platform {
@@ -27,14 +28,6 @@ const char* const kFragment =
     "in vec2 vUv;\n"
     "out vec4 fragColor;\n"
     "void main() { fragColor = texture(uTexture, vUv); }\n";
-
-GLuint Stage(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
 
 }  // namespace
 
@@ -71,14 +64,7 @@ CGLReferenceQuads::CGLReferenceQuads(WindowHandle window, int32_t width, int32_t
     SDL_GL_MakeCurrent(s.window, s.context);
     SDL_GL_SetSwapInterval(0);
 
-    s.program = glCreateProgram();
-    const GLuint vertex = Stage(GL_VERTEX_SHADER, kVertex);
-    const GLuint fragment = Stage(GL_FRAGMENT_SHADER, kFragment);
-    glAttachShader(s.program, vertex);
-    glAttachShader(s.program, fragment);
-    glLinkProgram(s.program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    s.program = LinkProgram(kVertex, kFragment);
     s.place = glGetUniformLocation(s.program, "uPlace");
 
     const float corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};

@@ -197,14 +197,6 @@ const char* const kPresentFragment =
     "    fragColor = vec4(uRamp[i.r].r, uRamp[i.g].g, uRamp[i.b].b, 1.0);\n"
     "}\n";
 
-GLuint CompileStage(GLenum kind, const char* source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 }  // namespace
 
 bool SGLContext::MakeCurrent() const
@@ -307,14 +299,7 @@ void CGLRenderDevice::Forget(const CGLBuffer* buffer)
 
 void CGLRenderDevice::CreatePresentResources()
 {
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, kPresentVertex);
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, kPresentFragment);
-    m_presentProgram = glCreateProgram();
-    glAttachShader(m_presentProgram, vertex);
-    glAttachShader(m_presentProgram, fragment);
-    glLinkProgram(m_presentProgram);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    m_presentProgram = LinkProgram(kPresentVertex, kPresentFragment);
     glUseProgram(m_presentProgram);
     glUniform1i(glGetUniformLocation(m_presentProgram, "uPicture"), 0);
     glGenVertexArrays(1, &m_presentArray);

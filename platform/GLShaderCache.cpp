@@ -120,10 +120,12 @@ GLuint Compile(GLenum kind, const std::string& source)
     return shader;
 }
 
-GLuint Link(const SShaderKey& key)
+}  // namespace
+
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource)
 {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, CGLShaderCache::VertexSource(key));
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, CGLShaderCache::FragmentSource(key));
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
     GLuint program = 0;
     if (vertex != 0 && fragment != 0) {
         program = glCreateProgram();
@@ -143,10 +145,12 @@ GLuint Link(const SShaderKey& key)
     return program;
 }
 
+namespace {
+
 SShaderProgram Build(const SShaderKey& key)
 {
     SShaderProgram result;
-    result.program = Link(key);
+    result.program = LinkProgram(CGLShaderCache::VertexSource(key), CGLShaderCache::FragmentSource(key));
     if (result.program == 0)
         return result;
     const GLuint program = result.program;

@@ -80,6 +80,10 @@ private:
 // Vertex attribute locations.
 enum : GLuint { kAttribPosition = 0, kAttribNormal = 1, kAttribDiffuse = 2, kAttribSpecular = 3, kAttribTexture0 = 4 };
 
+// A linked program of two stage sources; 0 when either does not compile or
+// they do not link (logged).
+GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource);
+
 // Floats of texture set i of a flexible vertex format (0 past the last set).
 int TextureSetSize(uint32_t fvf, int set);
 
