@@ -26,10 +26,7 @@ CDirect3D2DTexture::CDirect3D2DTexture(uint32_t width, uint32_t height, CPixelFo
     m_palette = palette;
     if (m_palette != nullptr)
         m_palette->AddRef();
-    if (device != nullptr && ToDevicePool(usage) == D3DPOOL_DEFAULT) {
-        device->AddTexture(this);
-        m_registered = true;
-    }
+    m_registered = RegisterTexture(device, usage, this);
 }
 
 CDirect3D2DTexture::~CDirect3D2DTexture()

@@ -19,10 +19,7 @@ CDirect3D3DTexture::CDirect3D3DTexture(uint32_t width, uint32_t height, uint32_t
     : C3DTexture(width, height, depth, format, levels, usage), m_device(device)
 {
     Create();
-    if (device != nullptr && ToDevicePool(usage) == D3DPOOL_DEFAULT) {
-        device->AddTexture(this);
-        m_registered = true;
-    }
+    m_registered = RegisterTexture(device, usage, this);
 }
 
 CDirect3D3DTexture::~CDirect3D3DTexture()

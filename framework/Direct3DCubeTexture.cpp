@@ -30,6 +30,14 @@ D3DPOOL ToDevicePool(uint32_t usage)
                                                                                       : D3DPOOL_MANAGED;
 }
 
+bool RegisterTexture(CDirect3DDevice* device, uint32_t usage, CTexture* texture)
+{
+    if (device == nullptr || ToDevicePool(usage) != D3DPOOL_DEFAULT)
+        return false;
+    device->AddTexture(texture);
+    return true;
+}
+
 void CreateDeviceTexture(CDirect3DDevice* device, const D3DTEXTURE_DESC& desc, const char* operation,
                          std::unique_ptr<CDeviceTexture>* texture)
 {
@@ -46,10 +54,7 @@ CDirect3DCubeTexture::CDirect3DCubeTexture(uint32_t edgeSize, CPixelFormat forma
     : CCubeTexture(edgeSize, format, levels, usage), m_device(device)
 {
     Create();
-    if (device != nullptr && ToDevicePool(usage) == D3DPOOL_DEFAULT) {
-        device->AddTexture(this);
-        m_registered = true;
-    }
+    m_registered = RegisterTexture(device, usage, this);
 }
 
 CDirect3DCubeTexture::~CDirect3DCubeTexture()

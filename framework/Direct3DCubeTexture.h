@@ -30,6 +30,8 @@ private:
 // Device usage and pool of the engine's texture usage flags.
 uint32_t ToDeviceUsage(uint32_t usage);
 D3DPOOL ToDevicePool(uint32_t usage);
+// Enters a default-pool texture in the device's reset list; whether it did.
+bool RegisterTexture(CDirect3DDevice* device, uint32_t usage, CTexture* texture);
 // Creates a device texture or raises the DirectX error with the operation text.
 void CreateDeviceTexture(CDirect3DDevice* device, const D3DTEXTURE_DESC& desc, const char* operation,
                          std::unique_ptr<CDeviceTexture>* texture);
