@@ -142,9 +142,15 @@ SVertexLayout VertexLayoutOf(uint32_t fvf)
         add(kAttribPosition, 4, GL_FLOAT, GL_FALSE, 16);
     } else if (position != 0) {
         add(kAttribPosition, 3, GL_FLOAT, GL_FALSE, 12);
-        // Blend weights and matrix indices: XYZB1 .. XYZB5 hold 1 .. 5 words.
-        if (position >= D3DFVF_XYZB1)
-            layout.size += (position - 4) / 2 * 4;
+        // XYZB1 .. XYZB5 hold 1 .. 5 words: blend weights, the last one
+        // possibly the four matrix indices.
+        const int betas = position >= D3DFVF_XYZB1 ? static_cast<int>(position - 4) / 2 : 0;
+        const bool indexed = betas > 0 && (fvf & D3DFVF_LASTBETA_UBYTE4);
+        const int weights = indexed ? betas - 1 : betas;
+        if (weights > 0)
+            add(kAttribBlendWeights, std::min(weights, 4), GL_FLOAT, GL_FALSE, static_cast<uint32_t>(weights) * 4);
+        if (indexed)
+            add(kAttribBlendIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, 4);
     }
     if (fvf & D3DFVF_NORMAL)
         add(kAttribNormal, 3, GL_FLOAT, GL_FALSE, 12);
@@ -240,6 +246,8 @@ CGLRenderDevice::CGLRenderDevice(SDL_Window* window, const D3DPRESENT_PARAMETERS
     glGenVertexArrays(1, &m_vertexArray);
     glGenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     m_samplerDirty.fill(true);
+    // Flat shading takes the colour of a triangle's first vertex.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     CreatePresentResources();
     if (!CreateBackBuffer(parameters))
         m_backBuffer.reset();
@@ -469,6 +477,8 @@ int32_t CGLRenderDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value
     if (m_state.renderStates[state] != value) {
         m_state.renderStates[state] = value;
         m_renderStatesDirty = true;
+        if (state >= D3DRS_FOGSTART && state <= D3DRS_FOGCOLOR)
+            m_generations.Touch(kUniformFog);
     }
     return D3D_OK;
 }
@@ -495,7 +505,19 @@ int32_t CGLRenderDevice::SetTransform(D3DTRANSFORMSTATETYPE transform, const flo
     if (transform >= CDeviceState::kTransformSlots)
         return D3DERR_INVALIDCALL;
     std::copy(matrix, matrix + 16, m_state.transforms[transform].begin());
+    if (transform >= D3DTS_TEXTURE0 && transform < D3DTS_TEXTURE(CDeviceState::kMaxStages)) {
+        m_generations.Touch(kUniformTextureMatrices);
+        return D3D_OK;
+    }
     m_transformDirty = true;
+    m_generations.Touch(kUniformTransforms);
+    // Lights reach the programs in camera space.
+    if (transform == D3DTS_VIEW)
+        m_generations.Touch(kUniformLights);
+    if (transform >= D3DTS_WORLD) {
+        m_worldMatrices = std::max(m_worldMatrices, transform - D3DTS_WORLD + 1);
+        m_generations.Touch(kUniformBlendMatrices);
+    }
     return D3D_OK;
 }
 
@@ -519,6 +541,7 @@ int32_t CGLRenderDevice::SetLight(uint32_t index, const D3DLIGHT9& light)
     if (index >= CDeviceState::kMaxLights)
         return D3DERR_INVALIDCALL;
     m_state.lights[index] = light;
+    m_generations.Touch(kUniformLights);
     return D3D_OK;
 }
 
@@ -533,6 +556,7 @@ int32_t CGLRenderDevice::LightEnable(uint32_t index, bool enable)
 int32_t CGLRenderDevice::SetMaterial(const D3DMATERIAL9& material)
 {
     m_state.material = material;
+    m_generations.Touch(kUniformLights);
     return D3D_OK;
 }
 
@@ -541,6 +565,7 @@ int32_t CGLRenderDevice::SetClipPlane(uint32_t index, const float* plane)
     if (index >= CDeviceState::kMaxClipPlanes)
         return D3DERR_INVALIDCALL;
     std::copy(plane, plane + 4, m_state.clipPlanes[index].begin());
+    m_generations.Touch(kUniformClipPlanes);
     return D3D_OK;
 }
 
@@ -644,6 +669,12 @@ void CGLRenderDevice::ApplyRenderStates()
         glDisable(GL_BLEND);
     glBlendFunc(ToGLBlend(rs[D3DRS_SRCBLEND]), ToGLBlend(rs[D3DRS_DESTBLEND]));
     glBlendEquation(ToGLBlendOp(rs[D3DRS_BLENDOP]));
+    for (uint32_t i = 0; i < CDeviceState::kMaxClipPlanes; ++i) {
+        if (rs[D3DRS_CLIPPLANEENABLE] & (1u << i))
+            glEnable(GL_CLIP_DISTANCE0 + i);
+        else
+            glDisable(GL_CLIP_DISTANCE0 + i);
+    }
     // A target without alpha keeps alpha 1, which destination-alpha blending reads.
     const uint32_t write = rs[D3DRS_COLORWRITEENABLE];
     glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE, write & 4 ? GL_TRUE : GL_FALSE,
@@ -705,7 +736,7 @@ void CGLRenderDevice::ApplyVertexInput()
     auto* indices = static_cast<CGLBuffer*>(m_state.indices);
     glBindVertexArray(m_vertexArray);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices != nullptr ? indices->Name() : 0);
-    for (GLuint i = 0; i < kAttribTexture0 + 8; ++i)
+    for (GLuint i = 0; i < kAttribCount; ++i)
         glDisableVertexAttribArray(i);
     if (buffer == nullptr)
         return;
@@ -749,10 +780,11 @@ SShaderKey CGLRenderDevice::BuildKey() const
             stage.sampler = texture->IsPalettized() ? EStageSampler::kPalettized : EStageSampler::k2D;
         key.stageCount = static_cast<uint8_t>(i + 1);
     }
+    FillFixedFunctionKey(m_state, &key);
     return key;
 }
 
-void CGLRenderDevice::SetUniforms(const SShaderProgram& program)
+void CGLRenderDevice::SetUniforms(const SShaderProgram& program, const SShaderKey& key)
 {
     if (m_transformDirty) {
         m_transformDirty = false;
@@ -769,9 +801,8 @@ void CGLRenderDevice::SetUniforms(const SShaderProgram& program)
     const auto& rs = m_state.renderStates;
     SetColorUniform(program.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
     glUniform1f(program.alphaReference, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
-    const CColor& emissive = m_state.material.emissive;
-    glUniform4f(program.emissive, emissive.r, emissive.g, emissive.b, emissive.a);
     glUniform1i(program.paletteRow, static_cast<GLint>(m_state.currentPalette));
+    SendFixedFunctionUniforms(program, key, m_state, m_generations, m_worldMatrices);
 }
 
 bool CGLRenderDevice::PrepareDraw()
@@ -779,7 +810,8 @@ bool CGLRenderDevice::PrepareDraw()
     if (m_colorTarget == nullptr)
         return false;
     MakeCurrent();
-    const SShaderProgram& program = m_shaders.Get(BuildKey());
+    const SShaderKey key = BuildKey();
+    const SShaderProgram& program = m_shaders.Get(key);
     if (program.program == 0)
         return false;
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
@@ -787,7 +819,7 @@ bool CGLRenderDevice::PrepareDraw()
     ApplySamplers();
     ApplyVertexInput();
     glUseProgram(program.program);
-    SetUniforms(program);
+    SetUniforms(program, key);
     glActiveTexture(GL_TEXTURE0 + CGLShaderCache::kPaletteUnit);
     glBindTexture(GL_TEXTURE_2D, m_paletteTexture);
     return true;
@@ -1055,6 +1087,8 @@ void CGLRenderDevice::DrawPresentPass()
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    for (uint32_t i = 0; i < CDeviceState::kMaxClipPlanes; ++i)
+        glDisable(GL_CLIP_DISTANCE0 + i);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glUseProgram(m_presentProgram);

@@ -9,6 +9,7 @@
 #include "framework/RenderDevice.h"
 #include "platform/GLBuffer.h"
 #include "platform/GLContext.h"
+#include "platform/GLFixedFunction.h"
 #include "platform/GLShaderCache.h"
 #include "platform/GLTexture.h"
 
@@ -26,7 +27,7 @@ struct SVertexAttribute {
 
 // Where the attributes of a flexible vertex format lie in a vertex.
 struct SVertexLayout {
-    std::array<SVertexAttribute, 12> attributes{};
+    std::array<SVertexAttribute, kAttribCount> attributes{};
     int count = 0;
     uint32_t size = 0;  // bytes up to the last attribute
 };
@@ -113,7 +114,7 @@ private:
     void ApplySamplers();
     void ApplyVertexInput();
     SShaderKey BuildKey() const;
-    void SetUniforms(const SShaderProgram& program);
+    void SetUniforms(const SShaderProgram& program, const SShaderKey& key);
     void MarkTargetsDrawn();
     bool TargetHasAlpha() const;
     int32_t CopyOnProcessor(CGLSurface& source, const RECT& sourceRect, CGLSurface& target, const RECT& targetRect);
@@ -144,6 +145,9 @@ private:
     SVertexLayout m_layout;
     bool m_transformDirty = true;
     std::array<float, 16> m_transform{};
+    SUniformGenerations m_generations;
+    // One past the highest world matrix set: what vertex blending may read.
+    uint32_t m_worldMatrices = 1;
     bool m_inScene = false;
 };
 

@@ -6,12 +6,11 @@
 
 #include "framework/DeviceTypes.h"
 #include "framework/Log.h"
+#include "platform/GLFixedFunction.h"
 
 namespace Platform {
 
 namespace {
-
-bool HasInput(uint32_t fvf, uint32_t bit) { return (fvf & bit) == bit; }
 
 std::string Number(int value) { return std::to_string(value); }
 
@@ -75,7 +74,7 @@ const char* SamplerType(EStageSampler sampler)
 std::string Sample(const SStageKey& stage, int index)
 {
     const std::string sampler = "uSampler" + Number(index);
-    const std::string coords = "vTex" + Number(index);
+    const std::string coords = StageCoordinates(stage, index);
     switch (stage.sampler) {
     case EStageSampler::kNone: return "vec4(1.0)";
     case EStageSampler::k2D: return "texture(" + sampler + ", " + coords + ".xy)";
@@ -158,8 +157,8 @@ SShaderProgram Build(const SShaderKey& key)
     result.pixelOffset = glGetUniformLocation(program, "uPixelOffset");
     result.textureFactor = glGetUniformLocation(program, "uTextureFactor");
     result.alphaReference = glGetUniformLocation(program, "uAlphaReference");
-    result.emissive = glGetUniformLocation(program, "uEmissive");
     result.paletteRow = glGetUniformLocation(program, "uPaletteRow");
+    FindFixedFunctionUniforms(&result);
     glUseProgram(program);
     for (int i = 0; i < key.stageCount; ++i)
         glUniform1i(glGetUniformLocation(program, ("uSampler" + Number(i)).c_str()), i);
@@ -205,43 +204,7 @@ const SShaderProgram& CGLShaderCache::Get(const SShaderKey& key)
     return *m_last;
 }
 
-std::string CGLShaderCache::VertexSource(const SShaderKey& key)
-{
-    std::string s = "#version 330 core\n"
-                    "uniform mat4 uTransform;\n"
-                    "uniform vec2 uPixelOffset;\n"
-                    "uniform vec4 uEmissive;\n"
-                    "layout(location = 0) in vec4 aPosition;\n"
-                    "layout(location = 2) in vec4 aDiffuse;\n"
-                    "layout(location = 3) in vec4 aSpecular;\n"
-                    "out vec4 vDiffuse;\n"
-                    "out vec4 vSpecular;\n";
-    for (int set = 0; set < 8; ++set)
-        if (TextureSetSize(key.fvf, set) > 0)
-            s += "layout(location = " + Number(kAttribTexture0 + set) + ") in vec4 aTex" + Number(set) + ";\n";
-    for (int i = 0; i < key.stageCount; ++i)
-        s += "out vec4 vTex" + Number(i) + ";\n";
-    const bool homogeneous = HasInput(key.fvf, D3DFVF_XYZW);
-    s += "void main() {\n";
-    s += homogeneous ? "    vec4 p = uTransform * aPosition;\n" : "    vec4 p = uTransform * vec4(aPosition.xyz, 1.0);\n";
-    if (key.lighting)
-        s += "    vDiffuse = uEmissive;\n";
-    else
-        s += HasInput(key.fvf, D3DFVF_DIFFUSE) ? "    vDiffuse = aDiffuse;\n" : "    vDiffuse = vec4(1.0);\n";
-    s += HasInput(key.fvf, D3DFVF_SPECULAR) ? "    vSpecular = aSpecular;\n" : "    vSpecular = vec4(0.0);\n";
-    for (int i = 0; i < key.stageCount; ++i) {
-        const int set = key.stages[i].texCoordSet;
-        const std::string source =
-            TextureSetSize(key.fvf, set) > 0 ? "aTex" + Number(set) : std::string("vec4(0.0, 0.0, 0.0, 1.0)");
-        s += "    vTex" + Number(i) + " = " + source + ";\n";
-    }
-    // Direct3D's pixel centres lie on integer coordinates and its depth runs
-    // from 0 to w; rows are stored top first, so y is turned over.
-    s += "    p.xy += vec2(uPixelOffset.x, -uPixelOffset.y) * p.w;\n"
-         "    gl_Position = vec4(p.x, -p.y, 2.0 * p.z - p.w, p.w);\n"
-         "}\n";
-    return s;
-}
+std::string CGLShaderCache::VertexSource(const SShaderKey& key) { return FixedFunctionVertexSource(key); }
 
 std::string CGLShaderCache::FragmentSource(const SShaderKey& key)
 {
@@ -250,9 +213,10 @@ std::string CGLShaderCache::FragmentSource(const SShaderKey& key)
                     "uniform float uAlphaReference;\n"
                     "uniform sampler2D uPalette;\n"
                     "uniform int uPaletteRow;\n"
-                    "in vec4 vDiffuse;\n"
-                    "in vec4 vSpecular;\n"
                     "out vec4 fragColor;\n";
+    const char* flat = key.flatShading ? "flat " : "";
+    s += std::string(flat) + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
+    s += FogDeclarations(key);
     for (int i = 0; i < key.stageCount; ++i) {
         s += "in vec4 vTex" + Number(i) + ";\n";
         s += std::string("uniform ") + SamplerType(key.stages[i].sampler) + " uSampler" + Number(i) + ";\n";
@@ -278,6 +242,7 @@ std::string CGLShaderCache::FragmentSource(const SShaderKey& key)
         }
         s += "    current = vec4(color" + n + ", alpha" + n + ");\n";
     }
+    s += FogSource(key);
     s += "    float alpha = floor(current.a * 255.0 + 0.5);\n";
     s += std::string("    if (!(") + Comparison(key.alphaFunc) + ")) discard;\n";
     s += "    fragColor = current;\n"

@@ -20,7 +20,16 @@ struct SStageKey {
     uint8_t alphaArg2 = 0;
     uint8_t texCoordSet = 0;
     EStageSampler sampler = EStageSampler::kNone;
+    uint8_t texGen = 0;          // D3DTSS_TCI_* >> 16
+    uint8_t transformCount = 0;  // D3DTTFF_COUNT1..4, 0: coordinates as they come
+    uint8_t projected = 0;       // divide by the last transformed coordinate
 };
+
+// Where the fog distance comes from.
+enum class EFogSource : uint8_t { kClipW, kClipZ, kEyeZ, kEyeRange };
+
+// Light kinds in SShaderKey::lightTypes: two bits per light, 0 = off.
+constexpr int kLightTypeBits = 2;
 
 // Everything that changes the generated program. Each field is a plain byte
 // or word so the key compares and hashes as bytes; the fixed pipeline grows by
@@ -32,8 +41,16 @@ struct SShaderKey {
     uint8_t stageCount = 0;
     uint8_t alphaFunc = 8;  // D3DCMP_ALWAYS: no alpha test
     uint8_t lighting = 0;
-    uint8_t unused = 0;
+    uint8_t flatShading = 0;
     SStageKey stages[kStages];
+    uint16_t lightTypes = 0;  // D3DLIGHTTYPE of light i at bits 2i..2i+1
+    uint8_t fogMode = 0;      // D3DFOG_*, D3DFOG_NONE: no fog
+    EFogSource fogSource = EFogSource::kClipW;
+    uint8_t clipPlanes = 0;         // bit i: user clip plane i
+    uint8_t blendWeights = 0;       // D3DRS_VERTEXBLEND: weights, and one matrix more
+    uint8_t indexedBlending = 0;    // matrices chosen by the vertex's indices
+    uint8_t normalizeNormals = 0;
+    uint8_t unused[4] = {};
 };
 // Keys are compared and hashed as bytes: no padding may hide in them.
 static_assert(std::has_unique_object_representations_v<SShaderKey>);
@@ -45,8 +62,31 @@ struct SShaderProgram {
     GLint pixelOffset = -1;
     GLint textureFactor = -1;
     GLint alphaReference = -1;
-    GLint emissive = -1;
     GLint paletteRow = -1;
+    // The fixed pipeline's uniforms.
+    GLint worldView = -1;
+    GLint normalMatrix = -1;
+    GLint world = -1;
+    GLint view = -1;
+    GLint projection = -1;
+    GLint textureMatrices = -1;
+    GLint clipPlanes = -1;
+    GLint materialDiffuse = -1;
+    GLint materialAmbient = -1;
+    GLint materialSpecular = -1;
+    GLint materialEmissive = -1;
+    GLint materialPower = -1;
+    GLint lightDiffuse = -1;
+    GLint lightSpecular = -1;
+    GLint lightAmbient = -1;
+    GLint lightPosition = -1;
+    GLint lightDirection = -1;
+    GLint lightAttenuation = -1;
+    GLint lightFalloff = -1;
+    GLint fog = -1;
+    GLint fogColor = -1;
+    // Generation of each uniform group last sent to this program.
+    mutable uint32_t sent[6] = {};
 };
 
 // Programs generated on first use of a key and kept for the device's life.
@@ -78,7 +118,19 @@ private:
 };
 
 // Vertex attribute locations.
-enum : GLuint { kAttribPosition = 0, kAttribNormal = 1, kAttribDiffuse = 2, kAttribSpecular = 3, kAttribTexture0 = 4 };
+enum : GLuint {
+    kAttribPosition = 0,
+    kAttribNormal = 1,
+    kAttribDiffuse = 2,
+    kAttribSpecular = 3,
+    kAttribTexture0 = 4,
+    kAttribBlendWeights = 12,
+    kAttribBlendIndices = 13,
+    kAttribCount = 14
+};
+
+// Matrices of indexed vertex blending a program can read.
+constexpr int kBlendMatrices = 256;
 
 // A linked program of two stage sources; 0 when either does not compile or
 // they do not link (logged).
