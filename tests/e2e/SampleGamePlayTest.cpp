@@ -1,0 +1,70 @@
+// The road of a click through the sample game: input replayed by the input
+// recorder, zones, scene scripts and the engine frame that applies the moves.
+#include "core/InputRecorder.h"
+#include "framework/Mouse.h"
+#include "tests/e2e/SampleGameChecks.h"
+#include "tests/support/SequenceWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace e2e;
+
+// The road of a click, replayed by the input recorder.
+class SampleGamePlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
+        ASSERT_TRUE(m_game.Start()) << m_game.Log();
+        m_core = m_game.Core();
+        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0); })) << m_game.Log();
+    }
+
+    // Replays a click at the screen's centre and runs frames until place is
+    // current (or the frames run out).
+    bool ClickCentreAndArriveAt(int place)
+    {
+        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
+        const std::string sequence = CSequenceWriter()
+                                         .Mouse(0, 0, 0, 20)
+                                         .Mouse(CMouse::kLeft, 0, 0, 60)
+                                         .Mouse(0, 0, 0, 140)
+                                         .Build();
+        CInputRecorder* recorder = m_core->GetInputRecorder();
+        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
+            bytes = sequence;
+            return true;
+        });
+        recorder->PlaySequence("Scp\\Click.rec");
+        return m_game.RunUntil([&] { return IsCurrent(*m_core, place) && CentreShowsPlace(m_game, place); });
+    }
+
+    CSampleGame m_game;
+    CAdventureCore* m_core = nullptr;
+};
+
+TEST_F(SampleGamePlayTest, TheFirstFramesShowTheGardenGate)
+{
+    EXPECT_TRUE(m_game.RunUntil([this] { return CentreShowsPlace(m_game, 0); }));
+    for (const std::string& line : m_game.ErrorLines())
+        EXPECT_TRUE(IsStandInLine(line)) << line;
+}
+
+// The door's script moves the player itself (its own target is the pond).
+TEST_F(SampleGamePlayTest, AClickOnTheScriptedDoorRunsItsScriptToTheHall)
+{
+    ASSERT_TRUE(ClickCentreAndArriveAt(2)) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "CLICKED"), "Door");
+}
+
+// The hall's script answers yes: the stairs' own target applies.
+TEST_F(SampleGamePlayTest, AZoneWhoseScriptAnswersYesLeadsToItsTarget)
+{
+    ASSERT_TRUE(ClickCentreAndArriveAt(2)) << m_game.Log();
+    ASSERT_TRUE(ClickCentreAndArriveAt(3)) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "CLICKED"), "Stairs");
+}
+
+}  // namespace
