@@ -200,6 +200,9 @@ bool CSpwItem::SetUp(SpwItemBlock& block, CItemScene* scene, int32_t frameDurati
         return false;
     }
     const bool created = Create(block.itemName, block.file, frameDuration);
+    auto* warp = dynamic_cast<CWarpItem*>(background);
+    if (created && m_world && warp)
+        m_world->SetPanorama(warp->GetSpwPanorama());
     m_scene = scene;
     if (!created)
         return false;

@@ -1,4 +1,5 @@
 #include "framework/ByteReader.h"
+#include "framework/Mouse.h"
 #include "items/SpwItem.h"
 #include "items/WarpItem.h"
 #include "tests/items/ItemFixture.h"
@@ -210,6 +211,117 @@ TEST_F(SpwItemFactoryTest, ItemFollowsItsAutomaton)
     EXPECT_EQ(item->GetCurrentAnim(), "idle");
     // A part's end plays the next animation's first frame in the same update.
     EXPECT_EQ(trace, "idle2 idle2 idle3 idle2 idle3 wave4 ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpwItemFactoryTest, SpriteWorldItemGetsThePanoramaOfItsScene)
+{
+    CSpriteWriter world = CSpriteWriter::World(512);
+    world.AddWorldFrame({{0, 10, 10, HoledImage(4, 4, 0xFF00FF00)}});
+    world.AddWorldFrame({{1, 10, 10, HoledImage(4, 4, 0xFF00FF00)}});
+    WriteData("abxc.spw", world.Build());
+    m_scene.SetBackgroundItem(&m_background);
+    Writer::Spw torch = Torch();
+    torch.file = "abxc.spw";
+    std::unique_ptr<ItemBlock> block = Load(Writer::SpwData(torch));
+    std::unique_ptr<CItem> made(CSpwItem::Creater(block.get(), &m_scene));
+    auto* item = dynamic_cast<CSpwItem*>(made.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetContentKind(), CSpwItem::kSpriteWorld);
+    EXPECT_EQ(item->GetFrameCount(), 2);
+    item->SetTransparency(12);
+    EXPECT_EQ(item->GetTransparency(), 12);
+}
+
+// The mouse over plain-sprite items without script: frames of 4 x 4 pixels
+// drawn at the screen's corner, holes where (x + y) % 3 == 0.
+class SpwItemMouseTest : public SpwItemFactoryTest {
+protected:
+    CSpwItem& Make(const std::string& name, int32_t behaviour)
+    {
+        Writer::Spw torch = Torch();
+        torch.name = name;
+        torch.behaviour = behaviour;
+        std::unique_ptr<ItemBlock> block = Load(Writer::SpwData(torch));
+        m_items.emplace_back(dynamic_cast<CSpwItem*>(CSpwItem::Creater(block.get(), &m_scene)));
+        m_blocks.push_back(std::move(block));
+        return *m_items.back();
+    }
+
+    // Runs one scene frame: the claimed key is emptied before the items
+    // update and becomes the hovered key afterwards.
+    void Frame(int32_t x, int32_t y)
+    {
+        GetMouse().SetPosition(x, y);
+        m_core->GetFocusTag().clear();
+        m_core->SetCursorChosen(false);
+        for (const auto& item : m_items)
+            item->Update(m_time);
+        m_time += 66;
+        m_core->GetLastFocusTag() = m_core->GetFocusTag();
+    }
+
+    void SetUp() override
+    {
+        WriteData("abxc.spr", SixFrames());
+        m_scene.SetBackgroundItem(&m_background);
+    }
+    void TearDown() override
+    {
+        m_items.clear();
+        GetMouse().SetPosition(0, 0);
+        CSpwItem::SetInteractive(true);
+    }
+
+    int32_t m_time = 0;
+    std::vector<std::unique_ptr<ItemBlock>> m_blocks;
+    std::vector<std::unique_ptr<CSpwItem>> m_items;
+};
+
+TEST_F(SpwItemMouseTest, FirstItemUnderTheMouseClaimsIt)
+{
+    Make("First", 2);
+    Make("Second", 2);
+    Frame(1, 0);
+    EXPECT_EQ(m_core->GetLastFocusTag(), "SPWFirst");
+    EXPECT_TRUE(m_core->IsCursorChosen());
+    Frame(0, 0);  // a hole of the frame
+    EXPECT_EQ(m_core->GetLastFocusTag(), "");
+    EXPECT_FALSE(m_core->IsCursorChosen());
+}
+
+TEST_F(SpwItemMouseTest, OddBehaviourMarksTheCursorChosen)
+{
+    Make("Torch", 3);
+    Frame(1, 0);
+    EXPECT_TRUE(m_core->IsCursorChosen());
+}
+
+TEST_F(SpwItemMouseTest, NothingWhileNotInteractiveOrNotClickable)
+{
+    Make("Torch", 2);
+    CSpwItem::SetInteractive(false);
+    Frame(1, 0);
+    EXPECT_EQ(m_core->GetLastFocusTag(), "");
+    CSpwItem::SetInteractive(true);
+    m_items.back()->SetVisible(false);
+    Frame(1, 0);
+    EXPECT_EQ(m_core->GetLastFocusTag(), "");
+}
+
+TEST_F(SpwItemMouseTest, ScreenPositionMovesTheHitTest)
+{
+    CSpwItem& item = Make("Torch", 2);
+    ASSERT_EQ(m_core->GetScreenWidth(), 640);
+    ASSERT_EQ(m_core->GetScreenHeight(), 480);
+    item.SetPosition(0.5f, 0.5f);
+    EXPECT_FALSE(item.HitTestFrame(1, 0));
+    EXPECT_TRUE(item.HitTestFrame(321, 240));
+    item.SetPosition(-1.0f, -1.0f);
+    EXPECT_TRUE(item.HitTestFrame(1, 0));
 }
 
 }  // namespace
