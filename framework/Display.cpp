@@ -75,6 +75,11 @@ void CDisplay::Initialize(const CDisplaySettings& settings)
 
 void CDisplay::SetMode(const CDisplaySettings& settings)
 {
+    // A mode change before start-up is the start-up.
+    if (DisplayData().lists == nullptr) {
+        Initialize(settings);
+        return;
+    }
     SDisplayWindow& display = DisplayWindow();
     display.device.ReleaseResources();
     SelectDevice();

@@ -134,6 +134,16 @@ TEST_F(GLDisplay, InitializeAgainReplacesTheImmediateBufferButSetModeKeepsIt)
     EXPECT_EQ(BackPixel(1, 1), 0xFF00FF00u);
 }
 
+TEST_F(GLDisplay, SetModeBeforeStartUpStartsTheDisplay)
+{
+    CDisplay::Shutdown();
+    ASSERT_EQ(CDisplay::GetRenderDevice(), nullptr);
+    CDisplay::SetMode(WindowSettings(40, 30));
+    ASSERT_NE(CDisplay::GetRenderDevice(), nullptr);
+    EXPECT_EQ(CDisplay::GetViewport().right, 39);
+    EXPECT_EQ(CDisplay::GetRenderTarget(0)->height, 30);
+}
+
 TEST_F(GLDisplay, ClearFlagsChooseTheTargets)
 {
     const uint32_t red = 0xFFFF0000;
