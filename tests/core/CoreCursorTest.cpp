@@ -1,6 +1,9 @@
 #include "tests/core/FrameFixture.h"
 
+#include "framework/Application.h"
 #include "framework/Display.h"
+#include "framework/KeyNames.h"
+#include "framework/Keyboard.h"
 #include "framework/Mouse.h"
 #include "platform/Clock.h"
 #include "platform/WindowMessages.h"
@@ -10,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <string>
 
 using ::testing::HasSubstr;
@@ -190,4 +194,26 @@ TEST_F(FrameTest, DeveloperModeNeverAsksForADisc)
 {
     m_core->findDisc = [](int32_t) { return 5; };
     EXPECT_FALSE(CCore::FindDisc(0, m_core));
+}
+
+// Alt+F4 ends the program through its terminate callback when the key is
+// released; F4 alone does not. The callback leaves with a code of its own.
+TEST_F(FrameTest, AltF4EndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SetTerminateCallback([](CApplication&) { std::_Exit(7); });
+    CKeyboard& keyboard = GetKeyboard();
+    keyboard.InstallKeyTable(DirectInputKeyTable(), nullptr);
+    const auto release = [&keyboard](const char* key) {
+        keyboard.SetLastKey(keyboard.ToPlatformCode(KeyCodeFromName(key)));
+        keyboard.ReportKeyRelease();
+    };
+    release("f4");
+    EXPECT_EXIT(
+        {
+            keyboard.SetKeyDown(keyboard.ToPlatformCode(KeyCodeFromName("alt")), true);
+            release("f4");
+        },
+        ::testing::ExitedWithCode(7), "");
+    SetTerminateCallback(nullptr);
 }
