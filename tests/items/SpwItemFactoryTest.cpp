@@ -325,3 +325,30 @@ TEST_F(SpwItemMouseTest, ScreenPositionMovesTheHitTest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpwItemFactoryTest, ItemFromArgumentsTakesItsAnimationsFromItsAutomaton)
+{
+    WriteData("abxc.spr", SixFrames());
+    WriteData("abxc.aut", "glow \"1 3\" loop default { }\n");
+    m_scene.SetBackgroundItem(&m_background);
+    CSpwItem* item = (new CSpwItem)->CreateFromArgs("Torch", "abxc.spr", true, 4, 50, &m_scene);
+    ASSERT_NE(item, nullptr);
+    std::unique_ptr<CSpwItem> owned(item);
+    EXPECT_EQ(item->GetCurrentAnim(), "glow");
+    EXPECT_EQ(item->GetFrameDuration(), 50);
+    EXPECT_EQ(item->GetBehaviour(), 4);
+
+    std::unique_ptr<CSpwItem> clone(item->CreateInstance("Torch2"));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetName(), "Torch2");
+    EXPECT_EQ(clone->GetAnimTable(), item->GetAnimTable());
+    clone.reset();
+    EXPECT_TRUE(item->HitTestFrame(1, 0));  // the shared sprite outlives the clone
+
+    EXPECT_EQ((new CSpwItem)->CreateFromArgs("Torch", "missing.spr", true, 4, 50, &m_scene), nullptr);
+    EXPECT_EQ((new CSpwItem)->CreateFromArgs("Torch", "abxc.spr", true, 4, 50, nullptr), nullptr);
+}
+
+}  // namespace

@@ -245,6 +245,23 @@ TEST_F(SpwItemTest, SaveAndRestoreThroughTheDecor)
     EXPECT_NE(Log().find("Erreur( CSpwItem \\ RestoreAnimState ):Etat invalide (Walk 4) !"), std::string::npos);
 }
 
+TEST_F(SpwItemTest, SavingTellsEveryKeyOfTheFamilyWhetherTheItemShows)
+{
+    CDecor decor;
+    m_block.animations["Walk"] = Anim(false, true, false, -1);
+    Item().PlayAnim("Walk", -1, true);
+    decor.GetSavedAnimStates()["abd"] = {"Walk", 0, 0, 2, true, ""};
+    decor.GetSavedAnimStates()["xyz"] = {"Walk", 0, 0, 2, true, ""};
+    m_item->CItem::SetVisible(false);
+    m_item->SaveAnimState(decor);
+    EXPECT_FALSE(decor.GetSavedAnimStates().at("abc").visible);
+    EXPECT_FALSE(decor.GetSavedAnimStates().at("abd").visible);
+    EXPECT_TRUE(decor.GetSavedAnimStates().at("xyz").visible);
+    m_item->CItem::SetVisible(true);
+    ASSERT_TRUE(m_item->RestoreAnimState(decor));
+    EXPECT_FALSE(m_item->IsVisible());
+}
+
 }  // namespace
 
 namespace {
