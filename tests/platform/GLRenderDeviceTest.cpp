@@ -197,6 +197,32 @@ TEST_F(GLRenderDevice, BlendWeightsAreSkippedToFindTheColour)
     EXPECT_EQ(BackPixel(1, 1), red);
 }
 
+TEST_F(GLRenderDevice, CullModesKeepClockwiseFrontFaces)
+{
+    const struct {
+        uint32_t cull;
+        bool clockwise;
+        bool drawn;
+    } kCases[] = {
+        {D3DCULL_CCW, true, true}, {D3DCULL_CCW, false, false}, {D3DCULL_CW, true, false},
+        {D3DCULL_CW, false, true}, {D3DCULL_NONE, false, true},
+    };
+    for (const auto& c : kCases) {
+        device->Clear(D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetRenderState(D3DRS_CULLMODE, c.cull);
+        const uint32_t color = 0xFFFFFFFF;
+        // Top-left, top-right, bottom-left is clockwise on the screen.
+        const SColorVertex a{0, 0, 0, color};
+        const SColorVertex b{8, 0, 0, color};
+        const SColorVertex d{0, 8, 0, color};
+        if (c.clockwise)
+            Draw<SColorVertex>({a, b, d}, kColorFvf, D3DPT_TRIANGLELIST, 1);
+        else
+            Draw<SColorVertex>({a, d, b}, kColorFvf, D3DPT_TRIANGLELIST, 1);
+        EXPECT_EQ(BackPixel(1, 1), c.drawn ? color : 0xFF000000u) << c.cull << " " << c.clockwise;
+    }
+}
+
 TEST_F(GLRenderDevice, TexturesAreSampledTopRowFirst)
 {
     auto texture = MakeTexture(2, 2, CPixelFormat::kA8R8G8B8, 1);
