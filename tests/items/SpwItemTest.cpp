@@ -368,3 +368,26 @@ TEST_F(TicTest, FirstSiblingWithTheAnimationPlaysIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpwItemTest, ScriptGivenWithAnEventRunsWhenTheEventsAnimationHasPlayed)
+{
+    m_folder.Write("data/Anim/abxc.aut", "idle \"2 3\" loop default { wave wave default idle }\n"
+                                         "wave \"4 5\" loop { default idle }\n");
+    m_core->GetFileManager().SetDeveloperMode(true);
+    m_core->GetFileManager().SetRootPath(m_folder.File("data").c_str());
+    CSpwItem& item = Item();
+    m_block.file = "Anim\\abxc.spw";
+    ASSERT_TRUE(item.LoadAutomaton(m_block));
+    item.SetAnimations(m_block, 8);
+    item.SetAnimEvent("wave", "notes = notes .. \"ran;\"");
+    std::string trace;
+    for (int i = 0; i < 8; ++i) {
+        Run(1);
+        trace += item.GetCurrentAnim() + (Global("notes").empty() ? " " : "+ ");
+    }
+    EXPECT_EQ(trace, "idle idle idle wave wave idle+ idle+ idle+ ");
+}
+
+}  // namespace
