@@ -223,6 +223,24 @@ TEST_F(GLRenderDevice, CullModesKeepClockwiseFrontFaces)
     }
 }
 
+TEST_F(GLRenderDevice, DepthRunsFromZeroToOneAndClipsOutside)
+{
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    const auto drawAt = [&](float z, uint32_t color) {
+        Draw<SColorVertex>({{0, 0, z, color}, {8, 0, z, color}, {0, 8, z, color}, {8, 8, z, color}}, kColorFvf,
+                           D3DPT_TRIANGLESTRIP, 2);
+        return BackPixel(2, 2);
+    };
+    EXPECT_EQ(drawAt(0.8f, 0xFFFF0000), 0xFFFF0000u);
+    EXPECT_EQ(drawAt(0.2f, 0xFF00FF00), 0xFF00FF00u);
+    EXPECT_EQ(drawAt(0.5f, 0xFF0000FF), 0xFF00FF00u);  // behind
+    device->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    EXPECT_EQ(drawAt(-0.1f, 0xFFFFFFFF), 0xFF00FF00u);  // in front of the near plane
+    EXPECT_EQ(drawAt(1.1f, 0xFFFFFFFF), 0xFF00FF00u);   // beyond the far plane
+    EXPECT_EQ(drawAt(0.0f, 0xFFFFFF00), 0xFFFFFF00u);
+}
+
 TEST_F(GLRenderDevice, TexturesAreSampledTopRowFirst)
 {
     auto texture = MakeTexture(2, 2, CPixelFormat::kA8R8G8B8, 1);
