@@ -205,7 +205,9 @@ bool CBigFileManager::ReadRaw(COpenEntry& entry, uint8_t* buffer, size_t count, 
             return false;
     }
     got = std::min<size_t>(count, entry.cacheStart + entry.cache.size() - at);
-    std::memcpy(buffer, entry.cache.data() + (at - entry.cacheStart), got);
+    // Not memcpy: a read of nothing (an empty entry) may come before the block
+    // was ever filled, when it has no data pointer yet.
+    std::copy_n(entry.cache.begin() + (at - entry.cacheStart), got, buffer);
     return true;
 }
 

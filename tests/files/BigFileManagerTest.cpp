@@ -136,6 +136,7 @@ TEST_F(BigFileManagerTest, StoredEntryReadsAndSeeksAtItsEdges)
     const std::string data = Text(100, 1);
     w.AddFile("data", data);
     w.AddFile("after", std::string("AFTER"));
+    w.AddFile("empty", std::string());
     ASSERT_EQ(Open(w), 1);
     int h = 0;
     ASSERT_EQ(m_archive.OpenFile("data", h, kBigFileBinary), 1);
@@ -168,6 +169,12 @@ TEST_F(BigFileManagerTest, StoredEntryReadsAndSeeksAtItsEdges)
     ASSERT_EQ(m_archive.SeekFile(h, 0, 2), 1);
     EXPECT_EQ(m_archive.ReadFile(h, buffer, 1, &read), 1);
     EXPECT_EQ(read, 0u);
+
+    // The first read of an empty entry: nothing cached yet, nothing to copy.
+    ASSERT_EQ(m_archive.OpenFile("empty", h, kBigFileBinary), 1);
+    EXPECT_EQ(m_archive.ReadFile(h, buffer, 10, &read), 1);
+    EXPECT_EQ(read, 0u);
+    EXPECT_TRUE(m_archive.IsEndOfFile(h));
 }
 
 TEST_F(BigFileManagerTest, TextModeShrinksLineEnds)
