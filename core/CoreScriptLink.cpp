@@ -140,6 +140,14 @@ void CCoreScriptLink::GetGameVersion(int32_t& major, int32_t& minor, int32_t& pa
 
 void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); }
 
+void CCoreScriptLink::SetStateTransition(int32_t state) { m_core.SetStateTransition(state); }
+
+void CCoreScriptLink::PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height,
+                                const char* subtitleFile, uint32_t colour)
+{
+    m_core.PlayVideo(file, x, y, width, height, subtitleFile, colour);
+}
+
 void CCoreScriptLink::SkipFlips(int32_t count) { m_core.SkipFlips(count); }
 
 bool CCoreScriptLink::IsDevMode() { return m_core.IsDevMode(); }

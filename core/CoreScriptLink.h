@@ -70,6 +70,9 @@ public:
     void SetGameVersion(int32_t major, int32_t minor, int32_t patch) override;
     void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) override;
     void StartTransition(int32_t id) override;
+    void SetStateTransition(int32_t state) override;
+    void PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height, const char* subtitleFile,
+                   uint32_t colour) override;
     void SkipFlips(int32_t count) override;
     bool IsDevMode() override;
     bool IsDemoMode() override;

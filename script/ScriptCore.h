@@ -88,6 +88,10 @@ public:
     virtual void SetGameVersion(int32_t major, int32_t minor, int32_t patch) = 0;
     virtual void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) = 0;
     virtual void StartTransition(int32_t id) = 0;
+    virtual void SetStateTransition(int32_t state) = 0;
+    // Queues a movie; -1 for the screen's position or size, colour 0xAARRGGBB.
+    virtual void PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height,
+                           const char* subtitleFile, uint32_t colour) = 0;
     virtual void SkipFlips(int32_t count) = 0;
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;

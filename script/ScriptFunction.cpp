@@ -546,6 +546,30 @@ void CScriptFunction::SkipFlips(int32_t count)
         core->SkipFlips(count);
 }
 
+int32_t CScriptFunction::SetStateTransition(int32_t state)
+{
+    if (CScriptCore* core = Core())
+        core->SetStateTransition(state == 1 ? 1 : 0);
+    return 0;
+}
+
+int32_t CScriptFunction::StartVideo(const char* file, const char* subtitleFile)
+{
+    return StartVideo2(file, subtitleFile, 0, 0, 0);
+}
+
+int32_t CScriptFunction::StartVideo2(const char* file, const char* subtitleFile, int32_t red, int32_t green,
+                                     int32_t blue)
+{
+    CScriptCore* core = Core();
+    if (!core || !file)
+        return -1;
+    const auto component = [](int32_t value) { return uint32_t(value) >= 256 ? 255u : uint32_t(value); };
+    const uint32_t colour = 0xFF000000u | component(red) << 16 | component(green) << 8 | component(blue);
+    core->PlayVideo(file, -1, -1, -1, -1, OrEmpty(subtitleFile), colour);
+    return 0;
+}
+
 int32_t CScriptFunction::IsDevMode()
 {
     CScriptCore* core = Core();

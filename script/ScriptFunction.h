@@ -112,6 +112,12 @@ public:
     static std::string GetGameVersion();
     static void StartTransition(int32_t id);
     static void SkipFlips(int32_t count);
+    // Only 1 counts as on.
+    static int32_t SetStateTransition(int32_t state);
+    // Full-screen movies on opaque black, or on a colour of the script's
+    // (components of 256 or more, or negative, read as 255).
+    static int32_t StartVideo(const char* file, const char* subtitleFile);
+    static int32_t StartVideo2(const char* file, const char* subtitleFile, int32_t red, int32_t green, int32_t blue);
     static int32_t IsDevMode();
     static int32_t IsDemoMode();
     static int32_t GfxEngineUpdate(int32_t hardware, int32_t sprites32, int32_t screen32, int32_t resolution,

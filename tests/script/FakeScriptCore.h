@@ -2,6 +2,7 @@
 #include "framework/Frame.h"
 #include "script/ScriptCore.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +134,15 @@ public:
         major = version[0], minor = version[1], patch = version[2];
     }
     void StartTransition(int32_t id) override { Record("StartTransition " + std::to_string(id)); }
+    void SetStateTransition(int32_t state) override { Record("SetStateTransition " + std::to_string(state)); }
+    void PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height, const char* subtitleFile,
+                   uint32_t colour) override
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X", colour);
+        Record("PlayVideo " + S(file) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(width) + " " + std::to_string(height) + " [" + S(subtitleFile) + "] " + text);
+    }
     void SkipFlips(int32_t count) override { Record("SkipFlips " + std::to_string(count)); }
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }

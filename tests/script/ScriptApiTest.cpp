@@ -350,6 +350,17 @@ TEST_F(ScriptApiTest, EngineStateAndUtilities)
                                                        "PlaySequence seq.rec", "SetAmbianceDuringVideo 0"}));
 }
 
+TEST_F(ScriptApiTest, MoviesAndTransitionStates)
+{
+    EXPECT_EQ(Run("r = StartVideo('Intro.hnm', 'Intro.txt')"), "0");
+    EXPECT_EQ(Run("r = StartVideo2('A.hnm', '', 300, -1, 16)"), "0");
+    EXPECT_EQ(Run("r = StartVideo(nil, '')"), "-1");
+    Run("SetStateTransition(1)\nSetStateTransition(2)");
+    EXPECT_EQ(m_core.calls, (std::vector<std::string>{"PlayVideo Intro.hnm -1 -1 -1 -1 [Intro.txt] FF000000",
+                                                       "PlayVideo A.hnm -1 -1 -1 -1 [] FFFFFF10",
+                                                       "SetStateTransition 1", "SetStateTransition 0"}));
+}
+
 TEST_F(ScriptApiTest, ExecuteScriptLoadsAndInitializes)
 {
     m_fixture.AddFile("Scp\\Extra.scp", "EXTRA = {}\nfunction EXTRA.Initialize() extra = 1 end");
