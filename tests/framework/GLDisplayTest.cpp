@@ -144,6 +144,34 @@ TEST_F(GLDisplay, SetModeBeforeStartUpStartsTheDisplay)
     EXPECT_EQ(CDisplay::GetRenderTarget(0)->height, 30);
 }
 
+TEST_F(GLDisplay, SettingsBecomePresentationParameters)
+{
+    const struct {
+        bool fullScreen;
+        int32_t verticalSync;
+        int32_t backBufferFormat;
+        uint32_t interval;
+        int32_t expectedFormat;
+    } kCases[] = {
+        {false, 1, CPixelFormat::kR5G6B5, D3DPRESENT_INTERVAL_DEFAULT, CPixelFormat::kX8R8G8B8},
+        {false, 2, CPixelFormat::kR5G6B5, D3DPRESENT_INTERVAL_IMMEDIATE, CPixelFormat::kX8R8G8B8},
+        {true, 0, CPixelFormat::kR5G6B5, D3DPRESENT_INTERVAL_IMMEDIATE, CPixelFormat::kR5G6B5},
+        {true, 1, CPixelFormat::kX8R8G8B8, D3DPRESENT_INTERVAL_DEFAULT, CPixelFormat::kX8R8G8B8},
+    };
+    for (const auto& c : kCases) {
+        CDisplaySettings settings = WindowSettings(32, 24, c.fullScreen);
+        settings.verticalSync = c.verticalSync;
+        settings.backBufferFormat = c.backBufferFormat;
+        settings.depthStencilFormat = CPixelFormat::kD16;
+        CDisplay::SetMode(settings);
+        const D3DPRESENT_PARAMETERS& parameters = CDisplay::GetDevice()->PresentParameters();
+        EXPECT_EQ(parameters.windowed, !c.fullScreen);
+        EXPECT_EQ(parameters.presentationInterval, c.interval) << c.verticalSync;
+        EXPECT_EQ(CDisplay::GetRenderTarget(0)->format, c.expectedFormat) << c.fullScreen;
+        EXPECT_EQ(CDisplay::GetDepthStencil()->format, CPixelFormat::kD16);
+    }
+}
+
 TEST_F(GLDisplay, ClearFlagsChooseTheTargets)
 {
     const uint32_t red = 0xFFFF0000;
