@@ -306,9 +306,13 @@ void CSpwItem::Release()
             m_world->Release();
         if (m_sprite)
             m_sprite->Release();
-        if (m_argBlock)
+        if (m_argBlock) {
             CTicTable::Get().Forget(m_argBlock->tics);
-        m_argBlock.reset();
+            m_argBlock.reset();
+            m_table = nullptr;
+            m_tics = nullptr;
+            m_hasCurrent = false;
+        }
     }
     m_world.reset();
     m_sprite.reset();

@@ -346,6 +346,9 @@ TEST_F(SpwItemFactoryTest, ItemFromArgumentsTakesItsAnimationsFromItsAutomaton)
     EXPECT_EQ(clone->GetAnimTable(), item->GetAnimTable());
     clone.reset();
     EXPECT_TRUE(item->HitTestFrame(1, 0));  // the shared sprite outlives the clone
+    item->Release();  // frees the argument block with the table
+    EXPECT_EQ(item->GetAnimTable(), nullptr);
+    item->Update(100);
 
     EXPECT_EQ((new CSpwItem)->CreateFromArgs("Torch", "missing.spr", true, 4, 50, &m_scene), nullptr);
     EXPECT_EQ((new CSpwItem)->CreateFromArgs("Torch", "abxc.spr", true, 4, 50, nullptr), nullptr);
