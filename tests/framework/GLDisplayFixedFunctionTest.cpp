@@ -181,4 +181,33 @@ TEST_F(GLDisplayFixedFunction, FogAndClipPlaneReachThePixels)
     EXPECT_EQ(BackPixel(48, 8), 0xFF000000u);
 }
 
+TEST_F(GLDisplayFixedFunction, ProjectiveCoordinatesFromTheCameraSpacePosition)
+{
+    C2DTexture* texture = CDisplay::Create2DTexture(2, 2, CPixelFormat::kA8R8G8B8, 1, 0, nullptr);
+    texture->AddRef();
+    CBufferSurface quarters(2, 2, CPixelFormat::kA8R8G8B8);
+    const uint32_t kTexels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(quarters.PixelAt(i & 1, i >> 1), &kTexels[i], 4);
+    texture->UpdateLevel(0, quarters);
+    CDisplay::SetTexture(0, texture);
+    CDisplay::SetTextureFilter(0, 1, 1, 0);  // point sampling
+    CDisplay::SetStageMode(0, 3);
+    CDisplay::SetTexGenMode(0, 5);
+    CDisplay::SetTextureTransformFlags(0, 0x18);
+    // (x, y, z, 1) becomes (x, y, 0, 64 z): at depth 0.5 the texture spans 32 pixels.
+    CMatrix4 projector;
+    projector.SetRows(CVector4(1, 0, 0, 0), CVector4(0, 1, 0, 0), CVector4(0, 0, 0, 64), CVector4(0, 0, 0, 0));
+    CDisplay::SetTransform(3, projector);
+    DrawQuad(0, 0, kWidth, kHeight, CVertexFormat(kVertexPosition, 0));
+    EXPECT_EQ(BackPixel(8, 8), 0xFFFF0000u);
+    EXPECT_EQ(BackPixel(24, 8), 0xFF00FF00u);
+    EXPECT_EQ(BackPixel(8, 20), 0xFF0000FFu);
+    EXPECT_EQ(BackPixel(56, 40), 0xFF00FF00u);  // repeated
+    EXPECT_EQ(BackPixel(24, 20), 0xFFFFFFFFu);
+    CDisplay::SetTexture(0, nullptr);
+    CDisplay::DrawPrimitive();
+    texture->Release();
+}
+
 }  // namespace
