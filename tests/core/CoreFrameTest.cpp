@@ -1,6 +1,7 @@
 #include "tests/core/FrameFixture.h"
 
 #include "platform/Clock.h"
+#include "ui/Menu.h"
 
 #include <gmock/gmock.h>
 
@@ -124,4 +125,25 @@ TEST_F(FrameTest, AZoneTransitionWalksItsStates)
         }
     }
     EXPECT_FALSE(m_core->IsZoneTransitionPending());
+}
+
+// The menu's own script asks it to close; the frame after its draw does.
+TEST_F(FrameTest, TheEngineMenuIsBuiltAndClosedByTheFrame)
+{
+    WriteData("Scp/BUILDMENU.scp", "BUILDMENU = {}\nfunction BUILDMENU.Initialize() end\n");
+    ASSERT_TRUE(m_core->BuildMenu()) << Log();
+    ASSERT_NE(m_core->GetMenu(), nullptr);
+    m_core->SetMenuMode(true);
+    EXPECT_TRUE(RunFrame());
+    EXPECT_NE(m_core->GetMenu(), nullptr);
+    m_core->GetMenu()->RequestClose();
+    RunFrame();
+    EXPECT_EQ(m_core->GetMenu(), nullptr);
+    EXPECT_THAT(TakeEvents(), ElementsAre("Create 25", "EndFrame 1", "EndFrame 1", "Create 15"));
+}
+
+TEST_F(FrameTest, AMenuWithoutItsScriptIsNotBuilt)
+{
+    EXPECT_FALSE(m_core->BuildMenu());
+    EXPECT_EQ(m_core->GetMenu(), nullptr);
 }
