@@ -67,7 +67,7 @@ static void BM_SampleGameFirstFrame(benchmark::State& state)
 BENCHMARK(BM_SampleGameFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Frames of the first scene, one per scheduler pass: items_per_second is the
-// frame rate at 1024 x 768.
+// frame rate at 1024 x 768 (wall-clock time).
 static void BM_SampleGameFirstSceneFrames(benchmark::State& state)
 {
     CSampleGame game;
@@ -79,4 +79,4 @@ static void BM_SampleGameFirstSceneFrames(benchmark::State& state)
         CTaskList::Instance().RunPass();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SampleGameFirstSceneFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SampleGameFirstSceneFrames)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

@@ -18,7 +18,7 @@ struct SGLContext {
     void* context = nullptr;
     CGLRenderDevice* device = nullptr;
 
-    // False once the device is gone.
+    // False once the device or its window is gone.
     bool MakeCurrent() const;
     void Forget(const CGLTexture* texture) const;
     void Forget(const CGLBuffer* buffer) const;

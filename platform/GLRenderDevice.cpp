@@ -205,13 +205,13 @@ const char* const kPresentFragment =
 
 }  // namespace
 
+// False once the window is gone (the game's quit destroys the window before
+// the engine releases its resources): no GL call may follow then.
 bool SGLContext::MakeCurrent() const
 {
     if (device == nullptr)
         return false;
-    if (SDL_GL_GetCurrentContext() != context)
-        SDL_GL_MakeCurrent(window, context);
-    return true;
+    return SDL_GL_GetCurrentContext() == context || SDL_GL_MakeCurrent(window, context) == 0;
 }
 
 void SGLContext::Forget(const CGLTexture* texture) const
@@ -257,9 +257,15 @@ CGLRenderDevice::~CGLRenderDevice()
 {
     if (m_context->context == nullptr)
         return;
-    MakeCurrent();
     m_backBuffer.reset();
     m_depthBuffer.reset();
+    // Without its window the context cannot be made current; deleting it
+    // frees what it holds.
+    if (!MakeCurrent()) {
+        m_context->device = nullptr;
+        SDL_GL_DeleteContext(m_context->context);
+        return;
+    }
     glDeleteFramebuffers(1, &m_drawFramebuffer);
     glDeleteFramebuffers(1, &m_readFramebuffer);
     glDeleteFramebuffers(1, &m_blitFramebuffer);
@@ -273,7 +279,7 @@ CGLRenderDevice::~CGLRenderDevice()
     SDL_GL_DeleteContext(m_context->context);
 }
 
-void CGLRenderDevice::MakeCurrent() { m_context->MakeCurrent(); }
+bool CGLRenderDevice::MakeCurrent() { return m_context->MakeCurrent(); }
 
 void CGLRenderDevice::Forget(const CGLTexture* texture)
 {

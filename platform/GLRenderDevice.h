@@ -106,7 +106,7 @@ private:
     void DrawPresentPass();
     void AttachColor(CGLSurface* surface);
     void AttachDepth(CGLSurface* surface);
-    void MakeCurrent();
+    bool MakeCurrent();
     bool PrepareDraw();
     // Whether vertices [first, first + count) of stream 0 lie in its buffer.
     bool HoldsVertices(uint64_t first, uint64_t count) const;

@@ -2,6 +2,9 @@
 // recorder, zones, scene scripts and the engine frame that applies the moves.
 #include "core/InputRecorder.h"
 #include "framework/Mouse.h"
+#include "framework/Window.h"
+#include "game/ApplicationCallbacks.h"
+#include "platform/InjectedInput.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/SequenceWriter.h"
 
@@ -65,6 +68,24 @@ TEST_F(SampleGamePlayTest, AZoneWhoseScriptAnswersYesLeadsToItsTarget)
     ASSERT_TRUE(ClickCentreAndArriveAt(2)) << m_game.Log();
     ASSERT_TRUE(ClickCentreAndArriveAt(3)) << m_game.Log();
     EXPECT_EQ(Global(*m_core, "CLICKED"), "Stairs");
+}
+
+// Closing the window takes the game's quit road: the window goes first, then
+// the terminate callback releases the engine, and the process ends with 0.
+TEST(SampleGameQuitDeathTest, ClosingTheWindowEndsTheGameCleanly)
+{
+    EXPECT_EXIT(
+        {
+            Ondrel::BindApplicationCallbacks();
+            Ondrel::SetSettleMilliseconds(0);
+            CSampleGame game;
+            if (!game.Start() || !game.RunUntil([&] { return CentreShowsPlace(game, 0); }))
+                std::exit(1);
+            Platform::InjectClose(CWindow::GetCurrent()->GetHandle());
+            game.RunPasses(400);
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

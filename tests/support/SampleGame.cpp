@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
+#include "framework/Mouse.h"
 #include "framework/TaskList.h"
 #include "game/AdventureCore.h"
 #include "platform/Clock.h"
@@ -49,7 +50,12 @@ std::vector<std::string> CSampleGame::ErrorLines() const
 bool CSampleGame::Start()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    return CAdventureCore::Startup(ExecutablePath());
+    if (!CAdventureCore::Startup(ExecutablePath()))
+        return false;
+    // The pointer rests in the middle, where the panorama does not turn.
+    const CCore* core = Core();
+    GetMouse().SetPosition(core->GetScreenWidth() / 2, core->GetScreenHeight() / 2);
+    return true;
 }
 
 CAdventureCore* CSampleGame::Core() const { return dynamic_cast<CAdventureCore*>(CCore::GetInstance()); }

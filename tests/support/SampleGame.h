@@ -34,7 +34,8 @@ public:
     // The log's lines that report an error.
     std::vector<std::string> ErrorLines() const;
 
-    // The game's start-up; the result of the engine's.
+    // The game's start-up, the pointer then put in the middle of the screen;
+    // the result of the engine's.
     bool Start();
     CAdventureCore* Core() const;
     // Runs scheduler passes until done() or maxPasses; done()'s last answer.
