@@ -271,6 +271,7 @@ CGLRenderDevice::~CGLRenderDevice()
     glDeleteFramebuffers(1, &m_blitFramebuffer);
     glDeleteVertexArrays(1, &m_vertexArray);
     glDeleteVertexArrays(1, &m_presentArray);
+    glDeleteSamplers(1, &m_presentSampler);
     glDeleteSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glDeleteTextures(1, &m_paletteTexture);
     glDeleteProgram(m_presentProgram);
@@ -317,6 +318,12 @@ void CGLRenderDevice::CreatePresentResources()
     glUseProgram(m_presentProgram);
     glUniform1i(glGetUniformLocation(m_presentProgram, "uPicture"), 0);
     glGenVertexArrays(1, &m_presentArray);
+    // A scaled picture is filtered, but never with the opposite edge.
+    glGenSamplers(1, &m_presentSampler);
+    glSamplerParameteri(m_presentSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_presentSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     D3DGAMMARAMP identity;
     for (int i = 0; i < 256; ++i)
@@ -1100,7 +1107,7 @@ void CGLRenderDevice::DrawPresentPass()
     glUseProgram(m_presentProgram);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_backBuffer->Name());
-    glBindSampler(0, 0);
+    glBindSampler(0, m_presentSampler);
     glBindVertexArray(m_presentArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     // Everything the pass changed is sent again at the next draw.

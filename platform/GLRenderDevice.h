@@ -138,6 +138,7 @@ private:
     GLuint m_paletteTexture = 0;
     GLuint m_presentProgram = 0;
     GLuint m_presentArray = 0;
+    GLuint m_presentSampler = 0;
 
     bool m_renderStatesDirty = true;
     std::array<bool, CDeviceState::kMaxStages> m_samplerDirty{};

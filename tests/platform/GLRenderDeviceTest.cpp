@@ -325,6 +325,34 @@ TEST_F(GLRenderDevice, PresentAppliesTheGammaRamp)
     EXPECT_EQ(BackPixel(0, 0), 0xFF804020);
 }
 
+TEST_F(GLRenderDevice, PresentScalesTheBackBufferToTheWindow)
+{
+    D3DPRESENT_PARAMETERS parameters;
+    parameters.windowed = false;
+    parameters.backBufferWidth = 32;
+    parameters.backBufferHeight = 24;
+    ASSERT_EQ(device->Reset(parameters), D3D_OK);
+    device->Clear(D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    D3DVIEWPORT9 corner;
+    corner.x = 16;
+    corner.y = 12;
+    corner.width = 16;
+    corner.height = 12;
+    device->SetViewport(corner);
+    device->Clear(D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> shown = device->ReadPresentedPicture(&width, &height);
+    ASSERT_EQ(width, int32_t(kWidth));
+    ASSERT_EQ(height, int32_t(kHeight));
+    EXPECT_EQ(shown[0], 0xFF0000FFu);
+    EXPECT_EQ(shown[size_t(kHeight - 1) * kWidth + kWidth - 1], 0xFFFF0000u);
+    // Filtered across the edge between the two colours, never across the window's edges.
+    EXPECT_EQ(shown[size_t(kHeight / 2 - 4) * kWidth + kWidth / 2 - 4], 0xFF0000FFu);
+    EXPECT_EQ(shown[size_t(kHeight / 2 + 4) * kWidth + kWidth / 2 + 4], 0xFFFF0000u);
+    EXPECT_EQ(shown[size_t(kHeight - 1) * kWidth], 0xFF0000FFu);
+}
+
 TEST_F(GLRenderDevice, LocksOutsideASurfaceAreRefused)
 {
     CDeviceSurface* back = device->GetBackBuffer();
