@@ -221,20 +221,8 @@ std::string ClipSource(const SShaderKey& key)
     return s;
 }
 
-void Multiply(const float* a, const float* b, float* result)
-{
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[row * 4 + k] * b[k * 4 + column];
-            result[row * 4 + column] = sum;
-        }
-}
-
-// The upper 3x3 of a row-vector matrix inverted, for normals (sent
-// transposed: OpenGL then applies its inverse transpose). A singular matrix
-// keeps its own 3x3.
+// The upper 3x3 of a row-vector matrix inverted, rows first, for normals. A
+// singular matrix keeps its own 3x3.
 std::array<float, 9> NormalMatrix(const float* m)
 {
     const float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
@@ -252,11 +240,11 @@ void SendTransforms(const SShaderProgram& program, const CDeviceState& state)
     const float* world = state.transforms[D3DTS_WORLD].data();
     const float* view = state.transforms[D3DTS_VIEW].data();
     float worldView[16];
-    Multiply(world, view, worldView);
+    MultiplyMatrices(world, view, worldView);
     glUniformMatrix4fv(program.worldView, 1, GL_FALSE, worldView);
     const std::array<float, 9> normal = NormalMatrix(worldView);
-    // The inverse, read as columns by OpenGL, is the inverse transpose of
-    // the row-vector matrix's transpose: the normal matrix.
+    // A row normal times the inverse transpose is the inverse times the
+    // column normal: OpenGL gets the inverse itself.
     glUniformMatrix3fv(program.normalMatrix, 1, GL_TRUE, normal.data());
     glUniformMatrix4fv(program.view, 1, GL_FALSE, view);
     glUniformMatrix4fv(program.projection, 1, GL_FALSE, state.transforms[D3DTS_PROJECTION].data());
@@ -331,6 +319,17 @@ void SendFog(const SShaderProgram& program, const CDeviceState& state)
 }
 
 }  // namespace
+
+void MultiplyMatrices(const float* a, const float* b, float* result)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a[row * 4 + k] * b[k * 4 + column];
+            result[row * 4 + column] = sum;
+        }
+}
 
 void FillFixedFunctionKey(const CDeviceState& state, SShaderKey* key)
 {

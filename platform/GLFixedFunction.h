@@ -17,6 +17,9 @@ namespace Platform {
 enum EUniformGroup { kUniformTransforms, kUniformLights, kUniformTextureMatrices, kUniformClipPlanes, kUniformFog,
                      kUniformBlendMatrices, kUniformGroups };
 
+// result = a times b, row-vector 4x4 matrices (a applies first).
+void MultiplyMatrices(const float* a, const float* b, float* result);
+
 // The part of the key that the fixed pipeline's state selects.
 void FillFixedFunctionKey(const CDeviceState& state, SShaderKey* key);
 

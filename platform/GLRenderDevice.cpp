@@ -111,17 +111,6 @@ SGLPrimitive ToGLPrimitive(D3DPRIMITIVETYPE type, uint32_t primitives)
     return {GL_POINTS, 0};
 }
 
-void Multiply(const float* a, const float* b, float* result)
-{
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[row * 4 + k] * b[k * 4 + column];
-            result[row * 4 + column] = sum;
-        }
-}
-
 void SetColorUniform(GLint location, uint32_t argb)
 {
     const CColor color = CColor::FromARGB(argb);
@@ -802,8 +791,8 @@ void CGLRenderDevice::SetUniforms(const SShaderProgram& program, const SShaderKe
     if (m_transformDirty) {
         m_transformDirty = false;
         float worldView[16];
-        Multiply(m_state.transforms[D3DTS_WORLD].data(), m_state.transforms[D3DTS_VIEW].data(), worldView);
-        Multiply(worldView, m_state.transforms[D3DTS_PROJECTION].data(), m_transform.data());
+        MultiplyMatrices(m_state.transforms[D3DTS_WORLD].data(), m_state.transforms[D3DTS_VIEW].data(), worldView);
+        MultiplyMatrices(worldView, m_state.transforms[D3DTS_PROJECTION].data(), m_transform.data());
     }
     // Row vectors times the matrix are the matrix's transpose times columns,
     // which is what OpenGL reads from row-major floats.
