@@ -289,7 +289,7 @@ public:
     bool SetCurDecor(const char* name);
     bool SetCurScene(const char* name);
     // The current scene turns to the named view, smoothly with the flag;
-    // without it the view change is meant to start transition 20 first.
+    // without it transition 20 starts first.
     bool SetCameraView(const char* view, bool smooth);
     // None (after a log line without a current level) when there is none.
     const char* GetCurLevelName() const;

@@ -137,9 +137,11 @@ bool CCore::SetCurScene(const char* name)
     return m_currentLevel && m_currentLevel->SetCurScene(name ? name : "");
 }
 
-// Transition 20 comes with the frame's transitions.
+// A view change that does not move smoothly starts transition 20 first.
 bool CCore::SetCameraView(const char* view, bool smooth)
 {
+    if (!smooth)
+        StartTransition(20);
     return m_currentLevel && m_currentLevel->SetView(view ? view : "", smooth);
 }
 

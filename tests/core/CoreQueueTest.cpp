@@ -209,3 +209,14 @@ TEST_F(QueueTest, ADisplayResetKeepsTheCurrentLevel)
     ASSERT_NE(m_core->GetCurScene(), nullptr);
     EXPECT_EQ(m_core->GetCurScene()->GetName(), "Warp_1");
 }
+
+// A scene change to a view turns to it without a smooth move: transition 20,
+// then the scene change's transition 1.
+TEST_F(QueueTest, ASceneChangeToAViewStartsTheViewTransitionFirst)
+{
+    WriteLevel("Hall.lvl", "Level1");
+    m_core->LoadLevel("Levels\\Hall.lvl");
+    m_core->SetStateLevel("Level1", "Hall", "Warp_1", "North");
+    RunFrame();
+    EXPECT_THAT(TakeEvents(), ::testing::ElementsAre("Create 20", "Create 1", "EndFrame 0"));
+}
