@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 namespace Platform {
 
@@ -60,7 +61,9 @@ std::string Declarations(const SShaderKey& key)
                     "layout(location = 3) in vec4 aSpecular;\n"
                     "layout(location = 12) in vec4 aBlendWeights;\n"
                     "layout(location = 13) in vec4 aBlendIndices;\n";
-    s += "uniform mat4 uWorld[" + Number(key.indexedBlending ? kBlendMatrices : 4) + "];\n";
+    // World matrices are affine: three rows each keep 256 of them within
+    // the uniform space every OpenGL 3.3 device has.
+    s += "uniform mat4x3 uWorld[" + Number(key.indexedBlending ? kBlendMatrices : 4) + "];\n";
     for (int set = 0; set < 8; ++set)
         if (TextureSetSize(key.fvf, set) > 0)
             s += "layout(location = " + Number(kAttribTexture0 + set) + ") in vec4 aTex" + Number(set) + ";\n";
@@ -84,13 +87,13 @@ std::string PositionSource(const SShaderKey& key)
     s += Has(key.fvf, D3DFVF_NORMAL) ? "    vec3 normal = aNormal;\n" : "    vec3 normal = vec3(0.0);\n";
     if (key.blendWeights == 0) {
         s += "    vec4 p = uTransform * position;\n"
-             "    vec4 world = uWorld[0] * position;\n"
+             "    vec4 world = vec4(uWorld[0] * position, position.w);\n"
              "    vec4 eye = uWorldView * position;\n"
              "    vec3 eyeNormal = uNormalMatrix * normal;\n";
         return s;
     }
     s += key.indexedBlending ? "    ivec4 bones = ivec4(aBlendIndices + 0.5);\n" : "    ivec4 bones = ivec4(0, 1, 2, 3);\n";
-    s += "    vec4 world = vec4(0.0);\n"
+    s += "    vec4 world = vec4(0.0, 0.0, 0.0, position.w);\n"
          "    vec3 worldNormal = vec3(0.0);\n"
          "    float last = 1.0;\n";
     for (int i = 0; i <= key.blendWeights; ++i) {
@@ -98,7 +101,7 @@ std::string PositionSource(const SShaderKey& key)
         const std::string weight = i < key.blendWeights ? "aBlendWeights[" + n + "]" : "last";
         if (i < key.blendWeights)
             s += "    last -= " + weight + ";\n";
-        s += "    world += " + weight + " * (uWorld[bones[" + n + "]] * position);\n";
+        s += "    world.xyz += " + weight + " * (uWorld[bones[" + n + "]] * position);\n";
         s += "    worldNormal += " + weight + " * (mat3(uWorld[bones[" + n + "]]) * normal);\n";
     }
     s += "    vec4 eye = uView * world;\n"
@@ -468,8 +471,14 @@ void SendFixedFunctionUniforms(const SShaderProgram& program, const SShaderKey& 
     if (due(kUniformBlendMatrices)) {
         const uint32_t limit = key.indexedBlending ? kBlendMatrices : 4;
         const uint32_t count = std::clamp<uint32_t>(blendMatrices, 1, limit);
-        glUniformMatrix4fv(program.world, static_cast<GLsizei>(count), GL_FALSE,
-                           state.transforms[D3DTS_WORLD].data());
+        // Each matrix without its last column, as OpenGL's four columns of three.
+        std::vector<float> affine;
+        affine.reserve(size_t(count) * 12);
+        for (uint32_t k = 0; k < count; ++k)
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 3; ++column)
+                    affine.push_back(state.transforms[D3DTS_WORLDMATRIX(k)][size_t(row) * 4 + size_t(column)]);
+        glUniformMatrix4x3fv(program.world, static_cast<GLsizei>(count), GL_FALSE, affine.data());
     }
 }
 
