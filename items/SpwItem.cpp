@@ -2,7 +2,9 @@
 
 #include "core/Core.h"
 #include "core/level/Decor.h"
+#include "engine3d/Matrix4.h"
 #include "framework/ByteReader.h"
+#include "framework/Display.h"
 #include "framework/Log.h"
 #include "framework/Mouse.h"
 #include "items/ItemScene.h"
@@ -86,6 +88,19 @@ void KeepInsideFile(SpwAnim& anim, int32_t frameCount)
     for (int32_t* frame : {&anim.startFirst, &anim.startLast, &anim.loopFirst, &anim.loopLast, &anim.endFirst,
                            &anim.endLast, &anim.currentFrame})
         inside(*frame);
+}
+
+// Pixel coordinates of the display, no world or view transform: the sprite
+// library's pieces are placed in screen pixels.
+void UseScreenTransforms()
+{
+    const CDisplaySettings& settings = CDisplay::GetSettings();
+    CMatrix4 projection;
+    projection.SetProjection(0.0f, 0.0f, float(settings.width), float(settings.height), 0.0f, 1.0f,
+                             CDisplay::GetProjectionFlags() | CMatrix4::kOrthographic);
+    CDisplay::SetTransform(1, projection);
+    CDisplay::SetTransform(2, CMatrix4());
+    CDisplay::SetTransform(0, CMatrix4());
 }
 
 const std::string& EmptyName()
@@ -868,16 +883,16 @@ void CSpwItem::OnPaint()
     if (!IsVisible() || !m_hasCurrent || m_current->second.phase == SpwAnim::kNoPhase)
         return;
     const int32_t frame = m_current->second.currentFrame;
+    CDisplay::PushStates(false);
+    UseScreenTransforms();
     if (m_world) {
         m_world->Draw(GetTarget(), frame);
-        return;
+    } else if (CCore* core = GetCore(); m_sprite && GetTarget() && core) {
+        const int32_t x = m_screenPositioned ? int32_t(core->GetScreenWidth() * GetX()) : 0;
+        const int32_t y = m_screenPositioned ? int32_t(core->GetScreenHeight() * GetY()) : 0;
+        m_sprite->Draw(*GetTarget(), x, y, frame, false, 0.0f);
     }
-    CCore* core = GetCore();
-    if (!m_sprite || !GetTarget() || !core)
-        return;
-    const int32_t x = m_screenPositioned ? int32_t(core->GetScreenWidth() * GetX()) : 0;
-    const int32_t y = m_screenPositioned ? int32_t(core->GetScreenHeight() * GetY()) : 0;
-    m_sprite->Draw(*GetTarget(), x, y, frame, false, 0.0f);
+    CDisplay::PopStates();
 }
 
 // ---- Visibility and the decor's saved states ---------------------------------------------

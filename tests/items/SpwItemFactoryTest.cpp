@@ -1,3 +1,4 @@
+#include "framework/BufferSurface.h"
 #include "framework/ByteReader.h"
 #include "framework/Mouse.h"
 #include "items/SpwItem.h"
@@ -352,6 +353,28 @@ TEST_F(SpwItemFactoryTest, ItemFromArgumentsTakesItsAnimationsFromItsAutomaton)
 
     EXPECT_EQ((new CSpwItem)->CreateFromArgs("Torch", "missing.spr", true, 4, 50, &m_scene), nullptr);
     EXPECT_EQ((new CSpwItem)->CreateFromArgs("Torch", "abxc.spr", true, 4, 50, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpwItemMouseTest, PaintDrawsTheCurrentFrameAndNothingWithoutAnimation)
+{
+    CSpwItem& item = Make("Torch", 2);
+    std::vector<uint32_t> pixels(8 * 8, 0x123456u);
+    CBufferSurface target(8, 8, CPixelFormat::kX8R8G8B8, reinterpret_cast<uint8_t*>(pixels.data()));
+    item.SetTarget(&target);
+    item.OnPaint();
+    EXPECT_EQ(pixels[1], 0x000000u);  // frame 0 of the start part: colour 0xFF000000
+    EXPECT_EQ(pixels[0], 0x123456u);  // a hole
+    item.PlayAnim("Burn", 1, true);
+    item.OnPaint();
+    EXPECT_EQ(pixels[1], 0x000001u);
+    item.StopAnimSilently();
+    std::fill(pixels.begin(), pixels.end(), 0x123456u);
+    item.OnPaint();
+    EXPECT_EQ(pixels[1], 0x123456u);
 }
 
 }  // namespace
