@@ -10,8 +10,10 @@ namespace Platform {
 
 std::vector<InputDevice*>& LiveInputDevices()
 {
-    static std::vector<InputDevice*> devices;
-    return devices;
+    // Never destroyed: devices held by static objects leave it during exit,
+    // in whatever order the statics go.
+    static auto* devices = new std::vector<InputDevice*>;
+    return *devices;
 }
 
 std::vector<InputDeviceInstance> EnumerateInputDevices()
