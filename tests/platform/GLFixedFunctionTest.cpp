@@ -290,6 +290,7 @@ struct LightCase {
     D3DLIGHT9 light;
     bool specularStage;  // stage 0 shows the lit specular colour
     bool vertexColor;
+    bool stretched = false;  // world matrix scales x by 2; normals lean
 };
 
 D3DLIGHT9 MakeLight(D3DLIGHTTYPE type, float x, float y, float z, float range)
@@ -316,6 +317,7 @@ std::vector<LightCase> LightCases()
     directional.direction[2] = 0.8f;
     cases.push_back({"directional, tilted", directional, false, false});
     cases.push_back({"directional, vertex colour as material", directional, false, true});
+    cases.push_back({"directional, stretched object", directional, false, false, true});
     D3DLIGHT9 point = MakeLight(D3DLIGHT_POINT, 0, 0, -5, 100);
     point.attenuation0 = 0.5f;
     point.attenuation1 = 0.05f;
@@ -364,14 +366,17 @@ TEST_F(GLFixedFunction, LightsMatchTheReference)
         const uint32_t selector = c.specularStage ? D3DTA_SPECULAR : D3DTA_DIFFUSE;
         SetStage(0, D3DTOP_SELECTARG1, selector, D3DTA_CURRENT, D3DTOP_SELECTARG1, selector, D3DTA_CURRENT);
         const uint32_t fvf = D3DFVF_XYZ | D3DFVF_NORMAL | (c.vertexColor ? D3DFVF_DIFFUSE : 0);
-        DrawQuad(-kHalf, kHalf, kHalf, -kHalf, 0, fvf, [&](std::vector<uint32_t>& w, int) {
-            w.insert(w.end(), {F(0), F(0), F(-1)});
+        const Ref::Vector3 normal = c.stretched ? Ref::Vector3{0.6f, 0, -0.8f} : Ref::Vector3{0, 0, -1};
+        SetTransform(D3DTS_WORLD, {c.stretched ? 2.0f : 1.0f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+        const float half = c.stretched ? kHalf / 2 : kHalf;
+        DrawQuad(-half, kHalf, half, -kHalf, 0, fvf, [&](std::vector<uint32_t>& w, int) {
+            w.insert(w.end(), {F(normal[0]), F(normal[1]), F(normal[2])});
             if (c.vertexColor)
                 w.push_back(kVertexColor);
         });
         const CColor vertexColor = CColor::FromARGB(kVertexColor);
         const Ref::SLitVertex lit =
-            Ref::Light(State(), {kHalf, kHalf, 0}, {0, 0, -1}, c.vertexColor ? &vertexColor : nullptr);
+            Ref::Light(State(), {half, kHalf, 0}, normal, c.vertexColor ? &vertexColor : nullptr);
         ExpectNear(32, 24, (c.specularStage ? lit.specular : lit.diffuse).ToARGB() | 0xFF000000, c.name);
     }
 }

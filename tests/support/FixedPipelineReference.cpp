@@ -33,10 +33,30 @@ Vector4 ToEye(const CDeviceState& state, const Vector4& p)
     return Transform(Transform(p, state.transforms[D3DTS_WORLD].data()), state.transforms[D3DTS_VIEW].data());
 }
 
+// Normals go through the inverse transpose of world x view, which keeps them
+// perpendicular to surfaces under non-uniform scaling.
 Vector3 EyeNormal(const CDeviceState& state, const Vector3& normal)
 {
-    const Vector4 n = ToEye(state, {normal[0], normal[1], normal[2], 0});
-    return Normalize(Xyz(n));
+    const float* world = state.transforms[D3DTS_WORLD].data();
+    float m[16];
+    for (int row = 0; row < 4; ++row) {
+        const float* w = world + row * 4;
+        const Vector4 r = Transform({w[0], w[1], w[2], w[3]}, state.transforms[D3DTS_VIEW].data());
+        std::copy(r.begin(), r.end(), m + row * 4);
+    }
+    const auto at = [&](int row, int column) { return double(m[row * 4 + column]); };
+    // Cofactor c(i, j) of the 3x3: the inverse transpose is the cofactor
+    // matrix over the determinant.
+    const auto cofactor = [&](int i, int j) {
+        const int r0 = (i + 1) % 3, r1 = (i + 2) % 3, c0 = (j + 1) % 3, c1 = (j + 2) % 3;
+        return at(r0, c0) * at(r1, c1) - at(r0, c1) * at(r1, c0);
+    };
+    const double det = at(0, 0) * cofactor(0, 0) + at(0, 1) * cofactor(0, 1) + at(0, 2) * cofactor(0, 2);
+    Vector3 result{};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            result[size_t(j)] += static_cast<float>(normal[size_t(i)] * cofactor(i, j) / det);
+    return Normalize(result);
 }
 
 float Spot(const D3DLIGHT9& light, float rho)
