@@ -146,12 +146,22 @@ LevelFileItem ZoneItem(const SampleZone& zone)
     return {zone.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
-// A sprite-world item with no animations: its frames are painted on the faces.
+// A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
-    CItemRecordWriter data;
-    data.String(name).String(file).I32(0).U8(1).I32(0).String("");
-    return {name, "CSpwItem", data.Data()};
+    CItemRecordWriter::SpwAnimation fly;
+    fly.name = "Fly";
+    fly.isDefault = true;
+    fly.hasLoop = true;
+    fly.loopFirst = 0;
+    fly.loopLast = -1;
+    CItemRecordWriter::Spw item;
+    item.name = name;
+    item.file = file;
+    item.clickable = true;
+    item.animations = {fly};
+    item.initialAnimation = "Fly";
+    return {name, "CSpwItem", CItemRecordWriter::SpwData(item)};
 }
 
 Bytes LevelFile()

@@ -62,16 +62,11 @@ inline bool IsCurrent(CAdventureCore& core, int place)
            std::string(scene) == kSamplePlaces[place].scene;
 }
 
-// Lines of the parts still standing in: the sprite-world item has no loader
-// yet (its record is refused, and the scene reader says so), and the decors'
-// frames need the 3D scene database reader.
+// The line of a part still standing in: the decors' frames need the 3D
+// scene database reader.
 inline bool IsStandInLine(const std::string& line)
 {
-    for (const char* known : {"item CSpwItem invalide", "CSceneLoader \\ Create ):Erreur lecture item",
-                              "CDecor \\ LoadFrames ) : probleme de chargement de db"})
-        if (line.find(known) != std::string::npos)
-            return true;
-    return false;
+    return line.find("CDecor \\ LoadFrames ) : probleme de chargement de db") != std::string::npos;
 }
 
 }  // namespace e2e

@@ -60,6 +60,9 @@ TEST_P(SampleGameTest, TheLevelHoldsTwoDecorsAndFourPanoramas)
         ASSERT_NE(scene, nullptr) << place.scene;
         EXPECT_EQ(scene->GetType(), 0) << place.scene;
     }
+    CScene* gate = level->FindDecor("Garden")->FindScene("Warp_1");
+    for (const char* item : {"Pano", "Door", "Path", "Butterfly"})
+        EXPECT_NE(gate->FindItemRecord(item), nullptr) << item;
     for (const std::string& line : m_game.ErrorLines())
         EXPECT_TRUE(IsStandInLine(line)) << line;
 }
