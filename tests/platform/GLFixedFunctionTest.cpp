@@ -407,6 +407,47 @@ TEST_F(GLFixedFunction, OnlyEnabledLightsShine)
     ExpectNear(50, 10, 0xFF0000FF, "light 0 off");
 }
 
+TEST_F(GLFixedFunction, StateChangedWhileAnotherProgramDrawsReachesEachProgram)
+{
+    SetTransform(D3DTS_VIEW, Translation(0, 0, 10));
+    SetTransform(D3DTS_PROJECTION, CentredOrtho(10));
+    D3DMATERIAL9 material;
+    material.diffuse = {1, 1, 1, 1};
+    device->SetMaterial(material);
+    D3DLIGHT9 light = MakeLight(D3DLIGHT_DIRECTIONAL, 0, 0, 0, 0);
+    light.ambient = {0, 0, 0, 0};
+    light.diffuse = {1, 0, 0, 1};
+    device->SetLight(0, light);
+    device->LightEnable(0, true);
+    device->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRS_FOGEND, F(100));
+    SetStage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT);
+    const auto normal = [](std::vector<uint32_t>& w, int) { w.insert(w.end(), {F(0), F(0), F(-1)}); };
+    const auto lit = [&](float left) {
+        device->SetRenderState(D3DRS_LIGHTING, 1);
+        device->SetRenderState(D3DRS_FOGENABLE, 0);
+        DrawQuad(left, 24, left + 16, -24, 0, D3DFVF_XYZ | D3DFVF_NORMAL, normal);
+    };
+    const auto fogged = [&](float left) {
+        device->SetRenderState(D3DRS_LIGHTING, 0);
+        device->SetRenderState(D3DRS_FOGENABLE, 1);
+        DrawQuad(left, 24, left + 16, -24, 0, D3DFVF_XYZ | D3DFVF_NORMAL, normal);
+    };
+    lit(-32);
+    fogged(-16);
+    // Both changes land after each program last drew.
+    light.diffuse = {0, 1, 0, 1};
+    device->SetLight(0, light);
+    device->SetRenderState(D3DRS_FOGEND, F(0.5f));  // the quad's depth: all fog
+    lit(0);
+    fogged(16);
+    ExpectNear(8, 24, 0xFFFF0000, "first lit draw");
+    ExpectNear(24, 24, 0xFFFFFFFF, "first fogged draw");
+    ExpectNear(40, 24, 0xFF00FF00, "lit after the light changed");
+    ExpectNear(56, 24, 0xFF0000FF, "fogged after the fog changed");
+}
+
 // ---------------------------------------------------------------- output merger
 
 TEST_F(GLFixedFunction, BlendFactorsAndOperationsMatchTheReference)
