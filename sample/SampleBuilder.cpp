@@ -128,13 +128,12 @@ struct SampleZone {
     int target;  // index into kSamplePlaces
 };
 // Place 1: the script takes "Door" to place 3 itself (the zone's own target,
-// place 2, is not used); "Path" answers yes, so its target applies. Place 2
-// has no script. Place 3 answers yes. Place 4's script moves the player.
+// place 2, is not used); "Path" answers yes, so its target applies. Places 2
+// and 3 answer yes. Place 4's script moves the player.
 constexpr SampleZone kZones[] = {
     {0, kFront, "Door", 1}, {0, kRight, "Path", 1}, {1, kFront, "Back", 0},
     {2, kFront, "Stairs", 3}, {3, kFront, "Window", 3},
 };
-constexpr bool kHasScript[] = {true, false, true, true};
 
 LevelFileItem ZoneItem(const SampleZone& zone)
 {
@@ -174,8 +173,7 @@ Bytes LevelFile()
         LevelFileScene scene;
         scene.type = 0;
         scene.name = place.scene;
-        if (kHasScript[i])
-            scene.scriptFile = std::string("Scp\\") + place.scene + ".scp";
+        scene.scriptFile = std::string("Scp\\") + place.scene + ".scp";
         const std::string pano = std::string("Pano\\") + place.scene + ".jp6";
         scene.items.push_back({"Pano", "CWarpItem", CItemRecordWriter().String("Pano").String(pano).Data()});
         for (const SampleZone& zone : kZones)
@@ -203,7 +201,7 @@ bool ReadSource(const fs::path& path, Bytes& out)
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_3", "Warp_4"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
