@@ -213,6 +213,17 @@ bool AddSources(const fs::path& source, DataFiles& files)
         std::fprintf(stderr, "sample data: Spr/Butterfly.txt is not a sprite picture\n");
         return false;
     }
+    if (!ReadSource(source / "Spr" / "Cursor.txt", text))
+        return false;
+    const SpriteImage arrow = ParseSpriteText(std::string(text.begin(), text.end()));
+    if (arrow.argb.empty()) {
+        std::fprintf(stderr, "sample data: Spr/Cursor.txt is not a sprite picture\n");
+        return false;
+    }
+    CSpriteWriter cursor = CSpriteWriter::Sprite();
+    cursor.AddFrame(arrow);
+    files["Spr\\Cursor.spr"] = cursor.Build();
+
     const uint16_t worldFace = 1024;
     CSpriteWriter world = CSpriteWriter::World(worldFace);
     for (int16_t step = 0; step < 4; ++step)
