@@ -39,7 +39,9 @@ inline bool CentreShowsPlace(const CSampleGame& game, int place)
     const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
     if (picture.empty())
         return false;
-    const uint32_t centre = picture[size_t(height / 2) * width + width / 2];
+    // Just above and left of the centre: the pointer's arrow hangs down and
+    // right from its tip there.
+    const uint32_t centre = picture[size_t(height / 2 - 16) * width + width / 2 - 16];
     const uint32_t colour = kSamplePlaces[place].colour;
     for (int percent : {60, 80, 90, 100, 110, 120}) {
         uint32_t shade = 0;
