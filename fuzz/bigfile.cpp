@@ -5,14 +5,18 @@
 #include "platform/MessageBox.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+// One file per fuzzing process, removed when the process ends.
 std::string ArchivePath()
 {
-    return "/tmp/fuzz-bigfile-" + std::to_string(getpid()) + ".bf";
+    static const std::string path = "/tmp/fuzz-bigfile-" + std::to_string(getpid()) + ".bf";
+    std::atexit([] { std::remove(path.c_str()); });
+    return path;
 }
 
 void WriteArchive(const std::string& path, const uint8_t* data, size_t size)
