@@ -59,16 +59,8 @@ class GLFixedFunction : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(window.Handle(), nullptr);
-        D3DPRESENT_PARAMETERS parameters;
-        parameters.backBufferWidth = kWidth;
-        parameters.backBufferHeight = kHeight;
-        std::unique_ptr<CRenderDevice> created;
-        ASSERT_EQ(CreateRenderDevice(window.Handle(), parameters, &created), D3D_OK);
-        device.reset(static_cast<CGLRenderDevice*>(created.release()));
-        device->SetRenderState(D3DRS_LIGHTING, 0);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRS_ZENABLE, 0);
+        device = CreateFlatTestDevice(window.Handle(), kWidth, kHeight);
+        ASSERT_NE(device, nullptr);
         SetTransform(D3DTS_PROJECTION, PixelProjection());
         device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
     }
