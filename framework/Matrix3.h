@@ -28,6 +28,21 @@ struct CMatrix3 {
     {
         return {c0.x, c1.x, c2.x, c0.y, c1.y, c2.y, c0.z, c1.z, c2.z};
     }
+    // transpose(m) * n and transpose(m) * v: with m's columns an orthonormal
+    // basis, n's columns and v expressed on that basis.
+    static constexpr CMatrix3 TransposeMultiply(const CMatrix3& m, const CMatrix3& n)
+    {
+        CMatrix3 r;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r.m[i * 3 + j] = m(0, i) * n(0, j) + m(1, i) * n(1, j) + m(2, i) * n(2, j);
+        return r;
+    }
+    static constexpr C3DVector TransposeTransform(const CMatrix3& m, const C3DVector& v)
+    {
+        return {m(0, 0) * v.x + m(1, 0) * v.y + m(2, 0) * v.z, m(0, 1) * v.x + m(1, 1) * v.y + m(2, 1) * v.z,
+                m(0, 2) * v.x + m(1, 2) * v.y + m(2, 2) * v.z};
+    }
     static CMatrix3 FromAxisAngle(const C3DVector& axis, float angle);
     // Rz(az) * Ry(ay) * Rx(ax).
     static CMatrix3 FromEuler(float ax, float ay, float az);
