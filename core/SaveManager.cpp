@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/Interface.h"
 #include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
 #include "framework/SurfaceBlit.h"
 #include "platform/FileWrite.h"
 #include "platform/KeyboardLanguage.h"
@@ -36,7 +37,8 @@ bool PutU8(std::FILE* file, uint8_t value) { return Put(file, &value, 1); }
 
 bool PutU32(std::FILE* file, uint32_t value)
 {
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    uint8_t bytes[4];
+    CByteWriter::StoreLittle(bytes, value, sizeof bytes);
     return Put(file, bytes, sizeof bytes);
 }
 
