@@ -180,10 +180,11 @@ uint32_t MmioDescend(MmioHandle file, MmioChunkInfo* chunk, const MmioChunkInfo*
         const int64_t chunkEnd = int64_t(found.dataOffset) + found.size;
         if (chunkEnd > end || chunkEnd > INT32_MAX)
             return kMmioErrChunkNotFound;
+        // A container's form type; one too small to hold it has none.
         const bool container = found.id == kFourCCRiff || found.id == kFourCCList;
-        if (container) {
+        if (container && found.size >= 4) {
             uint8_t type[4];
-            if (found.size < 4 || !ReadExactly(file, type, 4))
+            if (!ReadExactly(file, type, 4))
                 return kMmioErrChunkNotFound;
             found.formType = ReadU32(type);
         }

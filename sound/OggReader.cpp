@@ -85,7 +85,8 @@ size_t OggFileRead(void* buffer, size_t itemSize, size_t itemCount, void* source
 {
     auto* context = static_cast<OggReaderContext*>(source);
     const size_t bytes = itemSize * itemCount;
-    if (!context || !context->files || bytes == 0 || !buffer || itemCount > SIZE_MAX / (itemSize ? itemSize : 1)) {
+    if (!context || !context->files || bytes == 0 || !buffer || itemCount > SIZE_MAX / (itemSize ? itemSize : 1) ||
+        !context->files->GetOpenFile(context->handle)) {
         errno = 1;
         return 0;
     }
