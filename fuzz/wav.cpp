@@ -2,41 +2,20 @@
 // opened static and streamed, read in pieces, sought.
 #include "files/FileManager.h"
 #include "sound/WavReader.h"
+#include "tests/support/SoundFiles.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::string Folder()
-{
-    static const std::string folder = "/tmp/fuzz-wav-" + std::to_string(getpid());
-    std::filesystem::create_directories(folder);
-    std::atexit([] { std::filesystem::remove_all(folder); });
-    return folder;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = Folder();
-    static CFileManager files;
+    static CLooseDataFolder folder;
+    CFileManager& files = folder.Files();
     static bool ready = false;
     if (!ready) {
-        files.SetRootPath(folder.c_str());
-        files.SetDeveloperMode(true);
         InstallFastIOProc();
         ready = true;
     }
-    if (std::FILE* f = std::fopen((folder + "/Fuzz.wav").c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    folder.Write("Fuzz.wav", {data, size});
     for (const bool stream : {false, true}) {
         WavReaderContext context;
         context.files = &files;

@@ -1,7 +1,7 @@
 #include "sound/ApcReader.h"
 
-#include "core/Core.h"
 #include "files/FileManager.h"
+#include "sound/SoundReaderFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,13 +11,6 @@ namespace {
 // Files are read in pieces of this size: the length an archive claims for an
 // entry is not trusted with an allocation.
 constexpr uint32_t kReadPiece = 1u << 16;
-
-CFileManager* Files(ApcReaderContext& context)
-{
-    if (!context.files && GetCore())
-        context.files = &GetCore()->GetFileManager();
-    return context.files;
-}
 
 void CloseHandle(ApcReaderContext& context)
 {
@@ -56,22 +49,14 @@ int32_t Announce(ApcReaderContext& context, uint32_t pcmBytes, uint32_t rate, in
 {
     context.bits = 16;
     context.channels = stereo ? 2 : 1;
-    if (dataBytes)
-        *dataBytes = pcmBytes;
-    if (outRate)
-        *outRate = rate;
-    if (bits)
-        *bits = context.bits;
-    if (channels)
-        *channels = context.channels;
-    return 1;
+    return SoundReaderFormat{pcmBytes, rate, context.bits, context.channels}.Answer(dataBytes, outRate, bits, channels);
 }
 
 bool OpenFile(ApcReaderContext& context, const char* name)
 {
     CloseHandle(context);
     context.data.clear();
-    CFileManager* files = Files(context);
+    CFileManager* files = ReaderFiles(context.files);
     if (!name || !files || !files->Open(context.handle, name, "rb")) {
         context.handle = 0;
         return false;

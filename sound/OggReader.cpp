@@ -1,21 +1,13 @@
 #include "sound/OggReader.h"
 
-#include "core/Core.h"
 #include "files/FileManager.h"
-#include "sound/WavReader.h"
+#include "sound/SoundReaderFormat.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
-
-CFileManager* Files(OggReaderContext& context)
-{
-    if (!context.files && GetCore())
-        context.files = &GetCore()->GetFileManager();
-    return context.files;
-}
 
 void CloseHandle(OggReaderContext& context)
 {
@@ -30,7 +22,7 @@ int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bi
     if (!context || !name)
         return 0;
     OggClose(context);
-    CFileManager* files = Files(*context);
+    CFileManager* files = ReaderFiles(context->files);
     if (!files || !files->Open(context->handle, name, "rb")) {
         context->handle = 0;
         return 0;
@@ -50,15 +42,8 @@ int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bi
         OggClose(context);
         return 0;
     }
-    if (dataBytes)
-        *dataBytes = uint32_t(size);
-    if (rate)
-        *rate = uint32_t(info->rate);
-    if (bits)
-        *bits = 16;
-    if (channels)
-        *channels = uint32_t(info->channels);
-    return 1;
+    return SoundReaderFormat{uint32_t(size), uint32_t(info->rate), 16, uint32_t(info->channels)}.Answer(
+        dataBytes, rate, bits, channels);
 }
 
 int32_t Read(void* buffer, uint32_t bytes, void* context)

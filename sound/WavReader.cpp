@@ -1,6 +1,5 @@
 #include "sound/WavReader.h"
 
-#include "core/Core.h"
 #include "files/FileManager.h"
 
 #include <algorithm>
@@ -93,15 +92,9 @@ int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bi
         CloseFile(*context);
         return 0;
     }
-    if (dataBytes)
-        *dataBytes = context->chunk.size;
-    if (rate)
-        *rate = context->format.samplesPerSecond;
-    if (bits)
-        *bits = context->format.bitsPerSample;
-    if (channels)
-        *channels = context->format.channels;
-    return 1;
+    const WavFormat& f = context->format;
+    return SoundReaderFormat{context->chunk.size, f.samplesPerSecond, f.bitsPerSample, f.channels}.Answer(
+        dataBytes, rate, bits, channels);
 }
 
 int32_t Read(void* buffer, uint32_t bytes, void* context)
@@ -113,20 +106,6 @@ int32_t Read(void* buffer, uint32_t bytes, void* context)
 }
 
 }  // namespace
-
-size_t FindExtension(const std::string& name)
-{
-    const size_t dot = name.find_last_of('.');
-    const size_t folder = name.find_last_of("\\/:");
-    if (dot == std::string::npos || (folder != std::string::npos && dot < folder))
-        return std::string::npos;
-    return dot;
-}
-
-bool IsPlayablePcm(uint32_t channels, uint32_t bits, uint32_t rate)
-{
-    return (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate > 0;
-}
 
 std::string MakeFastName(const char* name)
 {
@@ -150,10 +129,8 @@ intptr_t FastIOProc(MmioInfo* info, uint32_t message, intptr_t param1, intptr_t 
         const std::string extension = fastName.substr(dot + kFastPrefix);
         const std::string own = fastName.substr(0, dot) + (extension.empty() ? "" : "." + extension);
         CFileManager* files = Files(info);
-        if (!files && GetCore())
-            files = &GetCore()->GetFileManager();
         uint32_t handle = 0;
-        if (!files || !files->Open(handle, own.c_str(), "rb"))
+        if (!ReaderFiles(files) || !files->Open(handle, own.c_str(), "rb"))
             return kMmioErrCannotOpen;
         info->info[0] = handle;
         info->info[1] = reinterpret_cast<uintptr_t>(files);
@@ -228,8 +205,8 @@ int32_t WavStreamOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uin
                       void* context)
 {
     auto* wav = static_cast<WavReaderContext*>(context);
-    if (wav && !wav->files && GetCore())
-        wav->files = &GetCore()->GetFileManager();
+    if (wav)
+        ReaderFiles(wav->files);
     return Open(name, dataBytes, rate, bits, channels, wav);
 }
 

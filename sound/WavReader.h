@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Mmio.h"
+#include "sound/SoundReaderFormat.h"
 
 #include <cstdint>
 #include <string>
@@ -58,9 +59,3 @@ int32_t GetFastIOProcUses();
 // "wav\Door.wav" -> "wav\Door.FAST+wav": drive and folder kept.
 std::string MakeFastName(const char* name);
 intptr_t FastIOProc(Platform::MmioInfo* info, uint32_t message, intptr_t param1, intptr_t param2);
-
-// Where a file name's extension begins (its dot), or npos; folders are
-// separated by '\' or '/'.
-size_t FindExtension(const std::string& name);
-// Whether channels, bits and rate make PCM the engine plays.
-bool IsPlayablePcm(uint32_t channels, uint32_t bits, uint32_t rate);

@@ -10,14 +10,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool NoOpenHandles(CFileManager& files)
-{
-    for (uint32_t handle = 1; handle < 64; ++handle)
-        if (files.GetOpenFile(handle))
-            return false;
-    return true;
-}
-
 std::vector<int16_t> Decode(const Bytes& apc)
 {
     uint32_t pcmBytes = 0, rate = 0;

@@ -11,14 +11,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool NoOpenHandles(CFileManager& files)
-{
-    for (uint32_t handle = 1; handle < 64; ++handle)
-        if (files.GetOpenFile(handle))
-            return false;
-    return true;
-}
-
 class OggReaderTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -11,15 +11,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Every handle a manager may have given out is closed again.
-bool NoOpenHandles(CFileManager& files)
-{
-    for (uint32_t handle = 1; handle < 64; ++handle)
-        if (files.GetOpenFile(handle))
-            return false;
-    return true;
-}
-
 class WavReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { InstallFastIOProc(); }

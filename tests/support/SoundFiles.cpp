@@ -55,3 +55,23 @@ CFileManager& CSoundFiles::Archived()
         m_archived->AddFile(name.c_str(), 0, 1);
     return *m_archived;
 }
+
+bool NoOpenHandles(CFileManager& files)
+{
+    for (uint32_t handle = 1; handle < 64; ++handle)
+        if (files.GetOpenFile(handle))
+            return false;
+    return true;
+}
+
+CLooseDataFolder::CLooseDataFolder()
+{
+    m_files.SetRootPath(m_folder.Path().string().c_str());
+    m_files.SetDeveloperMode(true);
+}
+
+void CLooseDataFolder::Write(const std::string& name, std::span<const uint8_t> bytes) const
+{
+    std::ofstream(m_folder.File(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}

@@ -27,3 +27,20 @@ private:
     std::unique_ptr<CFileManager> m_loose;
     std::unique_ptr<CFileManager> m_archived;
 };
+
+// Whether every handle a manager may have given out (the first 63) is closed.
+bool NoOpenHandles(CFileManager& files);
+
+// One loose data folder read through a file manager in developer mode, for
+// readers that take their files by name (fuzz targets).
+class CLooseDataFolder {
+public:
+    CLooseDataFolder();
+    CFileManager& Files() { return m_files; }
+    // Writes the data file name (a plain name, no folders).
+    void Write(const std::string& name, std::span<const uint8_t> bytes) const;
+
+private:
+    CTemporaryFolder m_folder;
+    CFileManager m_files;
+};
