@@ -17,3 +17,6 @@ find_path(XVID_INCLUDE_DIR xvid.h REQUIRED)
 add_library(engine_dependency_libs INTERFACE)
 target_link_libraries(engine_dependency_libs INTERFACE PkgConfig::ENGINE_DEPS ${XVIDCORE_LIBRARY})
 target_include_directories(engine_dependency_libs INTERFACE ${XVID_INCLUDE_DIR})
+
+# The Vorbis encoder makes Ogg fixtures (tests, sample data); the engine only decodes.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)

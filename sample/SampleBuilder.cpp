@@ -6,6 +6,9 @@
 #include "tests/support/ItemRecordWriter.h"
 #include "tests/support/JP6Writer.h"
 #include "tests/support/LevelFileWriter.h"
+#include "tests/support/OggWriter.h"
+#include "tests/support/RiffWriter.h"
+#include "tests/support/SoundSamples.h"
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StringTableWriter.h"
 
@@ -232,6 +235,18 @@ bool AddSources(const fs::path& source, DataFiles& files)
     return true;
 }
 
+Bytes SoundFile(const SampleSound& sound)
+{
+    const std::vector<int16_t> pcm = SampleSoundPcm(sound);
+    const std::string name = sound.name;
+    const std::string extension = name.substr(name.size() - 3);
+    if (extension == "wav")
+        return MakeWav(sound.channels, sound.rate, 16, PcmBytes(pcm));
+    if (extension == "apc")
+        return EncodeApc(pcm, sound.rate, sound.channels == 2);
+    return EncodeOgg(pcm, sound.channels, sound.rate);
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -249,6 +264,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         files[std::string("Pano\\") + kSamplePlaces[i].scene + ".jp6"] =
             PanoramaFile(int(i) + 1, kSamplePlaces[i].colour, zones);
     }
+    for (const SampleSound& sound : kSampleSounds)
+        files[sound.name] = SoundFile(sound);
     return files;
 }
 
@@ -300,6 +317,11 @@ bool WriteLoose(const fs::path& root, const DataFiles& files)
 }
 
 }  // namespace
+
+std::vector<int16_t> SampleSoundPcm(const SampleSound& sound)
+{
+    return MakeTone(sound.frames, sound.channels, sound.rate, sound.hz, sound.amplitude);
+}
 
 bool BuildSampleData(const std::string& sourceFolder, const std::string& outFolder)
 {

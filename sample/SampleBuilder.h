@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The sample game's places: decor, scene, and the colour its faces are
 // painted in (0xRRGGBB), so a test can tell them apart on the screen.
@@ -16,6 +17,26 @@ constexpr SamplePlace kSamplePlaces[] = {
     {"House", "Warp_4", 0x7D3C98},
 };
 constexpr int32_t kSampleFaceSize = 512;
+
+// The sample game's sounds: a tone of hz at amplitude (the right channel a
+// fifth above), stored as the name's extension says: WAV as it is, APC by the
+// codec's encoder, Ogg Vorbis by the Vorbis encoder.
+struct SampleSound {
+    const char* name;
+    uint16_t channels;
+    uint32_t rate;
+    uint32_t frames;
+    double hz;
+    int16_t amplitude;
+};
+constexpr SampleSound kSampleSounds[] = {
+    {"Snd\\Door.wav", 1, 22050, 11025, 196, 12000},
+    {"Snd\\Click.apc", 1, 22050, 2205, 1500, 16000},
+    {"Snd\\Ambience.ogg", 2, 22050, 44100, 110, 6000},
+    {"Music\\Theme.ogg", 2, 44100, 88200, 440, 8000},
+};
+// The PCM a sample sound is made from, interleaved 16-bit samples.
+std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
 
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and

@@ -1,6 +1,7 @@
 #include "sound/StaticSoundManager.h"
 
 #include "core/Core.h"
+#include "sound/Adpcm.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ std::string g_mixing;
 // Sound goes to the null device until the sound library is built.
 bool InitializeStaticSoundManager(void*)
 {
+    if (Adpcm_Init(kAdpcmVersion) != kAdpcmOk)
+        return false;
     GetCore()->GetMemoVar("Mixing", g_mixing);
     g_started = true;
     return true;

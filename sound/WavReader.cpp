@@ -1,0 +1,235 @@
+#include "sound/WavReader.h"
+
+#include "files/FileManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+using namespace Platform;
+
+namespace {
+
+constexpr FourCC kFastCode = MakeFourCC('F', 'A', 'S', 'T');
+constexpr FourCC kWave = MakeFourCC('W', 'A', 'V', 'E');
+constexpr FourCC kFmt = MakeFourCC('f', 'm', 't', ' ');
+constexpr FourCC kData = MakeFourCC('d', 'a', 't', 'a');
+constexpr uint16_t kPcmTag = 1;
+// The dot, "FAST" and "+".
+constexpr size_t kFastPrefix = 6;
+
+std::mutex g_fastLock;
+int32_t g_fastUses = 0;
+
+CFileManager* Files(const MmioInfo* info) { return reinterpret_cast<CFileManager*>(info->info[1]); }
+uint32_t Handle(const MmioInfo* info) { return uint32_t(info->info[0]); }
+
+// The position after an operation, -1 without a record.
+int64_t PositionOf(CFileManager& files, uint32_t handle) { return files.Tell(handle); }
+
+void CloseFile(WavReaderContext& context)
+{
+    if (context.file)
+        MmioClose(context.file, 0);
+    context.file = nullptr;
+}
+
+WavFormat ParseFormat(const uint8_t* bytes)
+{
+    WavFormat format;
+    format.formatTag = uint16_t(bytes[0] | bytes[1] << 8);
+    format.channels = uint16_t(bytes[2] | bytes[3] << 8);
+    format.samplesPerSecond = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | uint32_t(bytes[7]) << 24;
+    format.averageBytesPerSecond = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | uint32_t(bytes[11]) << 24;
+    format.blockAlign = uint16_t(bytes[12] | bytes[13] << 8);
+    format.bitsPerSample = uint16_t(bytes[14] | bytes[15] << 8);
+    std::memcpy(format.spare, bytes + 16, sizeof format.spare);
+    return format;
+}
+
+bool ReadFormatAndData(WavReaderContext& context)
+{
+    context.riff = MmioChunkInfo();
+    context.riff.formType = kWave;
+    if (MmioDescend(context.file, &context.riff, nullptr, kMmioFindRiff) != 0)
+        return false;
+    context.chunk = MmioChunkInfo();
+    context.chunk.id = kFmt;
+    if (MmioDescend(context.file, &context.chunk, &context.riff, kMmioFindChunk) != 0)
+        return false;
+    context.formatSize = int32_t(context.chunk.size);
+    if (context.chunk.size < kWavFormatMinimumSize)
+        return false;
+    uint8_t record[kWavFormatRecordSize] = {};
+    const int32_t wanted = int32_t(std::min(context.chunk.size, kWavFormatRecordSize));
+    if (MmioRead(context.file, record, wanted) != wanted)
+        return false;
+    context.format = ParseFormat(record);
+    if (MmioAscend(context.file, &context.chunk, 0) != 0)
+        return false;
+    context.chunk = MmioChunkInfo();
+    context.chunk.id = kData;
+    if (MmioDescend(context.file, &context.chunk, &context.riff, kMmioFindChunk) != 0)
+        return false;
+    context.dataSize = int32_t(context.chunk.size);
+    const WavFormat& f = context.format;
+    return context.chunk.size != 0 && f.formatTag == kPcmTag &&
+           IsPlayablePcm(f.channels, f.bitsPerSample, f.samplesPerSecond);
+}
+
+int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
+             WavReaderContext* context)
+{
+    if (!context || !name)
+        return 0;
+    CloseFile(*context);
+    MmioInfo preset;
+    preset.info[1] = reinterpret_cast<uintptr_t>(context->files);
+    context->file = MmioOpen(MakeFastName(name).c_str(), &preset, 0);
+    if (!context->file)
+        return 0;
+    if (!ReadFormatAndData(*context)) {
+        CloseFile(*context);
+        return 0;
+    }
+    const WavFormat& f = context->format;
+    return SoundReaderFormat{context->chunk.size, f.samplesPerSecond, f.bitsPerSample, f.channels}.Answer(
+        dataBytes, rate, bits, channels);
+}
+
+int32_t Read(void* buffer, uint32_t bytes, void* context)
+{
+    auto* wav = static_cast<WavReaderContext*>(context);
+    if (!wav || !buffer || !wav->file || bytes > uint32_t(INT32_MAX))
+        return 0;
+    return MmioRead(wav->file, buffer, int32_t(bytes)) == int32_t(bytes) ? 1 : 0;
+}
+
+}  // namespace
+
+std::string MakeFastName(const char* name)
+{
+    const std::string text = name ? name : "";
+    const size_t dot = FindExtension(text);
+    const std::string base = dot == std::string::npos ? text : text.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : text.substr(dot + 1);
+    return base + ".FAST+" + extension;
+}
+
+intptr_t FastIOProc(MmioInfo* info, uint32_t message, intptr_t param1, intptr_t param2)
+{
+    if (!info)
+        return -1;
+    switch (message) {
+    case kMmioOpen: {
+        const std::string fastName = reinterpret_cast<const char*>(param1);
+        const size_t dot = FindExtension(fastName);
+        if (dot == std::string::npos || fastName.size() < dot + kFastPrefix)
+            return kMmioErrCannotOpen;
+        const std::string extension = fastName.substr(dot + kFastPrefix);
+        const std::string own = fastName.substr(0, dot) + (extension.empty() ? "" : "." + extension);
+        CFileManager* files = Files(info);
+        uint32_t handle = 0;
+        if (!ReaderFiles(files) || !files->Open(handle, own.c_str(), "rb"))
+            return kMmioErrCannotOpen;
+        info->info[0] = handle;
+        info->info[1] = reinterpret_cast<uintptr_t>(files);
+        info->diskOffset = PositionOf(*files, handle);
+        return 0;
+    }
+    case kMmioRead: {
+        CFileManager* files = Files(info);
+        if (!files || param2 < 0)
+            return -1;
+        if (param2 == 0)
+            return 0;
+        // The bytes read, 0 only when none came: a file that ends with its
+        // last chunk reads whole, from an archive as from the disk.
+        const uint32_t read = files->Read(Handle(info), reinterpret_cast<void*>(param1), uint32_t(param2));
+        info->diskOffset = PositionOf(*files, Handle(info));
+        return intptr_t(read);
+    }
+    case kMmioSeek: {
+        CFileManager* files = Files(info);
+        if (!files || param2 < 0 || param2 > 2)
+            return -1;
+        if (!files->Seek(Handle(info), long(param1), int(param2)))
+            return -1;
+        info->diskOffset = PositionOf(*files, Handle(info));
+        return intptr_t(info->diskOffset);
+    }
+    case kMmioClose: {
+        CFileManager* files = Files(info);
+        if (files) {
+            info->diskOffset = PositionOf(*files, Handle(info));
+            files->Close(Handle(info));
+        }
+        info->info[0] = 0;
+        return 0;
+    }
+    default:
+        return -1;
+    }
+}
+
+void InstallFastIOProc()
+{
+    std::lock_guard<std::mutex> guard(g_fastLock);
+    if (g_fastUses == 0)
+        MmioInstallIOProc(kFastCode, &FastIOProc, kMmioInstallProc);
+    ++g_fastUses;
+}
+
+void RemoveFastIOProc()
+{
+    std::lock_guard<std::mutex> guard(g_fastLock);
+    if (g_fastUses == 0)
+        return;
+    if (--g_fastUses == 0)
+        MmioInstallIOProc(kFastCode, nullptr, kMmioRemoveProc);
+}
+
+int32_t GetFastIOProcUses()
+{
+    std::lock_guard<std::mutex> guard(g_fastLock);
+    return g_fastUses;
+}
+
+int32_t WavOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
+                void* context)
+{
+    return Open(name, dataBytes, rate, bits, channels, static_cast<WavReaderContext*>(context));
+}
+
+int32_t WavStreamOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
+                      void* context)
+{
+    auto* wav = static_cast<WavReaderContext*>(context);
+    if (wav)
+        ReaderFiles(wav->files);
+    return Open(name, dataBytes, rate, bits, channels, wav);
+}
+
+int32_t WavRead(void* buffer, uint32_t bytes, void* context) { return Read(buffer, bytes, context); }
+
+int32_t WavStreamRead(void* buffer, uint32_t bytes, void* context) { return Read(buffer, bytes, context); }
+
+int32_t WavStreamSeek(int32_t offset, int32_t mode, void* context)
+{
+    auto* wav = static_cast<WavReaderContext*>(context);
+    if (!wav)
+        return 0;
+    const int32_t origin = mode == 1 ? 0 : mode == 2 ? 1 : mode == 4 ? 2 : -1;
+    if (origin < 0 || !wav->file)
+        return -1;
+    return MmioSeek(wav->file, offset, origin);
+}
+
+int32_t WavClose(void* context)
+{
+    auto* wav = static_cast<WavReaderContext*>(context);
+    if (!wav)
+        return 0;
+    CloseFile(*wav);
+    return 1;
+}
