@@ -36,9 +36,15 @@ bool CStringManager::Load(std::span<const uint8_t> bytes)
     const auto magic = in.ReadBytes(kMagicSize);
     if (!in.Ok() || std::memcmp(magic.data(), kMagic, kMagicSize) != 0)
         return false;
+    // A file that ends before its record count has no records: an empty table.
+    if (in.Remaining() < 2 * sizeof(uint32_t)) {
+        if (in.Remaining() >= sizeof(uint32_t))
+            m_headerValue = in.ReadU32();
+        return true;
+    }
     m_headerValue = in.ReadU32();
     const uint32_t count = in.ReadU32();
-    if (!in.Ok() || !in.CanHold(count, kRecordSize))
+    if (!in.CanHold(count, kRecordSize))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         CRecord& record = m_records[in.ReadU32()];
