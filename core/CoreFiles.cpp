@@ -11,7 +11,11 @@ bool CCore::SetUpFileManager(const CoreStartup& parameters)
         return m_fileManager.ReadListFile(nullptr);
     }
     m_fileManager.SetRootPath(m_dataRoot.c_str());
-    return m_fileManager.ReadListFile("INS\\Install.ins");
+    const bool read = m_fileManager.ReadListFile("INS\\Install.ins");
+    // The list's version statement is the game's version.
+    if (const auto& version = m_fileManager.GetListVersion())
+        SetGameVersion((*version)[0], (*version)[1], (*version)[2]);
+    return read;
 }
 
 bool CCore::LoadStringTable(const std::string& file) { return m_stringManager.Load(m_fileManager, file.c_str()); }

@@ -536,6 +536,8 @@ uint32_t CFileManager::Read(uint32_t handle, void* buffer, uint32_t size)
 bool CFileManager::ReadString(uint32_t handle, std::string& text)
 {
     text.clear();
+    if (!GetOpenFile(handle))
+        return true;
     uint8_t bytes[4];
     if (Read(handle, bytes, 4) != 4)
         return false;

@@ -99,7 +99,8 @@ public:
     COpenFile* GetOpenFile(uint32_t handle);
     uint32_t Read(uint32_t handle, void* buffer, uint32_t size);
     // An int32 length (1..65,535) then the bytes, up to the first NUL. False
-    // for a longer length or a file that ends early; empty for a length < 1.
+    // for a longer length or a file that ends early; empty for a length < 1
+    // and (true) for an unknown handle.
     bool ReadString(uint32_t handle, std::string& text);
     int Write(uint32_t handle, const void* buffer, uint32_t size);
     bool PutChar(uint32_t handle, char c);

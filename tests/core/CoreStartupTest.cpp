@@ -13,6 +13,8 @@
 #include "ui/TxtItem.h"
 #include "views3d/3DSceneManager.h"
 
+#include <lua5.1/lua.hpp>
+
 #include <functional>
 #include <vector>
 
@@ -222,6 +224,25 @@ TEST_F(CoreTest, DeveloperModeReadsNoInstallList)
     ASSERT_TRUE(core.Create(std::move(parameters))) << Log();
     EXPECT_TRUE(core.GetFileManager().IsDeveloperMode());
     EXPECT_EQ(core.GetStringManager().GetString(1313), "Disc %d");
+}
+
+// The version statement of the install list becomes the game's version, as
+// the scripts read it.
+TEST_F(CoreTest, TheInstallListsVersionIsTheGamesVersion)
+{
+    WriteData("INS/Install.ins",
+              "SetGameVersion(2.7.13)\nAddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
+              "AddFile(\"Txt\\demo.bin\",255,0)\n");
+    WriteData("Scp/Global.scp", "VERSION = GetGameVersion()\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters())) << Log();
+    int32_t major = 0, minor = 0, patch = 0;
+    core.GetGameVersion(major, minor, patch);
+    EXPECT_EQ(major * 10000 + minor * 100 + patch, 20713);
+    lua_State* L = core.GetScriptManager().GetLuaState();
+    lua_getglobal(L, "VERSION");
+    EXPECT_STREQ(lua_tostring(L, -1), "2.7.13");
+    lua_pop(L, 1);
 }
 
 TEST_F(CoreTest, CreateRefusesAMissingInterfaceBeforeAnythingElse)

@@ -251,6 +251,9 @@ TEST_F(FileManagerTest, ReadStringTakesALengthThenTheBytes)
         EXPECT_EQ(text, c.text) << c.bytes.size();
         m_files.Close(handle);
     }
+    std::string text = "before";
+    EXPECT_TRUE(m_files.ReadString(4242, text)) << "an unknown handle";
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(FileManagerTest, RealPathsOnlyForLooseFilesThatExist)
