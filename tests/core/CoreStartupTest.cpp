@@ -7,6 +7,7 @@
 #include "items/SprLib.h"
 #include "items/WarpItem.h"
 #include "platform/CodePage.h"
+#include "platform/GLDevice.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
@@ -110,6 +111,12 @@ public:
     std::vector<std::string> m_seen;
 };
 
+// A window on which no device can be made.
+int32_t RefuseDevice(Platform::WindowHandle, const D3DPRESENT_PARAMETERS&, std::unique_ptr<CRenderDevice>*)
+{
+    return D3DERR_NOTAVAILABLE;
+}
+
 void ResetModules()
 {
     ReleaseStaticSoundManager();
@@ -172,6 +179,8 @@ TEST_F(CoreTest, EachFailingStepLogsItsLineAndStartsNothingAfterIt)
          "Erreur( CCore \\ Create ) : Erreur création file manager !\n", "display"},
         {"string table", [](CoreTest& t, CoreStartup&) { std::filesystem::remove(t.DataFile("Txt/demo.bin")); },
          "Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !\n", "display"},
+        {"display device", [](CoreTest&, CoreStartup&) { Platform::SetRenderDeviceCreator(RefuseDevice); },
+         "Erreur( CCore \\ Create ) : Erreur creation fenetre !\n", "display"},
         {"fonts", [](CoreTest&, CoreStartup& p) { p.fontCount = 1, p.fonts = kNoFace; },
          "Erreur( CCore \\ Create ) : Erreur creation gestionnaire de font. !\n", "static sound"},
         {"saves", [](CoreTest&, CoreStartup& p) { p.thumbnailWidth = -1, p.thumbnailHeight = 10; },
@@ -190,6 +199,7 @@ TEST_F(CoreTest, EachFailingStepLogsItsLineAndStartsNothingAfterIt)
         EXPECT_FALSE(core.Create(std::move(parameters))) << c.name;
         EXPECT_NE(Log().find(c.line), std::string::npos) << c.name << "\n" << Log();
         EXPECT_EQ(Started(core), Before(c.firstNotStarted)) << c.name;
+        Platform::SetRenderDeviceCreator(nullptr);
     }
 }
 
