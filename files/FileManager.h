@@ -35,6 +35,7 @@ struct CFileEntry {
 struct CDiscBigFile {
     uint32_t installed = 0;
     std::shared_ptr<CBigFileManager> archive;
+    uint8_t drive = 255;  // the drive an archive left on its disc was opened from
 };
 
 // Asks for install disc (0..2) to be put in a drive; answers true once it is
