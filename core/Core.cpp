@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <numbers>
 #include <strings.h>
@@ -183,7 +184,15 @@ bool CCore::Create(CoreStartup parameters)
     m_centerMouse = GetMemoVar("bCenterMouse", value) && value == "1";
     if (!CreateMainWindow())
         return false;
-    if (!InitDisplay()) {
+    // A display that cannot start (no device for the window) ends start-up
+    // here, with its reason in the log.
+    bool displayStarted = false;
+    try {
+        displayStarted = InitDisplay();
+    } catch (const std::exception& error) {
+        LogMessage("%s", error.what());
+    }
+    if (!displayStarted) {
         LogMessage("Erreur( CCore \\ Create ) : Erreur creation fenetre !\n");
         return false;
     }

@@ -105,6 +105,11 @@ public:
     virtual std::string GetDiscPromptText(int32_t disc);
     virtual std::string GetDiscLabelText();
     virtual int32_t FindDiscDrive(int32_t disc);
+    // Install discs are looked for in drives C: (2) to Z: (25); each drive is
+    // a folder that the configuration names in section "DRIVES", key its
+    // letter.
+    static constexpr int32_t kFirstDiscDrive = 2;
+    static constexpr int32_t kLastDiscDrive = 25;
     virtual bool LoadLevel(const char* file);
     virtual void SetStateLevel(const char* level, const char* decor, const char* scene, const char* view);
     virtual void ChangeScene(const char* decor, const char* scene, const char* view);
@@ -452,6 +457,7 @@ protected:
 
     // ---- Files and strings (CoreFiles.cpp) ---------------------------------
     bool SetUpFileManager(const CoreStartup& parameters);
+    void SetUpDriveFolders();
     bool LoadStringTable(const std::string& file);
     void ClearStringTable();
     void ResetFileManager();

@@ -11,7 +11,24 @@ bool CCore::SetUpFileManager(const CoreStartup& parameters)
         return m_fileManager.ReadListFile(nullptr);
     }
     m_fileManager.SetRootPath(m_dataRoot.c_str());
-    return m_fileManager.ReadListFile("INS\\Install.ins");
+    SetUpDriveFolders();
+    const bool read = m_fileManager.ReadListFile("INS\\Install.ins");
+    // The list's version statement is the game's version.
+    if (const auto& version = m_fileManager.GetListVersion())
+        SetGameVersion((*version)[0], (*version)[1], (*version)[2]);
+    return read;
+}
+
+// The drives that may hold an install disc are folders named in the
+// configuration, one key a drive letter: [DRIVES] D=/media/cdrom.
+void CCore::SetUpDriveFolders()
+{
+    for (int32_t drive = kFirstDiscDrive; drive <= kLastDiscDrive; ++drive) {
+        const char letter[2] = {char('A' + drive), 0};
+        std::string folder;
+        if (GetSectionMemoVar("DRIVES", letter, folder))
+            m_fileManager.SetDriveFolder(drive, folder);
+    }
 }
 
 bool CCore::LoadStringTable(const std::string& file) { return m_stringManager.Load(m_fileManager, file.c_str()); }

@@ -25,6 +25,7 @@
 #include "ui/Transition.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -222,10 +223,13 @@ void CCore::ApplySceneChange()
     SetCurDecor(m_requestedDecor.c_str());
     SetCurScene(m_requestedScene.c_str());
     if (m_restoreOrientation) {
+        // Only an orientation that was saved moves the camera: with none,
+        // the camera stays where the scene put it.
+        m_cameraRequested = false;
         CScriptFunction::SetManager(&m_scriptManager);
         CScriptFunction::RestaureOrientation();
-        m_cameraRequested = false;
-        ApplyCamera();
+        if (std::exchange(m_cameraRequested, false))
+            ApplyCamera();
     } else if (!m_requestedView.empty()) {
         SetCameraView(m_requestedView.c_str(), false);
     }

@@ -11,6 +11,7 @@
 #include "framework/Mouse.h"
 #include "framework/Window.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "tools/CaptureTool.h"
 #include "ui/SprItem.h"
@@ -275,12 +276,19 @@ bool CCore::FindDisc(int disc, void* user)
 }
 
 // Runs frames, with the window's messages pumped between them, until the
-// disc shows up; without a window there is nobody to ask.
+// disc shows up. Without a window the player is told once in a box and the
+// drives are looked at once more: nothing could end a longer wait.
 bool CCore::PromptForDisc(int32_t disc)
 {
     CWindow* window = CWindow::GetCurrent();
-    if (!window || !CDisplay::GetWindowHandle())
-        return false;
+    if (!window || !CDisplay::GetWindowHandle()) {
+        Platform::MessageBoxA(GetDiscPromptText(disc).c_str(), GetDiscLabelText().c_str(),
+                              Platform::MB_OKCANCEL | Platform::MB_ICONEXCLAMATION);
+        const int32_t drive = FindDiscDrive(disc);
+        if (drive != 0)
+            m_fileManager.SetDiscDrive(disc, drive);
+        return drive != 0;
+    }
     s_discPrompting = true;
     m_inputSwitch.SetSecondFlag(false);
     ShowCursor(true);

@@ -30,7 +30,10 @@ bool CScriptOwner::Create(const char* name, const char* scriptFile, float volume
 void CScriptOwner::ReleaseScript()
 {
     if (m_scriptManager && m_scriptId != -1) {
-        m_scriptManager->DestroyScript(m_scriptId);
+        // At shutdown the script manager releases every script before the
+        // pages go: a page's script already gone leaves nothing to do.
+        if (m_scriptManager->FindScript(m_scriptId))
+            m_scriptManager->DestroyScript(m_scriptId);
         m_scriptManager = nullptr;
     }
     m_closeRequested = false;

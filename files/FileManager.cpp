@@ -362,11 +362,14 @@ std::shared_ptr<CBigFileManager> CFileManager::DiscArchive(int disc, const std::
         if (it == m_discBigFiles[disc].end())
             return nullptr;
         onDisc = !it->second.installed;
-        if (it->second.archive)
-            return it->second.archive;
         installed = it->second.installed;
+        // An archive left on a disc is used while its disc is in the drive it
+        // was opened from; otherwise the disc is asked for first.
+        if (it->second.archive && (installed || (m_drives[disc] != kDriveUnknown && it->second.drive == m_drives[disc])))
+            return it->second.archive;
     }
     std::optional<std::string> path;
+    uint8_t drive = kDriveUnknown;
     if (installed) {
         path = Platform::ResolvePath(m_root, kInstalledDiscDirs[disc] + name);
     } else {
@@ -374,14 +377,24 @@ std::shared_ptr<CBigFileManager> CFileManager::DiscArchive(int disc, const std::
             refused = true;
             return nullptr;
         }
-        path = Platform::ResolvePath(DiscBase(disc), m_discFolder + name);
+        std::lock_guard<std::mutex> guard(m_lock);
+        drive = m_drives[disc];
+        const auto it = m_discBigFiles[disc].find(name);
+        if (it != m_discBigFiles[disc].end() && it->second.archive && it->second.drive == drive)
+            return it->second.archive;
     }
+    // The disc is in another drive than before: its archive is opened anew
+    // there. The files of discs were closed when the disc was asked for.
+    if (!installed)
+        path = Platform::ResolvePath(DiscBase(disc), m_discFolder + name);
     std::shared_ptr<CBigFileManager> archive = OpenBigFile(path);
     std::lock_guard<std::mutex> guard(m_lock);
     refused = !archive;
     const auto it = m_discBigFiles[disc].find(name);
-    if (archive && it != m_discBigFiles[disc].end())
+    if (archive && it != m_discBigFiles[disc].end()) {
         it->second.archive = archive;
+        it->second.drive = drive;
+    }
     return archive;
 }
 
@@ -536,6 +549,8 @@ uint32_t CFileManager::Read(uint32_t handle, void* buffer, uint32_t size)
 bool CFileManager::ReadString(uint32_t handle, std::string& text)
 {
     text.clear();
+    if (!GetOpenFile(handle))
+        return true;
     uint8_t bytes[4];
     if (Read(handle, bytes, 4) != 4)
         return false;

@@ -35,6 +35,7 @@ struct CFileEntry {
 struct CDiscBigFile {
     uint32_t installed = 0;
     std::shared_ptr<CBigFileManager> archive;
+    uint8_t drive = 255;  // the drive an archive left on its disc was opened from
 };
 
 // Asks for install disc (0..2) to be put in a drive; answers true once it is
@@ -99,7 +100,8 @@ public:
     COpenFile* GetOpenFile(uint32_t handle);
     uint32_t Read(uint32_t handle, void* buffer, uint32_t size);
     // An int32 length (1..65,535) then the bytes, up to the first NUL. False
-    // for a longer length or a file that ends early; empty for a length < 1.
+    // for a longer length or a file that ends early; empty for a length < 1
+    // and (true) for an unknown handle.
     bool ReadString(uint32_t handle, std::string& text);
     int Write(uint32_t handle, const void* buffer, uint32_t size);
     bool PutChar(uint32_t handle, char c);

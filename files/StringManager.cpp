@@ -3,7 +3,6 @@
 #include "files/FileManager.h"
 #include "framework/ByteReader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,13 +11,6 @@ namespace {
 const char kMagic[] = "STRv02.00.00";
 constexpr size_t kMagicSize = 12;
 constexpr uint64_t kRecordSize = 16;
-
-// The bytes up to the first NUL among them.
-std::string UpToNul(std::span<const uint8_t> bytes)
-{
-    const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-    return std::string(bytes.begin(), end);
-}
 
 }  // namespace
 
@@ -36,9 +28,15 @@ bool CStringManager::Load(std::span<const uint8_t> bytes)
     const auto magic = in.ReadBytes(kMagicSize);
     if (!in.Ok() || std::memcmp(magic.data(), kMagic, kMagicSize) != 0)
         return false;
+    // A file that ends before its record count has no records: an empty table.
+    if (in.Remaining() < 2 * sizeof(uint32_t)) {
+        if (in.Remaining() >= sizeof(uint32_t))
+            m_headerValue = in.ReadU32();
+        return true;
+    }
     m_headerValue = in.ReadU32();
     const uint32_t count = in.ReadU32();
-    if (!in.Ok() || !in.CanHold(count, kRecordSize))
+    if (!in.CanHold(count, kRecordSize))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         CRecord& record = m_records[in.ReadU32()];
@@ -51,8 +49,8 @@ bool CStringManager::Load(std::span<const uint8_t> bytes)
     // The strings follow in ascending id order; a file that ends early leaves
     // the strings it lacks empty.
     for (auto& [id, record] : m_records) {
-        record.voice = UpToNul(in.ReadBytes(record.voiceLength));
-        record.text = UpToNul(in.ReadBytes(record.textLength));
+        record.voice = TextUpToNul(in.ReadBytes(record.voiceLength));
+        record.text = TextUpToNul(in.ReadBytes(record.textLength));
     }
     return true;
 }

@@ -23,7 +23,8 @@ public:
     virtual ~CStringManager() = default;
 
     // Adds the table of name to what is loaded. False for a missing file, a
-    // wrong magic, a record count or a length the file cannot hold.
+    // wrong magic, a record count or a length the file cannot hold. A file that
+    // ends before its record count loads as an empty table.
     bool Load(CFileManager& files, const char* name);
     // The same from the bytes of a table.
     bool Load(std::span<const uint8_t> bytes);

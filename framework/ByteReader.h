@@ -94,3 +94,12 @@ private:
     size_t m_position = 0;
     bool m_ok = true;
 };
+
+// Stored text is taken up to its first NUL: the bytes after it are not part
+// of the text.
+inline std::string TextUpToNul(std::span<const uint8_t> bytes)
+{
+    const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
+    const size_t length = nul ? size_t(static_cast<const uint8_t*>(nul) - bytes.data()) : bytes.size();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), length);
+}

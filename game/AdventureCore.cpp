@@ -4,9 +4,15 @@
 #include "core/Interface.h"
 #include "core/SaveManager.h"
 #include "framework/Mouse.h"
+#include "files/FileManager.h"
+#include "files/StringManager.h"
 #include "platform/Process.h"
+#include "platform/Volume.h"
 
 #include <array>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <memory>
 
@@ -36,7 +42,60 @@ const std::array<FontRecord, 13> kFonts = {{
     {kFace, 18, kBold, 1, 0, 0},
 }};
 
+constexpr uint32_t kDiscLabelString = 1313;
+constexpr uint32_t kTitleString = 1300;
+constexpr uint32_t kDiscPromptString = 1315;
+
 }  // namespace
+
+std::string CAdventureCore::GetDiscPromptText(int32_t) { return GetStringManager().GetString(kDiscPromptString); }
+
+std::string CAdventureCore::GetDiscLabelText() { return GetStringManager().GetString(kTitleString); }
+
+int32_t CAdventureCore::FindDiscDrive(int32_t disc)
+{
+    const std::string wanted = FormatNumberText(GetStringManager().GetString(kDiscLabelString), disc);
+    for (int32_t drive = kFirstDiscDrive; drive <= kLastDiscDrive; ++drive) {
+        std::string label;
+        if (Platform::GetVolumeLabel(GetFileManager().GetDriveFolder(drive), label) &&
+            strcasecmp(label.c_str(), wanted.c_str()) == 0)
+            return drive;
+    }
+    return 0;
+}
+
+std::string CAdventureCore::FormatNumberText(const std::string& text, int32_t value)
+{
+    std::string out;
+    bool used = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && std::strchr("-+ 0", text[end]))
+            ++end;
+        for (int digits = 0; end < text.size() && digits < 2 && text[end] >= '0' && text[end] <= '9'; ++digits)
+            ++end;
+        if (used || end >= text.size() || !std::strchr("diu", text[end])) {
+            out += '%';
+            continue;
+        }
+        const std::string spec = text.substr(i, end - i) + 'd';
+        char number[64];
+        std::snprintf(number, sizeof number, spec.c_str(), value);
+        out += number;
+        used = true;
+        i = end;
+    }
+    return out;
+}
 
 bool CAdventureCore::Startup() { return Startup(Platform::ExecutablePath()); }
 

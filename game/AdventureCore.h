@@ -19,6 +19,17 @@ public:
 
     void BeginFrame() override;
 
+    // The disc prompt's text (string 1315) and caption (string 1300).
+    std::string GetDiscPromptText(int32_t disc) override;
+    std::string GetDiscLabelText() override;
+    // The first drive from C: to Z: whose disc carries the label of string
+    // 1313 made with the disc number (case aside); 0 when none does.
+    int32_t FindDiscDrive(int32_t disc) override;
+    // text with its first number conversion (%d, %i or %u, with flags and
+    // width) made with value; "%%" is a percent sign and any other conversion
+    // stays as written, so a text from the data cannot make it read more.
+    static std::string FormatNumberText(const std::string& text, int32_t value);
+
     // The button bytes of the core come from the framework's mouse: left,
     // right and middle, each also kept as the previous frame's sample.
     void SampleMouseButtons();

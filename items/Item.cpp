@@ -101,8 +101,7 @@ std::string CItem::ReadString(CByteReader& in)
         in.Fail();
         return {};
     }
-    const auto bytes = in.ReadBytes(size_t(length));
-    return std::string(bytes.begin(), bytes.end());
+    return TextUpToNul(in.ReadBytes(size_t(length)));
 }
 
 const char* CItem::GetKindName(int32_t kind)

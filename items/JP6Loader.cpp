@@ -4,6 +4,7 @@
 #include "framework/ByteReader.h"
 #include "framework/Log.h"
 #include "framework/Surface.h"
+#include "framework/Tga.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,9 @@ constexpr size_t kVersion1HeaderSize = 40;
 constexpr size_t kVersion2HeaderSize = 110;
 constexpr int32_t kEntrySize = 16;
 constexpr uint8_t kOpaque = 255;
+// The largest face side the engine can draw, as for TGA pictures: a larger
+// header would have the panorama allocate gigabytes before reading a face.
+constexpr int32_t kMaxFaceSide = kTgaMaxSide;
 
 // Cube face k is stored in entry kVersion2Order[k], or at offset number kVersion1Order[k].
 constexpr int kVersion2Order[CJP6Loader::kFaceCount] = {2, 0, 5, 1, 3, 4};
@@ -112,9 +116,17 @@ bool CJP6Loader::ReadHeader()
     if (!in.Ok() || std::memcmp(m_data.data(), "JP6", 3) != 0)
         return false;
     if (m_version == kVersion1)
-        return ReadVersion1Header() && EntriesFit() && TakeFirstFaceSize();
+        return ReadVersion1Header() && EntriesFit() && TakeFirstFaceSize() && FaceSizeUsable();
     if (m_version == kVersion2 || m_version == kVersion2Sections)
-        return ReadVersion2Header() && EntriesFit();
+        return ReadVersion2Header() && EntriesFit() && FaceSizeUsable();
+    return false;
+}
+
+bool CJP6Loader::FaceSizeUsable() const
+{
+    if (m_width <= kMaxFaceSide && m_height <= kMaxFaceSide)
+        return true;
+    LogMessage("Erreur( CJP6Loader \\ Open ) : Taille de face trop grande (%d x %d) !", m_width, m_height);
     return false;
 }
 
@@ -167,43 +179,67 @@ bool CJP6Loader::EntriesFit() const
 bool CJP6Loader::TakeFirstFaceSize()
 {
     CJpegStream first;
-    if (!first.ReadHeader(FacePicture(m_entries[0])))
+    std::span<const uint8_t> picture;
+    if (!FacePicture(m_entries[0], picture) || !first.ReadHeader(picture))
         return false;
     m_width = first.Width();
     m_height = first.Height();
     return true;
 }
 
-// The face's JPEG: the whole entry, or its leading "JPG" section. Empty when
-// the face has none.
-std::span<const uint8_t> CJP6Loader::FacePicture(const Entry& entry) const
+// The face's JPEG: the whole entry, or its leading "JPG" section. False when
+// a face with sections has no "JPG" section first.
+bool CJP6Loader::FacePicture(const Entry& entry, std::span<const uint8_t>& picture) const
 {
     const std::span<const uint8_t> bytes(m_data.data() + entry.offset, size_t(entry.size));
+    picture = bytes;
     if (!HasSections())
-        return bytes;
+        return true;
     CByteReader in(bytes);
     char tag[5];
     Section section;
     if (!ReadSection(in, tag, section) || section.tag != "JPG")
-        return {};
-    return section.data;
+        return false;
+    picture = section.data;
+    return true;
 }
 
 bool CJP6Loader::ReadFace(Ondrel::CSurface& image)
 {
-    if (!m_ready || !m_open || m_nextFace >= kFaceCount)
+    if (!m_ready || !m_open || m_nextFace >= kFaceCount || !FitsFace(image))
         return false;
-    const std::span<const uint8_t> picture = FacePicture(m_entries[m_nextFace]);
-    if (picture.empty() || !m_stream.ReadHeader(picture))
+    std::span<const uint8_t> picture;
+    if (!FacePicture(m_entries[m_nextFace], picture))
         return false;
+    // From here the face counts as read, decoded or not: a damaged face does
+    // not hold back the faces after it.
     ++m_nextFace;
+    if (!m_stream.ReadHeader(picture)) {
+        ClearFace(image);
+        return true;
+    }
     if (m_stream.Width() != m_width || m_stream.Height() != m_height) {
         LogMessage("Jpg %d", -8107);
-        return false;
+        ClearFace(image);
+        return true;
     }
-    // A picture the decoder cannot finish leaves what it wrote; the size was
-    // checked above, so only a decoded picture of the wrong size is refused.
-    return m_stream.Decode(image) != -8107;
+    // A picture the decoder cannot finish keeps what the decoder wrote.
+    m_stream.Decode(image);
+    return true;
+}
+
+// The image must hold a face of the header's size in 24-bit pixels.
+bool CJP6Loader::FitsFace(const Ondrel::CSurface& image) const
+{
+    return image.bits != nullptr && image.format.BitsPerPixel() == 24 && image.width == m_width &&
+           image.height == m_height && image.pitch > 0;
+}
+
+// A face that could not be decoded shows black, not the face before it.
+void CJP6Loader::ClearFace(Ondrel::CSurface& image) const
+{
+    for (int32_t y = 0; y < image.height; ++y)
+        std::memset(image.Row(y), 0, size_t(image.width) * 3);
 }
 
 bool CJP6Loader::ReadPlane(Ondrel::CSurface& image, int32_t plane)

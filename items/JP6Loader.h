@@ -43,7 +43,11 @@ public:
     // The same over a file already in memory.
     bool OpenData(std::vector<uint8_t> data);
     // Decodes the next face into image: 24-bit blue-green-red pixels of the
-    // face's size. False after the sixth face and for a face that cannot be read.
+    // face's size. False after the sixth face, for an image of another size or
+    // format, and for a face without its picture section (the loader then stays
+    // on that face). A picture that cannot be decoded is logged ("Jpg %d") and
+    // still moves on to the next face: true, the image black or as far as the
+    // decoder got.
     bool ReadFace(Ondrel::CSurface& image);
     // Reads plane kDepthPlane or kAlphaPlane of the face last read into an image
     // of 4-byte pixels (the alpha plane into each pixel's fourth byte).
@@ -62,7 +66,10 @@ private:
     bool ReadVersion2Header();
     bool EntriesFit() const;
     bool TakeFirstFaceSize();
-    std::span<const uint8_t> FacePicture(const Entry& entry) const;
+    bool FaceSizeUsable() const;
+    bool FacePicture(const Entry& entry, std::span<const uint8_t>& picture) const;
+    bool FitsFace(const Ondrel::CSurface& image) const;
+    void ClearFace(Ondrel::CSurface& image) const;
     bool WalkPlane(Ondrel::CSurface& image, const Entry& entry, int32_t plane) const;
     void DecodeAlpha(Ondrel::CSurface& image, std::span<const uint8_t> runs) const;
     bool HasSections() const { return (m_version & 1) != 0; }

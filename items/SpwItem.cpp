@@ -459,9 +459,28 @@ bool CSpwItem::PlayAnimNoTimeReset(const char* name, int32_t frame, bool reset)
 
 void CSpwItem::NotifyAnim(bool startEnded, bool loopEnded, bool endEnded) const
 {
+    NotifyAnim(GetCurrentAnim(), startEnded, loopEnded, endEnded);
+}
+
+void CSpwItem::NotifyAnim(const std::string& anim, bool startEnded, bool loopEnded, bool endEnded) const
+{
     if (CCore* core = GetCore())
-        core->GetScriptManager().SpriteAnimNotifyScript(GetScriptId(), GetName().c_str(), GetCurrentAnim().c_str(),
-                                                        startEnded, loopEnded, endEnded);
+        core->GetScriptManager().SpriteAnimNotifyScript(GetScriptId(), GetName().c_str(), anim.c_str(), startEnded,
+                                                        loopEnded, endEnded);
+}
+
+// The notifications asked for go out in the order start, loop, end, each
+// naming the animation whose part ended, whatever a handler plays or stops
+// in between: what to send is taken before the first handler runs.
+void CSpwItem::NotifyParts(const SpwAnimTable::iterator& ended, bool start, bool loop, bool end) const
+{
+    const std::string name = ended->first;
+    if (start)
+        NotifyAnim(name, true, false, false);
+    if (loop)
+        NotifyAnim(name, false, true, false);
+    if (end)
+        NotifyAnim(name, false, false, true);
 }
 
 int32_t CSpwItem::StopAnim()
@@ -470,12 +489,7 @@ int32_t CSpwItem::StopAnim()
         return 0;
     SpwAnim& anim = m_current->second;
     StopSounds(anim);
-    if (anim.notifyStart)
-        NotifyAnim(true, false, false);
-    if (m_hasCurrent && anim.notifyLoop)
-        NotifyAnim(false, true, false);
-    if (m_hasCurrent && anim.notifyEnd)
-        NotifyAnim(false, false, true);
+    NotifyParts(m_current, anim.notifyStart, anim.notifyLoop, anim.notifyEnd);
     const int32_t frame = GetCurrentAnimFrame();
     m_hasCurrent = false;
     m_firstFramePending = true;
@@ -696,10 +710,8 @@ void CSpwItem::EndOfStart(SpwAnimTable::iterator before, int32_t now)
         anim.currentFrame = std::min(anim.startLast, m_frameCount - 1);
         return;
     }
-    if (anim.notifyStart)
-        NotifyAnim(true, false, false);
-    if (m_hasCurrent && anim.notifyEnd)
-        NotifyAnim(false, false, true);
+    const bool notifyStart = anim.notifyStart, notifyEnd = anim.notifyEnd;
+    NotifyParts(before, notifyStart, false, notifyEnd);
     if (!m_hasCurrent || m_current != before)
         return;
     if (anim.hasLoop) {
@@ -710,7 +722,7 @@ void CSpwItem::EndOfStart(SpwAnimTable::iterator before, int32_t now)
         anim.currentFrame = anim.endFirst;
         anim.phase = SpwAnim::kEnd;
     } else {
-        EndOfAnimation(anim.notifyStart || anim.notifyEnd, now);
+        EndOfAnimation(notifyStart || notifyEnd, now);
     }
 }
 

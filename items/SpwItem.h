@@ -141,6 +141,8 @@ private:
     bool StartAnim(const char* name, int32_t frame, bool reset);
     void StopSounds(SpwAnim& animation);
     void NotifyAnim(bool startEnded, bool loopEnded, bool endEnded) const;
+    void NotifyAnim(const std::string& anim, bool startEnded, bool loopEnded, bool endEnded) const;
+    void NotifyParts(const SpwAnimTable::iterator& ended, bool start, bool loop, bool end) const;
     bool PlayDefault();
     // The animation step; false when the update ends there.
     bool StepAnimation(int32_t now);

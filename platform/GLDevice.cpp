@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/GLRenderDevice.h"
 #include "platform/NativeWindow.h"
@@ -86,9 +87,26 @@ std::vector<SDisplayAdapterInfo> EnumerateDisplayAdapters()
     return adapters;
 }
 
+namespace {
+
+RenderDeviceCreator& Creator()
+{
+    static RenderDeviceCreator creator;
+    return creator;
+}
+
+}  // namespace
+
+RenderDeviceCreator SetRenderDeviceCreator(RenderDeviceCreator creator)
+{
+    return std::exchange(Creator(), std::move(creator));
+}
+
 int32_t CreateRenderDevice(WindowHandle window, const D3DPRESENT_PARAMETERS& parameters,
                            std::unique_ptr<CRenderDevice>* device)
 {
+    if (Creator())
+        return Creator()(window, parameters, device);
     NativeWindow* native = window;
     if (native == nullptr || native->sdl == nullptr)
         return D3DERR_INVALIDCALL;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,5 +36,12 @@ std::vector<SDisplayAdapterInfo> EnumerateDisplayAdapters();
 // the window cannot carry one.
 int32_t CreateRenderDevice(WindowHandle window, const D3DPRESENT_PARAMETERS& parameters,
                            std::unique_ptr<CRenderDevice>* device);
+
+// Who answers CreateRenderDevice: null for the OpenGL device. Tests put a
+// creator here to see the display refused a device, or given another one.
+// Returns the creator it replaces.
+using RenderDeviceCreator = std::function<int32_t(WindowHandle window, const D3DPRESENT_PARAMETERS& parameters,
+                                                  std::unique_ptr<CRenderDevice>* device)>;
+RenderDeviceCreator SetRenderDeviceCreator(RenderDeviceCreator creator);
 
 }  // namespace Platform

@@ -14,10 +14,25 @@ struct HandleCloser {
 using TurboHandle = std::unique_ptr<void, HandleCloser>;
 
 // One decompressor per thread: making one costs more than a small picture.
-tjhandle Decompressor()
+TurboHandle& ThreadHandle()
 {
     thread_local TurboHandle handle(tjInitDecompress());
+    return handle;
+}
+
+tjhandle Decompressor()
+{
+    TurboHandle& handle = ThreadHandle();
+    if (handle == nullptr)
+        handle.reset(tjInitDecompress());
     return handle.get();
+}
+
+// A decompressor that failed can keep failing on later, good pictures: after
+// any error the thread gets a fresh one.
+void DropDecompressor()
+{
+    ThreadHandle().reset();
 }
 
 bool FitsApi(std::span<const uint8_t> jpeg)
@@ -42,8 +57,11 @@ bool ReadJpegSize(std::span<const uint8_t> jpeg, int32_t& width, int32_t& height
         return false;
     int w = 0, h = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &w, &h, &subsampling,
-                            &colorspace) != 0 ||
-        w <= 0 || h <= 0)
+                            &colorspace) != 0) {
+        DropDecompressor();
+        return false;
+    }
+    if (w <= 0 || h <= 0)
         return false;
     width = w;
     height = h;
@@ -59,11 +77,16 @@ int DecodeJpegBgr(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width,
     if (pictureWidth != width || pictureHeight != height || width <= 0 || height <= 0 ||
         !FitsBuffer(width, height, pitch, bufferSize))
         return kJpegWrongSize;
-    if (tjDecompress2(Decompressor(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels, width,
-                      static_cast<int>(pitch), height, TJPF_BGR, 0) != 0 &&
-        tjGetErrorCode(Decompressor()) == TJERR_FATAL)
+    tjhandle handle = Decompressor();
+    if (handle == nullptr)
         return kJpegBadData;
-    return kJpegOk;
+    if (tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels, width,
+                      static_cast<int>(pitch), height, TJPF_BGR, 0) == 0)
+        return kJpegOk;
+    // A warning (a picture cut short, say) still leaves a usable picture.
+    const bool fatal = tjGetErrorCode(handle) == TJERR_FATAL;
+    DropDecompressor();
+    return fatal ? kJpegBadData : kJpegOk;
 }
 
 bool EncodeJpegBgr(const uint8_t* pixels, int32_t width, int32_t height, size_t pitch, int quality,

@@ -7,6 +7,8 @@
 namespace Platform {
 
 constexpr unsigned MB_OK = 0;
+constexpr unsigned MB_OKCANCEL = 1;
+constexpr unsigned MB_ICONEXCLAMATION = 0x30;
 
 void MessageBoxA(const char* text, const char* caption, unsigned type);
 

@@ -13,8 +13,7 @@ bool CLevelReader::ReadString(std::string& text)
     }
     if (length < 1)
         return true;
-    const auto bytes = m_in.ReadBytes(size_t(length));
-    text.assign(bytes.begin(), bytes.end());
+    text = TextUpToNul(m_in.ReadBytes(size_t(length)));
     return true;
 }
 

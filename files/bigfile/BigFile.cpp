@@ -149,9 +149,11 @@ bool CBigFile::ReadDirectory(CByteReader& in, CBigFileDirectory& directory, size
     if (depth >= kMaxDepth)
         return SetError(kBigFileStackFull);
     const uint32_t count = in.ReadU32();
-    if (!in.Ok() || !in.CanHold(count, kMinEntrySize))
+    if (!in.Ok())
         return SetError(kBigFileIoError, kReadCount);
-    directory.entries.reserve(count);
+    // A count larger than the tree can hold is found out entry by entry, by
+    // the read that runs out; nothing is reserved beyond what can be there.
+    directory.entries.reserve(std::min<size_t>(count, in.Remaining() / kMinEntrySize));
     for (uint32_t i = 0; i < count; ++i) {
         CBigFileEntry entry;
         const uint32_t length = in.ReadU32();

@@ -213,25 +213,46 @@ bool CBigFileManager::ReadRaw(COpenEntry& entry, uint8_t* buffer, size_t count, 
 
 int CBigFileManager::ReadStored(COpenEntry& entry, uint8_t* buffer, size_t count, size_t& read)
 {
+    if (entry.mode == kBigFileText)
+        return ReadStoredText(entry, buffer, count, read);
     size_t got = 0;
     const bool ok = ReadRaw(entry, buffer, count, got);
     entry.position += static_cast<uint32_t>(got);
     read = got;
-    if (entry.mode == kBigFileText && got) {
-        // A CR that ends the read pairs with an LF that follows in the entry.
-        uint8_t next = 0;
-        size_t peeked = 0;
-        if (buffer[got - 1] == '\r' && entry.position < entry.size &&
-            ReadRaw(entry, &next, 1, peeked) && peeked == 1 && next == '\n') {
-            buffer[got - 1] = '\n';
-            ++entry.position;
-        }
-        read = CollapseLineEnds(buffer, got);
-    }
     if (!ok || got < count) {
         entry.endOfFile = true;  // the archive file ends inside the entry
         return SetError(kBigFileIoError);
     }
+    return 1;
+}
+
+// Text mode delivers count characters, as a text stream does: line ends
+// shrink, so more bytes of the entry are read until the characters are there
+// or the entry ends. The position counts the entry's bytes.
+int CBigFileManager::ReadStoredText(COpenEntry& entry, uint8_t* buffer, size_t count, size_t& read)
+{
+    read = 0;
+    while (read < count && entry.position < entry.size) {
+        uint8_t* chunk = buffer + read;
+        const size_t want = std::min<size_t>(count - read, entry.size - entry.position);
+        size_t got = 0;
+        if (!ReadRaw(entry, chunk, want, got) || got == 0) {
+            entry.endOfFile = true;  // the archive file ends inside the entry
+            return SetError(kBigFileIoError);
+        }
+        entry.position += static_cast<uint32_t>(got);
+        // A CR that ends the chunk pairs with an LF that follows in the entry.
+        uint8_t next = 0;
+        size_t peeked = 0;
+        if (chunk[got - 1] == '\r' && entry.position < entry.size && ReadRaw(entry, &next, 1, peeked) &&
+            peeked == 1 && next == '\n') {
+            chunk[got - 1] = '\n';
+            ++entry.position;
+        }
+        read += CollapseLineEnds(chunk, got);
+    }
+    if (read < count)
+        entry.endOfFile = true;  // line ends shrank and the entry ended first
     return 1;
 }
 

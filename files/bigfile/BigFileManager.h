@@ -55,6 +55,7 @@ private:
     COpenEntry* Entry(int handle);
     bool ReadRaw(COpenEntry& entry, uint8_t* buffer, size_t count, size_t& got);
     int ReadStored(COpenEntry& entry, uint8_t* buffer, size_t count, size_t& read);
+    int ReadStoredText(COpenEntry& entry, uint8_t* buffer, size_t count, size_t& read);
     int ReadCompressed(COpenEntry& entry, uint8_t* buffer, size_t count, size_t& read);
     void CloseAll();
 

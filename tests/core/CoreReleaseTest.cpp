@@ -95,6 +95,17 @@ TEST_F(CoreTest, ReleaseTakesTheServicesDownInOrder)
     EXPECT_EQ(CDisplay::GetRenderDevice(), nullptr);
 }
 
+// The scripts go before the pages that own them; the pages then find their
+// scripts gone and say nothing about it.
+TEST_F(CoreTest, ANormalExitLogsNoError)
+{
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters()));
+    ASSERT_NE(core.GetMainInterface()->GetScriptId(), -1);
+    core.Release();
+    EXPECT_EQ(Log().find("Erreur"), std::string::npos) << Log();
+}
+
 TEST_F(CoreTest, ACoreCanBeCreatedAgainAfterRelease)
 {
     CCore& core = MakeCore();

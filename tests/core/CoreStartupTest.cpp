@@ -7,11 +7,14 @@
 #include "items/SprLib.h"
 #include "items/WarpItem.h"
 #include "platform/CodePage.h"
+#include "platform/GLDevice.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DSceneManager.h"
+
+#include <lua5.1/lua.hpp>
 
 #include <functional>
 #include <vector>
@@ -108,6 +111,12 @@ public:
     std::vector<std::string> m_seen;
 };
 
+// A window on which no device can be made.
+int32_t RefuseDevice(Platform::WindowHandle, const D3DPRESENT_PARAMETERS&, std::unique_ptr<CRenderDevice>*)
+{
+    return D3DERR_NOTAVAILABLE;
+}
+
 void ResetModules()
 {
     ReleaseStaticSoundManager();
@@ -170,6 +179,8 @@ TEST_F(CoreTest, EachFailingStepLogsItsLineAndStartsNothingAfterIt)
          "Erreur( CCore \\ Create ) : Erreur création file manager !\n", "display"},
         {"string table", [](CoreTest& t, CoreStartup&) { std::filesystem::remove(t.DataFile("Txt/demo.bin")); },
          "Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !\n", "display"},
+        {"display device", [](CoreTest&, CoreStartup&) { Platform::SetRenderDeviceCreator(RefuseDevice); },
+         "Erreur( CCore \\ Create ) : Erreur creation fenetre !\n", "display"},
         {"fonts", [](CoreTest&, CoreStartup& p) { p.fontCount = 1, p.fonts = kNoFace; },
          "Erreur( CCore \\ Create ) : Erreur creation gestionnaire de font. !\n", "static sound"},
         {"saves", [](CoreTest&, CoreStartup& p) { p.thumbnailWidth = -1, p.thumbnailHeight = 10; },
@@ -188,6 +199,7 @@ TEST_F(CoreTest, EachFailingStepLogsItsLineAndStartsNothingAfterIt)
         EXPECT_FALSE(core.Create(std::move(parameters))) << c.name;
         EXPECT_NE(Log().find(c.line), std::string::npos) << c.name << "\n" << Log();
         EXPECT_EQ(Started(core), Before(c.firstNotStarted)) << c.name;
+        Platform::SetRenderDeviceCreator(nullptr);
     }
 }
 
@@ -222,6 +234,25 @@ TEST_F(CoreTest, DeveloperModeReadsNoInstallList)
     ASSERT_TRUE(core.Create(std::move(parameters))) << Log();
     EXPECT_TRUE(core.GetFileManager().IsDeveloperMode());
     EXPECT_EQ(core.GetStringManager().GetString(1313), "Disc %d");
+}
+
+// The version statement of the install list becomes the game's version, as
+// the scripts read it.
+TEST_F(CoreTest, TheInstallListsVersionIsTheGamesVersion)
+{
+    WriteData("INS/Install.ins",
+              "SetGameVersion(2.7.13)\nAddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
+              "AddFile(\"Txt\\demo.bin\",255,0)\n");
+    WriteData("Scp/Global.scp", "VERSION = GetGameVersion()\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters())) << Log();
+    int32_t major = 0, minor = 0, patch = 0;
+    core.GetGameVersion(major, minor, patch);
+    EXPECT_EQ(major * 10000 + minor * 100 + patch, 20713);
+    lua_State* L = core.GetScriptManager().GetLuaState();
+    lua_getglobal(L, "VERSION");
+    EXPECT_STREQ(lua_tostring(L, -1), "2.7.13");
+    lua_pop(L, 1);
 }
 
 TEST_F(CoreTest, CreateRefusesAMissingInterfaceBeforeAnythingElse)

@@ -56,6 +56,11 @@ TEST_F(LevelTest, ReaderTable)
              w.AddDecor("D", "d");
          }),
          false, 1, ""},
+        {"decor names equal up to their NUL", Level([](CLevelFileWriter& w) {
+             w.AddDecor(std::string("Hall\0A", 6), "d");
+             w.AddDecor(std::string("Hall\0B", 6), "d");
+         }),
+         false, 1, ""},
         {"decor names differing in case", Level([](CLevelFileWriter& w) {
              w.AddDecor("D", "d");
              w.AddDecor("d", "d");

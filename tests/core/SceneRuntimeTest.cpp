@@ -6,7 +6,10 @@
 #include "sound/SoundManagerEx.h"
 #include "tests/core/LevelFixture.h"
 
+#include <lua5.1/lua.hpp>
+
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -192,6 +195,43 @@ TEST_F(ActiveLevelTest, SetCameraChangesOnlyTheRotationAndFieldOfView)
     EXPECT_EQ(position.x, 1.0f);
     EXPECT_NEAR(rotation.y, half, 1e-6);
     EXPECT_EQ(CWarpItem::GetTargetNode().WorldPosition().x, 9.0f);
+}
+
+// A scene change that restores the orientation moves the camera only when
+// an orientation was saved; with none the camera keeps its own rotation.
+TEST_F(ActiveLevelTest, RestoringAnOrientationNeverSavedLeavesTheCamera)
+{
+    ASSERT_TRUE(m_core->SetCurDecor("Hall"));
+    ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+    CCamera& camera = CWarpItem::GetPanoramaCamera();
+    const float half = std::sqrt(0.5f);
+    const CQuaternion turned{0, half, 0, half};
+    camera.Node().SetRotation(CFrame::Root(), turned);
+    m_core->ChangeScene("Hall", "Warp_2", "");
+    m_core->SetRestoreOrientation(true);
+    EXPECT_EQ(m_core->MainLoop(), 1);
+    CQuaternion rotation = camera.Node().WorldRotation();
+    EXPECT_NEAR(rotation.y, half, 1e-6);
+    EXPECT_NEAR(rotation.w, half, 1e-6);
+    EXPECT_FALSE(m_core->IsCameraChangeRequested());
+    EXPECT_EQ(Log().find("Erreur pas de level courant"), std::string::npos);
+
+    // A saved orientation is applied.
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    const std::pair<const char*, double> saved[] = {
+        {"CurViewQuaternion0", 0}, {"CurViewQuaternion1", 0}, {"CurViewQuaternion2", 0},
+        {"CurViewQuaternion3", 1}, {"CurViewTranslation0", 0}, {"CurViewTranslation1", 0},
+        {"CurViewTranslation2", 0}, {"CurViewFOV", 1.0}};
+    for (const auto& [name, value] : saved) {
+        lua_pushnumber(L, value);
+        lua_setglobal(L, name);
+    }
+    m_core->ChangeScene("Hall", "Warp_1", "");
+    m_core->SetRestoreOrientation(true);
+    EXPECT_EQ(m_core->MainLoop(), 1);
+    rotation = camera.Node().WorldRotation();
+    EXPECT_NEAR(rotation.y, 0.0f, 1e-6);
+    EXPECT_NEAR(rotation.w, 1.0f, 1e-6);
 }
 
 TEST_F(ActiveLevelTest, ResetFocusOnAGoneItemClearsTheRequest)

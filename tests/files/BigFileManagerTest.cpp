@@ -189,8 +189,33 @@ TEST_F(BigFileManagerTest, TextModeShrinksLineEnds)
     EXPECT_EQ(m_archive.ReadFile(h, buffer, 3, &read), 1);  // the CR at the end pairs with the next LF
     EXPECT_EQ(std::string(buffer, read), "ab\n");
     EXPECT_EQ(m_archive.TellFile(h), 4);
+    EXPECT_FALSE(m_archive.IsEndOfFile(h));
     EXPECT_EQ(m_archive.ReadFile(h, buffer, 16, &read), 1);
     EXPECT_EQ(std::string(buffer, read), "cd\n\re");
+    EXPECT_TRUE(m_archive.IsEndOfFile(h));
+}
+
+// A text read delivers as many characters as asked: the bytes that line ends
+// lose are made up from the rest of the entry.
+TEST_F(BigFileManagerTest, TextModeDeliversTheCountAskedFor)
+{
+    CBigFileWriter w;
+    w.AddFile("t.txt", std::string("a\r\nb\r\nc\r\nd\r\nef"));
+    ASSERT_EQ(Open(w), 1);
+    int h = 0;
+    ASSERT_EQ(m_archive.OpenFile("t.txt", h, kBigFileText), 1);
+    char buffer[16];
+    size_t read = 0;
+    EXPECT_EQ(m_archive.ReadFile(h, buffer, 6, &read), 1);
+    EXPECT_EQ(std::string(buffer, read), "a\nb\nc\n");
+    EXPECT_EQ(m_archive.TellFile(h), 9);
+    EXPECT_FALSE(m_archive.IsEndOfFile(h));
+    EXPECT_EQ(m_archive.ReadFile(h, buffer, 4, &read), 1);
+    EXPECT_EQ(std::string(buffer, read), "d\nef");
+    EXPECT_FALSE(m_archive.IsEndOfFile(h));
+    EXPECT_EQ(m_archive.ReadFile(h, buffer, 4, &read), 1);
+    EXPECT_EQ(read, 0u);
+    EXPECT_TRUE(m_archive.IsEndOfFile(h));
 }
 
 TEST_F(BigFileManagerTest, CompressedEntryReadsSeeksAndRefusesTextMode)
@@ -287,6 +312,47 @@ TEST_F(BigFileManagerTest, EveryTruncationOfTheTreeFails)
     }
 }
 
+std::vector<uint8_t> Header(uint32_t treeOffset);
+void Put(std::vector<uint8_t>& out, uint32_t v);
+
+// A directory cut short names the read that ran out: 1 the count, 2 a name
+// length, 3 a name, 4 the flags, 5 a file record.
+TEST_F(BigFileManagerTest, ATreeCutShortNamesTheReadThatRanOut)
+{
+    std::vector<uint8_t> tree;
+    Put(tree, 2);  // a file, then a directory
+    Put(tree, 4);
+    tree.insert(tree.end(), {'f', 'i', 'l', 'e'});
+    Put(tree, 0);
+    Put(tree, 7), Put(tree, 0), Put(tree, 0);
+    Put(tree, 1);
+    tree.push_back('d');
+    Put(tree, 1);
+    Put(tree, 0);  // the directory's own count
+    struct Case {
+        size_t length;
+        int detail;
+    };
+    const Case kCases[] = {{2, 1}, {4, 2}, {6, 2}, {9, 3}, {12, 4}, {16, 5}, {27, 5}, {28, 2},
+                           {32, 3}, {33, 4}, {37, 1}, {39, 1}};
+    for (const Case& c : kCases) {
+        std::vector<uint8_t> bytes = Header(32);
+        bytes.insert(bytes.end(), tree.begin(), tree.begin() + c.length);
+        Write(bytes);
+        CBigFileManager archive;
+        archive.Initialize(kBigFileLibraryVersion);
+        EXPECT_EQ(archive.OpenArchive(m_path), 0) << c.length;
+        EXPECT_EQ(archive.GetErrorCode(), kBigFileIoError) << c.length;
+        EXPECT_EQ(archive.GetErrorDetail(), c.detail) << c.length;
+    }
+    std::vector<uint8_t> bytes = Header(32);
+    bytes.insert(bytes.end(), tree.begin(), tree.end());
+    Write(bytes);
+    CBigFileManager archive;
+    archive.Initialize(kBigFileLibraryVersion);
+    EXPECT_EQ(archive.OpenArchive(m_path), 1) << "the whole tree";
+}
+
 std::vector<uint8_t> Header(uint32_t treeOffset)
 {
     std::vector<uint8_t> out = {'R', 'i', 'v', 'a', 'R', 'E', ' ', '-', ' ', '2', '.', '0', '2', '.', '0', 0x1A};
@@ -328,7 +394,7 @@ TEST_F(BigFileManagerTest, HostileTreesAreRefusedWithTheirCodes)
         Put(twice, 0), Put(twice, 0), Put(twice, 0);
     }
     const Case cases[] = {
-        {"huge count", huge, kBigFileIoError, 1},
+        {"huge count", huge, kBigFileIoError, 2},
         {"long name", longName, kBigFileIoError, 2},
         {"deep", deep, kBigFileStackFull, 0},
         {"same name twice", twice, kBigFileInvalid, 0},

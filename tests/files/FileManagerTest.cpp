@@ -160,6 +160,54 @@ TEST_F(FileManagerTest, ArchivesLeftOnADiscAndThePatch)
     EXPECT_EQ(m_asked, std::vector<int>{2});
 }
 
+// An archive already open on a disc is used only while its disc is known to
+// be in a drive: once another disc took that drive, the disc is asked for
+// again, and the archive is read from the drive it is in now.
+TEST_F(FileManagerTest, AnArchiveOpenOnADiscIsCheckedForItsDisc)
+{
+    CBigFileWriter first, second;
+    first.AddFile("Snd\\a.wav", std::string("disc 1 in D"));
+    second.AddFile("Snd\\b.wav", std::string("disc 2"));
+    m_drives.Write("D/datas/x", "");
+    m_drives.Write("E/datas/x", "");
+    ASSERT_TRUE(first.WriteTo((m_drives.Path() / "D/datas/cmn_cmn.bf").string()));
+    ASSERT_TRUE(second.WriteTo((m_drives.Path() / "E/datas/cmn_cmn.bf").string()));
+    m_files.AddBigFile("cmn_cmn.bf", 0, 0);
+    m_files.AddBigFile("cmn_cmn.bf", 1, 0);
+    m_files.AddFile("Snd\\a.wav", 0, 1);
+    m_files.AddFile("Snd\\b.wav", 1, 1);
+    m_discInDrive = {{0, kDriveD}, {1, kDriveD}};
+    EXPECT_EQ(ReadThrough("Snd\\a.wav"), "disc 1 in D");
+    EXPECT_EQ(m_asked, std::vector<int>{0});
+
+    // Disc 2 goes into D (as the player would swap them, here from E's files).
+    m_discInDrive = {{1, kDriveE}};
+    EXPECT_EQ(ReadThrough("Snd\\b.wav"), "disc 2");
+    m_files.SetDiscDrive(2, kDriveD);  // the player says disc 2 is in D now
+    // Read from D now, whose archive has no such entry: the one open from E is
+    // not used.
+    EXPECT_EQ(ReadThrough("Snd\\b.wav"), "<none>");
+
+    // Disc 1 lost its drive: it is asked for, and found in F this time.
+    constexpr int kDriveF = 5;
+    m_files.SetDriveFolder(kDriveF, (m_drives.Path() / "F").string());
+    m_drives.Write("F/datas/x", "");
+    CBigFileWriter moved;
+    moved.AddFile("Snd\\a.wav", std::string("disc 1 in F"));
+    ASSERT_TRUE(moved.WriteTo((m_drives.Path() / "F/datas/cmn_cmn.bf").string()));
+    m_asked.clear();
+    m_discInDrive = {{0, kDriveF}};
+    EXPECT_EQ(ReadThrough("Snd\\a.wav"), "disc 1 in F");
+    EXPECT_EQ(m_asked, std::vector<int>{0});
+
+    // Given up: the open archive is not used behind the player's back.
+    m_files.SetDiscDrive(2, kDriveF);
+    m_asked.clear();
+    m_discInDrive.clear();
+    EXPECT_EQ(ReadThrough("Snd\\a.wav"), "<none>");
+    EXPECT_EQ(m_asked, std::vector<int>{0});
+}
+
 TEST_F(FileManagerTest, DeveloperModeSearchesLooseFilesWhateverTheirCase)
 {
     m_root.Write("loc/fr/med/Foo.TXT", "language, quality");
@@ -251,6 +299,9 @@ TEST_F(FileManagerTest, ReadStringTakesALengthThenTheBytes)
         EXPECT_EQ(text, c.text) << c.bytes.size();
         m_files.Close(handle);
     }
+    std::string text = "before";
+    EXPECT_TRUE(m_files.ReadString(4242, text)) << "an unknown handle";
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(FileManagerTest, RealPathsOnlyForLooseFilesThatExist)

@@ -7,7 +7,12 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+// Every byte of the literal, NULs included, but not its terminating NUL.
+template <size_t N>
+std::vector<uint8_t> Bytes(const char (&s)[N])
+{
+    return {s, s + N - 1};
+}
 
 TEST(StringManager, StringsAreStoredInIdOrderWhateverTheRecordOrder)
 {
@@ -69,7 +74,10 @@ TEST(StringManager, DamagedTablesAreRefusedOrLoadWhatTheyHold)
         {"empty table", empty.Build(), true, "", ""},
         {"partial magic", Bytes("STRv0"), false, "", ""},
         {"wrong magic", Bytes("STRv02.00.01\0\0\0\0\0\0\0\0"), false, "", ""},
-        {"no count", Bytes("STRv02.00.00\0\0\0\0"), false, "", ""},
+        {"magic only", Bytes("STRv02.00.00"), true, "", ""},
+        {"cut inside the unused value", Bytes("STRv02.00.00\0\0"), true, "", ""},
+        {"no count", Bytes("STRv02.00.00\0\0\0\0"), true, "", ""},
+        {"cut inside the count", Bytes("STRv02.00.00\0\0\0\0\2\0\0"), true, "", ""},
         {"huge count", hugeCount.Build(), false, "", ""},
         {"oversized length", longText.Build(), false, "", ""},
         {"truncated strings", truncated, true, "one", ""},
@@ -79,6 +87,8 @@ TEST(StringManager, DamagedTablesAreRefusedOrLoadWhatTheyHold)
         EXPECT_EQ(strings.Load(c.bytes), c.loads) << c.what;
         EXPECT_EQ(strings.GetString(1), c.one) << c.what;
         EXPECT_EQ(strings.GetString(2), c.two) << c.what;
+        if (c.loads && *c.one == 0)
+            EXPECT_EQ(strings.GetCount(), 0u) << c.what;
     }
 }
 

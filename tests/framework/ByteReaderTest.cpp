@@ -43,6 +43,19 @@ TEST(ByteReader, StringsAreLengthPrefixedAndChecked)
     }
 }
 
+TEST(ByteReader, StoredTextEndsAtItsFirstNul)
+{
+    struct Case { std::string bytes; std::string text; };
+    const Case kCases[] = {
+        {"Hall", "Hall"}, {std::string("Hall\0A", 6), "Hall"}, {std::string("\0Hall", 5), ""}, {"", ""},
+        {std::string("Hall\0", 5), "Hall"},
+    };
+    for (const Case& c : kCases) {
+        const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(TextUpToNul(bytes), c.text) << c.bytes.size();
+    }
+}
+
 TEST(ByteReader, CanHoldGuardsCountsWithoutOverflow)
 {
     const std::vector<uint8_t> data(100);

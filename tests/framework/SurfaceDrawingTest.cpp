@@ -8,6 +8,7 @@
 #include "framework/BitmapFont.h"
 #include "framework/MipSurface.h"
 #include "tests/framework/SurfacePixels.h"
+#include "tests/support/TemporaryFolder.h"
 
 using Ondrel::CSurface;
 
@@ -179,7 +180,8 @@ TEST(SurfaceDrawing, BuiltInFontCoversEveryCodeButThree) {
 }
 
 TEST(SurfaceDrawing, FontFilesAndReplacement) {
-    const std::string path = std::string(TEST_BINARY_DIR) + "/font-test.bin";
+    const CTemporaryFolder folder;  // a folder of its own: tests run side by side
+    const std::string path = folder.File("font-test.bin");
     std::vector<uint8_t> glyphs(kBitmapFontBytes, 0);
     glyphs[size_t('A') * 16] = 0x80;
     glyphs[size_t('x') * 16] = 0x01;
@@ -190,7 +192,6 @@ TEST(SurfaceDrawing, FontFilesAndReplacement) {
     EXPECT_TRUE(LoadBitmapFontFile(path.c_str(), loaded.data()));
     EXPECT_EQ(loaded[size_t('A') * 16], 0x80);
     EXPECT_EQ(loaded[100 * 16], 0xAA);  // a short file fills only the start
-    std::remove(path.c_str());
 
     const std::vector<uint8_t> saved(CurrentBitmapFont().glyphs, CurrentBitmapFont().glyphs + kBitmapFontBytes);
     SetBitmapFont(glyphs.data(), 4, 40);

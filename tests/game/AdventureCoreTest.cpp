@@ -1,12 +1,19 @@
 #include "framework/Log.h"
 #include "framework/Mouse.h"
 #include "game/AdventureCore.h"
+#include "files/FileManager.h"
+#include "files/StringManager.h"
+#include "platform/MessageBox.h"
 #include "tests/support/CoreInstall.h"
+#include "tests/support/StringTableWriter.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -69,6 +76,129 @@ TEST_F(AdventureCoreTest, SampleMouseButtonsKeepsThisAndThePreviousFrame)
         EXPECT_EQ(core.GetMouseButtons()[2], row.middle);
         EXPECT_EQ(core.GetLastMouseButtons()[0], row.lastLeft);
     }
+}
+
+TEST(AdventureCoreText, TheDiscNumberGoesIntoItsConversionOnly)
+{
+    struct Case {
+        const char* text;
+        const char* made;
+    };
+    const Case kCases[] = {
+        {"Disc %d", "Disc 2"},       {"CD%02d", "CD02"},         {"%i-%d", "2-%d"},
+        {"100%% disc %u", "100% disc 2"}, {"%s %d", "%s 2"},     {"%n", "%n"},
+        {"plain", "plain"},          {"end %", "end %"},         {"%999999d", "%999999d"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(CAdventureCore::FormatNumberText(c.text, 2), c.made) << c.text;
+}
+
+// Drives are folders named in the configuration; the disc in one is known by
+// the folder's name, compared without regard to case.
+class AdventureDiscTest : public AdventureCoreTest {
+protected:
+    AdventureDiscTest()
+    {
+        m_install.WriteConfig("[OPTION]\nLOG=1\n[INSTALL]\nPATH=" + m_install.DataRoot() + "\n[DRIVES]\nD=" +
+                              Drive("cdrom") + "\nF=" + Drive("DISC 2") + "\nG=" + Drive("disc 2") + "\n");
+        m_install.WriteData("INS/Install.ins",
+                            "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
+                            "AddFile(\"Txt\\demo.bin\",255,0)\nAddFile(\"Movies\\Intro.bin\",1,0)\n");
+    }
+    std::string Drive(const std::string& label) const { return m_install.Folder().File("media/" + label); }
+    // Puts the second disc in drive F: its data folder holds the movie.
+    void InsertSecondDisc() const
+    {
+        m_install.Folder().Write("media/DISC 2/datas/CMN/CMN/Movies/Intro.bin", "on the second disc");
+    }
+    static std::string ReadAll(CFileManager& files, const char* name)
+    {
+        uint32_t handle = 0;
+        if (!files.Open(handle, name, "rb"))
+            return "<none>";
+        char buffer[64];
+        const uint32_t n = files.Read(handle, buffer, sizeof buffer);
+        files.Close(handle);
+        return std::string(buffer, n);
+    }
+};
+
+// A game core that counts the drive searches; the player puts the disc in
+// during the third.
+class DiscCore : public CAdventureCore {
+public:
+    DiscCore(const std::string& path, std::function<void()> insert)
+        : CAdventureCore(path), m_insert(std::move(insert))
+    {
+    }
+    int32_t FindDiscDrive(int32_t disc) override
+    {
+        if (++searches == 3 && m_insert)
+            m_insert();
+        return CAdventureCore::FindDiscDrive(disc);
+    }
+    int32_t searches = 0;
+
+private:
+    std::function<void()> m_insert;
+};
+
+TEST_F(AdventureDiscTest, TheDriveWhoseFolderCarriesTheLabelHoldsTheDisc)
+{
+    CAdventureCore core(m_install.ExecutablePath());
+    CStringTableWriter strings;
+    strings.Add(1313, "Disc %d");
+    ASSERT_TRUE(core.GetStringManager().Load(strings.Build()));
+    for (const char* label : {"cdrom", "DISC 2", "disc 2"})
+        m_install.Folder().Write("media/" + std::string(label) + "/x", "");
+    core.GetFileManager().SetDriveFolder(3, Drive("cdrom"));
+    core.GetFileManager().SetDriveFolder(5, Drive("DISC 2"));
+    core.GetFileManager().SetDriveFolder(6, Drive("disc 2"));
+    EXPECT_EQ(core.FindDiscDrive(2), 5) << "the first of F: and G:";
+    EXPECT_EQ(core.FindDiscDrive(1), 0);
+    core.GetFileManager().SetDriveFolder(5, Drive("gone"));
+    EXPECT_EQ(core.FindDiscDrive(2), 6);
+}
+
+// The install's second disc is not in any drive when the game asks for a
+// file on it: the prompt runs frames until the player puts it in, then the
+// file is read from it.
+TEST_F(AdventureDiscTest, AFileOnAnAbsentDiscIsReadOnceTheDiscIsIn)
+{
+    auto* core = new DiscCore(m_install.ExecutablePath(), [this] { InsertSecondDisc(); });
+    CCore::SetInstance(core);
+    ASSERT_TRUE(core->Create(CCoreInstall::Parameters()));
+    EXPECT_EQ(ReadAll(core->GetFileManager(), "Movies\\Intro.bin"), "on the second disc");
+    EXPECT_EQ(core->searches, 3);
+    EXPECT_FALSE(core->IsWaitingForDisc());
+    // Known now: no more searching.
+    EXPECT_EQ(ReadAll(core->GetFileManager(), "Movies\\Intro.bin"), "on the second disc");
+    EXPECT_EQ(core->searches, 3);
+}
+
+// Without a window the player is told once in a box and the drives are looked
+// at once more; the disc put in meanwhile is taken, else the open fails.
+TEST_F(AdventureDiscTest, WithoutAWindowThePromptIsOneBox)
+{
+    DiscCore core(m_install.ExecutablePath(), nullptr);
+    CStringTableWriter strings;
+    strings.Add(1313, "Disc %d");
+    strings.Add(1300, "The Game");
+    strings.Add(1315, "Insert the disc");
+    ASSERT_TRUE(core.GetStringManager().Load(strings.Build()));
+    core.GetFileManager().SetDriveFolder(5, Drive("DISC 2"));
+    std::vector<std::string> boxes;
+    Platform::SetMessageBoxHandler([&](const char* text, const char* caption, unsigned type) {
+        boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
+    });
+    EXPECT_FALSE(CCore::FindDisc(1, &core));
+    EXPECT_EQ(boxes, std::vector<std::string>{"The Game|Insert the disc|49"});
+    EXPECT_EQ(core.searches, 2);
+
+    Platform::SetMessageBoxHandler([&](const char*, const char*, unsigned) { InsertSecondDisc(); });
+    EXPECT_TRUE(CCore::FindDisc(1, &core));
+    EXPECT_EQ(core.searches, 4);
+    Platform::SetMessageBoxHandler(nullptr);
 }
 
 }  // namespace

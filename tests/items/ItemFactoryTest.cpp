@@ -72,6 +72,17 @@ TEST_F(ItemFactoryTest, UnknownClassIsSkippedAndTheNextRecordReads)
     ASSERT_NE(records[1].block, nullptr);
 }
 
+TEST_F(ItemFactoryTest, NamesEndAtTheirFirstNul)
+{
+    const Bytes bytes = CItemRecordWriter::Record(std::string("Door\0old", 8), std::string("CZoneItem\0x", 11),
+                                                  CItemRecordWriter::ZoneData(DoorZone()));
+    std::vector<SceneItemRecord> records;
+    EXPECT_EQ(ReadAll(bytes, records), (std::vector<bool>{true}));
+    EXPECT_EQ(records[0].itemName, "Door");
+    EXPECT_EQ(records[0].className, "CZoneItem");
+    EXPECT_NE(records[0].creater, nullptr);
+}
+
 TEST_F(ItemFactoryTest, EmptyAndNegativeNameLengthsReadAsEmptyNames)
 {
     const Bytes zone = CItemRecordWriter::ZoneData(DoorZone());

@@ -2,11 +2,13 @@
 
 #include "files/FileManager.h"
 #include "framework/BufferSurface.h"
+#include "framework/Log.h"
 #include "tests/support/JP6Writer.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -137,10 +139,11 @@ TEST_F(JP6LoaderTest, MalformedFilesAreRefusedSafely)
     const auto good = WriteJP6(0x20001, 16, 16, MarkedCubeFaces(16));
     const auto otherSize = WriteJP6(0x20001, 16, 16, MarkedCubeFaces(24));
     const uint32_t frontOffset = good[EntryField(2, 1)] | good[EntryField(2, 1) + 1] << 8;
+    enum Outcome { kRefused, kFaceRefused, kFaceBlack };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
-        bool opens;
+        Outcome outcome;
     };
     auto patched = [&](auto change) {
         auto bytes = good;
@@ -148,26 +151,31 @@ TEST_F(JP6LoaderTest, MalformedFilesAreRefusedSafely)
         return bytes;
     };
     const Case kCases[] = {
-        {"empty", {}, false},
-        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 60), false},
-        {"magic", patched([](auto& b) { b[2] = 'X'; }), false},
-        {"version", patched([](auto& b) { PutU32(b, 4, 0x20002); }), false},
-        {"zero width", patched([](auto& b) { b[8] = b[9] = 0; }), false},
-        {"offset past the end", patched([&](auto& b) { PutU32(b, EntryField(0, 1), uint32_t(b.size())); }), false},
-        {"negative size", patched([](auto& b) { PutU32(b, EntryField(3, 2), 0xFFFFFFF0); }), false},
-        {"size past the end", patched([](auto& b) { PutU32(b, EntryField(5, 2), 0x7FFFFFF0); }), false},
-        {"missing JPG tag", patched([&](auto& b) { b[frontOffset] = 'X'; }), true},
-        {"section length 0", patched([&](auto& b) { PutU32(b, frontOffset + 4, 0); }), true},
-        {"section past the entry", patched([&](auto& b) { PutU32(b, frontOffset + 4, 0x100000); }), true},
-        {"pictures of another size", otherSize, true},
-        {"truncated file", std::vector<uint8_t>(good.begin(), good.end() - 10), false},
+        {"empty", {}, kRefused},
+        {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 60), kRefused},
+        {"magic", patched([](auto& b) { b[2] = 'X'; }), kRefused},
+        {"version", patched([](auto& b) { PutU32(b, 4, 0x20002); }), kRefused},
+        {"zero width", patched([](auto& b) { b[8] = b[9] = 0; }), kRefused},
+        {"sides of 65535", patched([](auto& b) { b[8] = b[9] = b[10] = b[11] = 0xFF; }), kRefused},
+        {"width of 8193", patched([](auto& b) { b[8] = 0x01, b[9] = 0x20; }), kRefused},
+        {"offset past the end", patched([&](auto& b) { PutU32(b, EntryField(0, 1), uint32_t(b.size())); }), kRefused},
+        {"negative size", patched([](auto& b) { PutU32(b, EntryField(3, 2), 0xFFFFFFF0); }), kRefused},
+        {"size past the end", patched([](auto& b) { PutU32(b, EntryField(5, 2), 0x7FFFFFF0); }), kRefused},
+        {"missing JPG tag", patched([&](auto& b) { b[frontOffset] = 'X'; }), kFaceRefused},
+        {"section length 0", patched([&](auto& b) { PutU32(b, frontOffset + 4, 0); }), kFaceRefused},
+        {"section past the entry", patched([&](auto& b) { PutU32(b, frontOffset + 4, 0x100000); }), kFaceRefused},
+        {"pictures of another size", otherSize, kFaceBlack},
+        {"truncated file", std::vector<uint8_t>(good.begin(), good.end() - 10), kRefused},
     };
     for (const Case& c : kCases) {
-        ASSERT_EQ(m_loader.OpenData(c.bytes), c.opens) << c.what;
-        if (!c.opens)
+        ASSERT_EQ(m_loader.OpenData(c.bytes), c.outcome != kRefused) << c.what;
+        if (c.outcome == kRefused)
             continue;
         CBufferSurface image(16, 16, CPixelFormat::kR8G8B8);
-        EXPECT_FALSE(m_loader.ReadFace(image)) << c.what;
+        std::fill_n(image.bits, 16 * 16 * 3, 0x77);
+        EXPECT_EQ(m_loader.ReadFace(image), c.outcome == kFaceBlack) << c.what;
+        if (c.outcome == kFaceBlack)
+            EXPECT_EQ(image.PixelAt(15, 15)[0], 0) << c.what;
     }
 }
 
@@ -185,6 +193,47 @@ TEST_F(JP6LoaderTest, RefusesAnImageOfAnotherSize)
     EXPECT_FALSE(m_loader.ReadFace(small));
     CBufferSurface wide(16, 16, CPixelFormat::kX8R8G8B8);
     EXPECT_FALSE(m_loader.ReadFace(wide));
+}
+
+// A header asking for faces larger than any the engine draws is refused
+// before anything of that size is made, with a line in the log.
+TEST_F(JP6LoaderTest, HugeFaceSidesAreRefusedWithALogLine)
+{
+    CTemporaryFolder folder;
+    SetLoggingEnabled(true);
+    CreateLog(folder.File("engine.log").c_str(), true, false);
+    auto bytes = WriteJP6(0x20001, 16, 16, MarkedCubeFaces(16));
+    bytes[8] = bytes[9] = bytes[10] = bytes[11] = 0xFF;
+    const bool opened = m_loader.OpenData(bytes);
+    CreateLog("", false, false);
+    SetLoggingEnabled(false);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(folder.Read("engine.log").find("Erreur( CJP6Loader \\ Open ) : Taille de face trop grande (65535 x 65535) !"),
+              std::string::npos);
+    // The largest usable side still opens.
+    bytes[8] = 0x00, bytes[9] = 0x20, bytes[10] = 0x00, bytes[11] = 0x20;
+    EXPECT_TRUE(m_loader.OpenData(bytes));
+}
+
+// A face whose picture cannot be decoded is passed: the faces after it are
+// read in their places.
+TEST_F(JP6LoaderTest, ADamagedFaceMovesOnToTheNextFace)
+{
+    auto faces = MarkedCubeFaces(16);
+    faces[1].jpeg.assign(40, 0x55);                                       // not a JPEG at all
+    faces[3].jpeg.resize(faces[3].jpeg.size() / 2);                       // cut inside its data
+    for (int32_t version : {0x20000, 0x20001}) {
+        ASSERT_TRUE(m_loader.OpenData(WriteJP6(version, 16, 16, faces))) << std::hex << version;
+        CBufferSurface image(16, 16, CPixelFormat::kR8G8B8);
+        for (int k = 0; k < 6; ++k) {
+            ASSERT_TRUE(m_loader.ReadFace(image)) << version << " face " << k;
+            if (k == 1)
+                EXPECT_TRUE(Near(image, 12, 12, 0)) << "black, not the face before it";
+            else if (k != 3)
+                EXPECT_TRUE(Near(image, 12, 12, kJP6FaceColours[k])) << std::hex << version << " face " << k;
+        }
+        EXPECT_FALSE(m_loader.ReadFace(image));
+    }
 }
 
 }  // namespace

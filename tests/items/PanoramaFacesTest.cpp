@@ -99,6 +99,17 @@ TEST_F(PanoramaFacesTest, FailuresAreLogged)
     EXPECT_FALSE(m_faces.Load(m_files, "bad.jp6", m_software, nullptr));
 }
 
+TEST_F(PanoramaFacesTest, ADamagedFaceDoesNotStopThePanorama)
+{
+    auto faces = MarkedCubeFaces(32);
+    faces[2].jpeg.assign(64, 0xAB);
+    const auto bytes = ::WriteJP6(0x20001, 32, 32, faces);
+    m_root.Write("CMN/CMN/hall.jp6", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(m_faces.Load(m_files, "hall.jp6", m_software, nullptr));
+    for (int32_t face = 0; face < CPanoramaFaces::kFaceCount; ++face)
+        EXPECT_TRUE(Near(Pixel(face, 30, 30), face == 2 ? 0 : kJP6FaceColours[face])) << face;
+}
+
 TEST(PanoramaFaceNames, TgaFaceCodesTenFromTheEnd)
 {
     struct Case {

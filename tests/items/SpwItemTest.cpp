@@ -163,6 +163,51 @@ TEST_F(SpwItemTest, StopAnimNotifiesStartLoopEndInOrder)
     EXPECT_EQ(m_item->StopAnimSilently(), 0);
 }
 
+// A notification handler that plays another animation, as a scene script
+// does from SpriteAnimNotify.
+CSpwItem* g_handledItem = nullptr;
+int PlayRunFromScript(lua_State*)
+{
+    g_handledItem->PlayAnim("Run", -1, true);
+    return 0;
+}
+
+TEST_F(SpwItemTest, AHandlerPlayingAnotherAnimationCutsNoNotification)
+{
+    m_block.animations["Walk"] = Anim(true, false, true, 0, true);
+    m_block.animations["Walk"].notifyLoop = false;
+    m_block.animations["Run"] = Anim(false, true, false, -1);
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    lua_register(L, "PlayRun", PlayRunFromScript);
+    AddScript("Scp\\Hall.scp", "HALL = {}\n"
+                                "function HALL.SpriteAnimNotify(item, anim, s, l, e)\n"
+                                "  notes = notes .. anim .. Bit(s) .. Bit(l) .. Bit(e) .. ';'\n"
+                                "  if s == 1 then PlayRun() end\n"
+                                "end\n");
+    const int32_t hall = LoadScript("Scp\\Hall.scp");
+    ASSERT_NE(hall, -1);
+    g_handledItem = &Item();
+    m_item->SetScriptId(hall);
+
+    // The start part ends: start then end are told about Walk, and Run,
+    // which the handler played, goes on.
+    m_item->PlayAnim("Walk", -1, true);
+    Run(4);
+    EXPECT_EQ(Global("notes"), "Walk100;Walk001;");
+    ASSERT_NE(m_item->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(m_item->GetCurrentAnim(), "Run");
+
+    // Stopped: all three in order about Walk, and nothing plays afterwards.
+    m_block.animations["Walk"].notifyLoop = true;
+    m_item->PlayAnim("Walk", -1, true);
+    lua_pushstring(L, "");
+    lua_setglobal(L, "notes");
+    m_item->StopAnim();
+    EXPECT_EQ(Global("notes"), "Walk100;Walk010;Walk001;");
+    EXPECT_EQ(m_item->GetCurrentAnimation(), nullptr);
+    g_handledItem = nullptr;
+}
+
 TEST_F(SpwItemTest, SeveralFramesInOneUpdateAndTheStartAllowedFlag)
 {
     m_block.animations["Walk"] = Anim(false, true, false, -1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,6 +66,41 @@ TEST(Jpeg, RefusesWhatDoesNotFit)
     const std::vector<uint8_t> garbage = {0xFF, 0xD8, 0x00, 0x01, 0x02};
     EXPECT_EQ(Platform::DecodeJpegBgr(garbage, buffer.data(), 16, 16, 48, buffer.size()), Platform::kJpegBadData);
     EXPECT_EQ(Platform::DecodeJpegBgr({}, buffer.data(), 16, 16, 48, buffer.size()), Platform::kJpegBadData);
+}
+
+// One damaged picture must not spoil the thread's decoder for the pictures
+// after it: a panorama read after a broken one still decodes.
+TEST(Jpeg, GoodPictureDecodesAfterADamagedOneOnTheSameThread)
+{
+    const auto picture = HalfAndHalf(16, 16);
+    std::vector<uint8_t> good;
+    ASSERT_TRUE(Platform::EncodeJpegBgr(picture.data(), 16, 16, 48, 90, good));
+    std::vector<uint8_t> badMarker = good;
+    badMarker[3] ^= 0xFF;  // the first segment's marker type is unknown
+    std::vector<uint8_t> noFrame(good.begin(), good.begin() + 22);  // cut just inside the first table
+    std::vector<uint8_t> cutInData(good.begin(), good.begin() + good.size() / 2);
+    const std::vector<uint8_t> soiOnly = {0xFF, 0xD8};
+    const std::vector<uint8_t> notJpeg = {'B', 'M', 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& damaged;
+    };
+    const Case kCases[] = {
+        {"bad marker", badMarker}, {"header cut before the frame", noFrame}, {"start marker only", soiOnly},
+        {"not a JPEG", notJpeg},   {"cut inside the picture data", cutInData},
+    };
+    std::vector<uint8_t> buffer(48 * 16);
+    for (const Case& c : kCases) {
+        int32_t width = 0, height = 0;
+        Platform::ReadJpegSize(c.damaged, width, height);
+        Platform::DecodeJpegBgr(c.damaged, buffer.data(), 16, 16, 48, buffer.size());
+        width = height = 0;
+        ASSERT_TRUE(Platform::ReadJpegSize(good, width, height)) << c.what;
+        EXPECT_EQ(width, 16) << c.what;
+        std::fill(buffer.begin(), buffer.end(), 0);
+        ASSERT_EQ(Platform::DecodeJpegBgr(good, buffer.data(), 16, 16, 48, buffer.size()), Platform::kJpegOk) << c.what;
+        EXPECT_GT(buffer[48 * 8 + 2 * 3], 200) << c.what;  // blue on the left
+    }
 }
 
 }  // namespace

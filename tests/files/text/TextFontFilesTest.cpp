@@ -1,10 +1,12 @@
 #include "files/text/TextFontFiles.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -17,11 +19,10 @@ class TextFontFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // ctest runs each test in its own process at the same time: one folder per test.
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::path(TEST_BINARY_DIR) / "text-font-files" / test->name();
-        fs::remove_all(root);
-        fs::create_directories(root);
+        // Tests run side by side, in this build and in others: a fresh
+        // folder of its own for each.
+        m_folder = std::make_unique<CTemporaryFolder>();
+        root = m_folder->Path();
         const char* old = std::getenv("XDG_DATA_HOME");
         saved = old ? old : "";
         hadValue = old != nullptr;
@@ -33,9 +34,10 @@ protected:
             setenv("XDG_DATA_HOME", saved.c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
+        m_folder.reset();
     }
 
+    std::unique_ptr<CTemporaryFolder> m_folder;
     fs::path root;
     std::string saved;
     bool hadValue = false;
