@@ -1,8 +1,10 @@
 #pragma once
 #include "framework/3DVector.h"
 
-// An axis-aligned box from min to max, bounds included.
+// An axis-aligned box.
 struct CAxisBox {
     C3DVector min;
     C3DVector max;
+
+    constexpr bool operator==(const CAxisBox&) const = default;
 };

@@ -1,10 +1,9 @@
 #pragma once
-#include <vector>
-
 #include "engine3d/Plane.h"
 
-// The region on the non-negative side of every plane; no plane holds
-// everything.
+#include <vector>
+
+// The convex region on the non-negative side of every plane.
 struct CConvexVolume {
     std::vector<CPlane> planes;
 };
