@@ -93,13 +93,13 @@ void CVertexPipeline::EnsureCapacity(const CPipelineMesh& mesh)
 {
     const uint32_t vertices = Grown(mesh.VertexCount(), m_vertexCapacity);
     const uint32_t triangles = Grown(mesh.TriangleCount(), m_triangleCapacity);
-    const uint32_t renderVertices = mesh.renderVertexCount > m_vertexCapacity
-                                        ? uint32_t(mesh.renderVertexCount / kCapacityStep + 1) * kCapacityStep
+    // The vertex normals live in the render-vertex arrays: they need room too.
+    const size_t renderCount = std::max<size_t>(mesh.renderVertexCount, mesh.normalCount);
+    const uint32_t renderVertices = renderCount > m_vertexCapacity
+                                        ? uint32_t(renderCount / kCapacityStep + 1) * kCapacityStep
                                         : m_vertexCapacity;
-    // Never below what the render-vertex arrays already hold.
-    const uint32_t corners = std::max(renderVertices, std::min(m_renderVertexCapacity, renderVertices));
-    if (vertices != m_vertexCapacity || triangles != m_triangleCapacity || corners != m_renderVertexCapacity)
-        ResizeVertexArrays(vertices, triangles, corners, m_lightCapacity);
+    if (vertices != m_vertexCapacity || triangles != m_triangleCapacity || renderVertices != m_renderVertexCapacity)
+        ResizeVertexArrays(vertices, triangles, renderVertices, m_lightCapacity);
 }
 
 void CVertexPipeline::AddLight(const CLight& light)

@@ -58,9 +58,7 @@ public:
     struct Vector4 {
         float x = 0, y = 0, z = 0, w = 0;
     };
-    struct TexCoord {
-        float u = 0, v = 0;
-    };
+    using TexCoord = CTexCoord;
     struct TextureStage {
         uint32_t mode = 0;
         const TexCoord* source = nullptr;  // three per triangle
@@ -92,6 +90,35 @@ public:
     // true when it is hidden.
     bool OcclusionTestBox(const CCamera& camera, const CRelativeTransform& placement, const COrientedBox& box) const;
     void EndMesh();
+
+    // Texture coordinates of both stages for the mesh: the stage bits
+    // (kStage0Coordinates, kStage1Coordinates) of the stages that end with
+    // coordinates. Modes: 0 the source, 1 sphere map, 2 offset + scale x
+    // source, 16 planar; other modes give none. Mode 2 with nothing to scale
+    // gives none, as mode 0 does.
+    uint32_t GenerateTexCoords(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
+                               uint32_t flags);
+    // The vertex normals of a deformed mesh from its camera-space triangle
+    // normals.
+    void RebuildVertexNormals(const CPipelineMesh& mesh);
+    // Fog in the specular alpha: mode 1 a ramp over reciprocal depth, mode 2
+    // opaque. kSpecularColours when applied, else 0.
+    uint32_t ComputeFogAlpha(const CPipelineMesh& mesh);
+    // kDiffuseColours when the stored colours are the source.
+    uint32_t GetDiffuseSourceFlag() const { return m_diffuseSourceMode == 1 ? uint32_t(kDiffuseColours) : 0u; }
+
+    void SetFogMode(uint32_t mode) { m_fogMode = mode; }
+    // Start and end as reciprocal depths, and the ramp scale.
+    void SetFogParameters(float start, float end, float scale)
+    {
+        m_fogStart = start;
+        m_fogEnd = end;
+        m_fogScale = scale;
+    }
+    void SetDiffuseSourceMode(uint32_t mode) { m_diffuseSourceMode = mode; }
+    const TexCoord* CurrentTexCoords(int stage) const { return m_currentTexCoords[stage]; }
+    const uint32_t* CurrentSpecular() const { return m_currentSpecular; }
+    const Vector4& VertexNormal(size_t normal) const { return m_vertexNormals[normal]; }
 
     void SetOcclusionBuffer(const COcclusionBuffer* buffer) { m_occlusion = buffer; }
     // One byte per triangle (non-zero: keep) for the next mesh only.
@@ -152,6 +179,10 @@ private:
     const uint32_t* m_currentSpecular = nullptr;
     TextureStage m_stages[2];
     CAlignedArray<TexCoord> m_texCoords[2];
+    const TexCoord* m_currentTexCoords[2] = {nullptr, nullptr};
+    // Camera-space render-vertex normals of the sphere map.
+    std::vector<C3DVector> m_sphereNormals;
+    float m_fogStart = 0.0f, m_fogEnd = 0.0f, m_fogScale = 0.0f;
     uint32_t m_diffuseSourceMode = kUnset;
     uint32_t m_fogMode = kUnset;
     uint32_t m_outcodeOr = 0;

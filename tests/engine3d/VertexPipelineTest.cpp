@@ -28,6 +28,11 @@ struct QuadMesh {
     std::vector<CPlane> planes;
     std::vector<uint8_t> marks;
     std::vector<uint16_t> runs;
+    // One render vertex and one normal per vertex, facing -z.
+    std::vector<uint16_t> renderPositions;
+    std::vector<C3DVector> renderNormals;
+    std::vector<CTexCoord> cornerTexCoords;
+    std::vector<uint16_t> cornerIndices;
 
     void AddTriangle(uint16_t a, uint16_t b, uint16_t c)
     {
@@ -64,11 +69,39 @@ struct QuadMesh {
         mesh.marks = marks;
         mesh.boneVertexCounts = runs;
         mesh.renderVertexCount = uint32_t(positions.size());
+        mesh.normalCount = uint32_t(positions.size());
         return mesh;
     }
 };
 
 constexpr uint32_t kTransform = CVertexPipeline::kTransform | CVertexPipeline::kClassifyBox;
+
+// The mesh with its per-corner and per-render-vertex arrays filled: render
+// vertex i is vertex i with normal i; corner coordinates count up.
+struct FullMesh : QuadMesh {
+    CPipelineMesh Full(bool withCoordinates = true)
+    {
+        renderPositions.clear();
+        renderNormals.clear();
+        for (size_t i = 0; i < positions.size(); ++i) {
+            renderPositions.push_back(uint16_t(i));
+            renderNormals.push_back({0, 0, -1});
+        }
+        cornerTexCoords.clear();
+        for (size_t c = 0; c < indices.size(); ++c)
+            cornerTexCoords.push_back({float(c), float(c) * 0.5f});
+        CPipelineMesh mesh = View();
+        mesh.renderPositions = renderPositions;
+        mesh.renderNormals = renderNormals;
+        mesh.cornerNormals = indices;
+        mesh.cornerRenderVertices = indices;
+        if (withCoordinates) {
+            mesh.flags |= CPipelineMesh::kTextureCoordinates;
+            mesh.cornerTexCoords = cornerTexCoords;
+        }
+        return mesh;
+    }
+};
 
 TEST(VertexPipeline, Capacities)
 {
@@ -319,6 +352,146 @@ TEST(VertexPipeline, OcclusionTestBox)
     CFrame close(CFrame::Root(), {0, 0, 0.5f}, CQuaternion(), 1.0f);
     EXPECT_FALSE(pipeline.OcclusionTestBox(camera, ComputeRelativeTransform(camera.Node(), close, kRelativeFull),
                                            view.box));
+}
+
+TEST(VertexPipelineTexture, Modes)
+{
+    ScreenCamera camera;
+    CFrame node(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
+    FullMesh quad;
+    quad.AddQuad(0, 0);
+    const CPipelineMesh withCoordinates = quad.Full(true);
+    CVertexPipeline pipeline(2048, 2048, 16);
+    uint32_t flags = kTransform;
+    pipeline.TransformVertices(camera, node, withCoordinates, flags);
+
+    // After construction stage 1 is unset: only stage 0, on the mesh's own pairs.
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, withCoordinates, flags), 0x1u);
+    EXPECT_EQ(pipeline.CurrentTexCoords(0), withCoordinates.cornerTexCoords.data());
+    pipeline.EndMesh();
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, withCoordinates, flags), 0x3u);
+    // Without coordinates mode 0 has nothing; so has mode 2 (nothing to scale).
+    const CPipelineMesh bare = quad.Full(false);
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, bare, flags), 0u);
+    pipeline.Stage(0).mode = 2;
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, bare, flags), 0u);
+
+    // Mode 2: offset + scale x source.
+    pipeline.Stage(0).offset = {0.5f, -1};
+    pipeline.Stage(0).scale = {2, 4};
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, withCoordinates, flags) & 0x1u, 0x1u);
+    const CTexCoord* scaled = pipeline.CurrentTexCoords(0);
+    EXPECT_FLOAT_EQ(scaled[3].u, 0.5f + 2 * 3.0f);
+    EXPECT_FLOAT_EQ(scaled[3].v, -1 + 4 * 1.5f);
+
+    // Mode 5: no coordinates, the stage's pairs untouched.
+    pipeline.Stage(0).mode = 5;
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, withCoordinates, flags) & 0x1u, 0u);
+    pipeline.Stage(0).mode = 2;
+    pipeline.GenerateTexCoords(camera, node, withCoordinates, flags);
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[3].u, 6.5f);
+
+    // Sphere map of normals facing the camera: the middle of the map.
+    pipeline.Stage(0).mode = 1;
+    pipeline.GenerateTexCoords(camera, node, withCoordinates, flags);
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[0].v, 0.5f);
+    // Turned a quarter about y, the normals point along -x: u = 0.
+    CFrame turned(CFrame::Root(), {0, 0, 10}, CQuaternion::FromAxisAngle({0, 1, 0}, 1.5707964f), 1.0f);
+    pipeline.GenerateTexCoords(camera, turned, withCoordinates, flags);
+    EXPECT_NEAR(pipeline.CurrentTexCoords(0)[0].u, 0.0f, 1e-5f);
+
+    // Planar on a triangle facing along z: the second axis choice (y) is used.
+    pipeline.Stage(0).mode = 16;
+    pipeline.GenerateTexCoords(camera, node, withCoordinates, flags);
+    const C3DVector n = withCoordinates.planes[0].normal;
+    const C3DVector across = C3DVector::Cross(n, {0, 1, 0});
+    const C3DVector& p0 = quad.positions[quad.indices[0]];
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[0].u, 0.004f * C3DVector::Dot(across, p0));
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[0].v, 0.004f * C3DVector::Dot(C3DVector::Cross(n, across), p0));
+}
+
+TEST(VertexPipelineTexture, HiddenTrianglesKeepEarlierCoordinates)
+{
+    ScreenCamera camera;
+    CFrame node(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
+    FullMesh quad;
+    quad.AddQuad(0, 0);
+    const CPipelineMesh mesh = quad.Full(true);
+    CVertexPipeline pipeline(2048, 2048, 16);
+    uint32_t flags = kTransform;
+    pipeline.TransformVertices(camera, node, mesh, flags);
+    pipeline.Stage(0).mode = 2;
+    pipeline.Stage(0).scale = {1, 1};
+    pipeline.GenerateTexCoords(camera, node, mesh, flags);
+    const uint8_t mask[2] = {1, 0};
+    pipeline.SetTriangleMask(mask);
+    flags = kTransform;
+    pipeline.TransformVertices(camera, node, mesh, flags);
+    pipeline.Stage(0).offset = {100, 100};
+    pipeline.GenerateTexCoords(camera, node, mesh, flags);
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[0].u, 100.0f);
+    EXPECT_FLOAT_EQ(pipeline.CurrentTexCoords(0)[3].u, 3.0f);  // triangle 1 hidden: the earlier pair
+}
+
+TEST(VertexPipelineNormals, Rebuild)
+{
+    ScreenCamera camera;
+    CFrame node(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
+    FullMesh mesh;
+    mesh.AddQuad(0, 0);           // vertices 0-3, triangles 0, 1 facing the camera
+    mesh.AddQuad(0, 5, 0, true);  // vertices 4-7, triangles 2, 3 turned away
+    mesh.positions.push_back({9, 9, 9});  // vertex 8: no triangle
+    CPipelineMesh view = mesh.Full(true);
+    CVertexPipeline pipeline(2048, 2048, 16);
+    uint32_t flags = CVertexPipeline::kTransform | CVertexPipeline::kDeformed;
+    pipeline.TransformVertices(camera, node, view, flags);
+    ASSERT_EQ(pipeline.TriangleFlag(2), CVertexPipeline::kTriangleHidden);
+    pipeline.RebuildVertexNormals(view);
+    EXPECT_NEAR(pipeline.VertexNormal(0).z, -1.0f, 1e-3f);
+    EXPECT_EQ(pipeline.VertexNormal(0).w, 1.0f);
+    // A hidden triangle adds only to vertices a kept triangle uses: none here.
+    EXPECT_EQ(pipeline.VertexNormal(4).w, 0.0f);
+    EXPECT_EQ(pipeline.VertexNormal(4).z, 0.0f);
+    // A normal no triangle reaches stays zero.
+    EXPECT_EQ(pipeline.VertexNormal(8).x, 0.0f);
+    EXPECT_EQ(pipeline.VertexNormal(8).z, 0.0f);
+}
+
+TEST(VertexPipelineFog, Modes)
+{
+    ScreenCamera camera;
+    CFrame node(CFrame::Root(), {0, 0, 0}, CQuaternion(), 1.0f);
+    FullMesh mesh;
+    // One triangle facing the camera at each depth: 0.5 (nearer than the near
+    // plane), 10, 20, 30 and 40000 (beyond the far plane).
+    for (float z : {0.5f, 10.0f, 20.0f, 30.0f, 40000.0f}) {
+        const uint16_t base = uint16_t(mesh.positions.size());
+        mesh.positions.insert(mesh.positions.end(), {{-1, -1, z}, {-1, 1, z}, {1, 1, z}});
+        mesh.AddTriangle(base, uint16_t(base + 1), uint16_t(base + 2));
+    }
+    const CPipelineMesh view = mesh.Full(false);
+    CVertexPipeline pipeline(2048, 2048, 16);
+    uint32_t flags = CVertexPipeline::kTransform;
+    pipeline.TransformVertices(camera, node, view, flags);
+    EXPECT_EQ(pipeline.ComputeFogAlpha(view), 0u);  // mode unset
+    pipeline.SetFogMode(1);
+    pipeline.SetFogParameters(1.0f / 15.0f, 1.0f / 25.0f, 255.0f / (1.0f / 15.0f - 1.0f / 25.0f));
+    EXPECT_EQ(pipeline.ComputeFogAlpha(view), uint32_t(CVertexPipeline::kSpecularColours));
+    const uint32_t* fog = pipeline.CurrentSpecular();
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog[0], 0xFF000000u);  // nearer than the near plane
+    EXPECT_EQ(fog[3], 0xFF000000u);  // before the fog starts
+    EXPECT_EQ(fog[6] & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(fog[6] >> 24, uint32_t(255 - int((1.0f / 15.0f - 1.0f / 20.0f) * 255.0f / (1.0f / 15.0f - 1.0f / 25.0f))));
+    EXPECT_EQ(fog[9], 0u);   // past the fog's end
+    EXPECT_EQ(fog[12], 0u);  // beyond the far plane
+    pipeline.SetFogMode(2);
+    pipeline.ComputeFogAlpha(view);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(pipeline.CurrentSpecular()[i], 0xFFFFFFFFu);
+    pipeline.EndMesh();
+    EXPECT_EQ(pipeline.ComputeFogAlpha(view), 0u);
 }
 
 }  // namespace
