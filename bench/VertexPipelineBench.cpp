@@ -40,7 +40,9 @@ struct Sheet {
                     planes.push_back({n, C3DVector::Dot(n, positions[t[0]])});
                 }
             }
-        mesh.box.Set({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 5, 5, 0.2f);
+        mesh.box.halfExtent[0] = mesh.box.halfExtent[1] = 5.0f;
+        mesh.box.halfExtent[2] = 0.2f;
+        mesh.box.radius = std::sqrt(50.04f);
         mesh.positions = positions;
         mesh.indices = indices;
         mesh.planes = planes;

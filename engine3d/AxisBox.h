@@ -1,10 +1,8 @@
 #pragma once
 #include "framework/3DVector.h"
 
-// An axis-aligned box.
+// An axis-aligned box from min to max, bounds included.
 struct CAxisBox {
     C3DVector min;
     C3DVector max;
-
-    constexpr bool operator==(const CAxisBox&) const = default;
 };

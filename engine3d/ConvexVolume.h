@@ -1,9 +1,10 @@
 #pragma once
-#include "engine3d/Plane.h"
-
 #include <vector>
 
-// The convex region on the non-negative side of every plane.
+#include "engine3d/Plane.h"
+
+// The region on the non-negative side of every plane; no plane holds
+// everything.
 struct CConvexVolume {
     std::vector<CPlane> planes;
 };

@@ -7,5 +7,8 @@ struct CEdgeTriangle {
     C3DVector edge0;
     C3DVector edge1;
 
-    constexpr bool operator==(const CEdgeTriangle&) const = default;
+    static constexpr CEdgeTriangle FromVertices(const C3DVector& v0, const C3DVector& v1, const C3DVector& v2)
+    {
+        return {v0, v1 - v0, v2 - v0};
+    }
 };

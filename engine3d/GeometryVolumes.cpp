@@ -13,7 +13,12 @@ constexpr float kLargest = 3.4028235e38f;
 COrientedBox MakeBox(const C3DVector& centre, const C3DVector (&axes)[3], const float (&halves)[3])
 {
     COrientedBox box;
-    box.Set(centre, axes[0], axes[1], axes[2], halves[0], halves[1], halves[2]);
+    box.centre = centre;
+    for (int i = 0; i < 3; ++i) {
+        box.axis[i] = axes[i];
+        box.halfExtent[i] = halves[i];
+    }
+    box.radius = std::sqrt(halves[0] * halves[0] + halves[1] * halves[1] + halves[2] * halves[2]);
     return box;
 }
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 // Contact flags of the geometry queries. A facing mask is made of the first
-// two: kContactFront | kContactBack accepts both sides.
+// two: kContactFront | kContactBack accepts both sides. As request bits the
+// first four say what to test; as result bits they say what was met.
 enum : uint32_t {
     kContactFront = 1,
     kContactBack = 2,
@@ -24,7 +25,7 @@ struct CHitPoint {
     bool IsHit() const { return flags != 0; }
 };
 
-// The answer of a contact test that reports two points.
+// A contact that reports two points (flags 0: no contact).
 struct CHitPair {
     C3DVector first;
     C3DVector second;
@@ -33,19 +34,20 @@ struct CHitPair {
     bool IsHit() const { return flags != 0; }
 };
 
-// The answers of yes/no tests that report one or two points.
+// A yes/no answer with one point.
 struct CPointHit {
     C3DVector point;
     bool hit = false;
 };
 
+// A yes/no answer with two points.
 struct CPairHit {
     C3DVector first;
     C3DVector second;
     bool hit = false;
 };
 
-// The closest points of two lines or segments.
+// The closest points of two lines or segments, one on each.
 struct CPointPair {
     C3DVector first;
     C3DVector second;

@@ -186,7 +186,10 @@ TEST(BoundingVolumes, Transports)
     COrientedBox box;
     const C3DVector axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const float halves[3] = {1, 0, 2};
-    box.Set({0.5f, 0.5f, 0}, axes[0], axes[1], axes[2], halves[0], halves[1], halves[2]);
+    box.centre = {0.5f, 0.5f, 0};
+    for (int i = 0; i < 3; ++i)
+        box.halfExtent[i] = halves[i];
+    box.radius = std::sqrt(5.0f);
     const COrientedBox world = CGeometry::OrientedBoxNodeToWorld(node, box);
     EXPECT_FLOAT_EQ(world.halfExtent[1], 1.0f * 3.0f);  // 0 becomes 1, times the world scale
     EXPECT_FLOAT_EQ(world.halfExtent[0], 3.0f);

@@ -27,7 +27,9 @@ struct ScreenCamera : CCamera {
 COrientedBox UnitBox(const C3DVector& centre, float half)
 {
     COrientedBox box;
-    box.Set(centre, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, half, half, half);
+    box.centre = centre;
+    box.halfExtent[0] = box.halfExtent[1] = box.halfExtent[2] = half;
+    box.radius = std::sqrt(3.0f * half * half);
     return box;
 }
 

@@ -62,7 +62,11 @@ struct QuadMesh {
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
         }
         const C3DVector half = (hi - lo) * 0.5f;
-        mesh.box.Set((lo + hi) * 0.5f, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, half.x, half.y, half.z);
+        mesh.box.centre = (lo + hi) * 0.5f;
+        mesh.box.halfExtent[0] = half.x;
+        mesh.box.halfExtent[1] = half.y;
+        mesh.box.halfExtent[2] = half.z;
+        mesh.box.radius = half.Length();
         mesh.positions = positions;
         mesh.indices = indices;
         mesh.planes = planes;
