@@ -159,9 +159,14 @@ void CVertexPipeline::TransformSkinnedVertices(const CCamera& camera, std::span<
                                                const CPipelineMesh& mesh, uint32_t& flags)
 {
     size_t runVertices = 0;
-    for (uint16_t count : mesh.boneVertexCounts)
-        runVertices += count;
-    if (mesh.boneVertexCounts.empty() || runVertices > mesh.VertexCount() || !mesh.IsConsistent()) {
+    bool bonesPresent = bones.size() >= mesh.boneVertexCounts.size();
+    for (size_t bone = 0; bone < mesh.boneVertexCounts.size(); ++bone) {
+        runVertices += mesh.boneVertexCounts[bone];
+        bonesPresent = bonesPresent && (mesh.boneVertexCounts[bone] == 0 || bones[bone]);
+    }
+    // Every run needs its bone, and the runs must cover the vertices.
+    if (mesh.boneVertexCounts.empty() || runVertices != mesh.VertexCount() || !bonesPresent ||
+        !mesh.IsConsistent()) {
         if (!mesh.boneVertexCounts.empty())
             LogMessage("Erreur( CVertexPipeline \\ TransformSkinnedVertices ) : maillage incoherent !\n");
         return Skip();
@@ -182,6 +187,13 @@ void CVertexPipeline::TransformSkinnedVertices(const CCamera& camera, std::span<
         Project(camera, mesh, flags & kProjectionSelect);
     }
     FinishTriangleFlags(mesh);
+}
+
+bool CVertexPipeline::Fits(const CPipelineMesh& mesh) const
+{
+    return mesh.VertexCount() <= m_vertexCapacity && mesh.TriangleCount() <= m_triangleCapacity &&
+           std::max<size_t>(mesh.renderVertexCount, mesh.normalCount) <= m_renderVertexCapacity &&
+           mesh.IsConsistent();
 }
 
 void CVertexPipeline::Skip()

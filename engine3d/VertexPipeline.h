@@ -156,6 +156,9 @@ private:
     void Project(const CCamera& camera, const CPipelineMesh& mesh, uint32_t projection);
     void FinishTriangleFlags(const CPipelineMesh& mesh);
     void Invisible() { m_outcodeAnd = 0x3f; }
+    // Whether the mesh is consistent and its counts fit the arrays (it went
+    // through TransformVertices): the later passes touch nothing otherwise.
+    bool Fits(const CPipelineMesh& mesh) const;
     // A refused mesh: invisible, the mask dropped.
     void Skip();
     // Counts a mesh that survived classification; marks it unclipped when no

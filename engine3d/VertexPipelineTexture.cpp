@@ -41,6 +41,8 @@ uint32_t CVertexPipeline::GenerateTexCoords(const CCamera& camera, const CFrame&
                                             uint32_t flags)
 {
     CTimed timed(m_timers[kTexGenTimer]);
+    if (!Fits(mesh))
+        return 0;
     const size_t triangles = std::min(mesh.TriangleCount(), size_t(m_triangleCapacity));
     const size_t corners = triangles * 3;
     const bool meshCoordinates = (mesh.flags & CPipelineMesh::kTextureCoordinates) &&
@@ -126,6 +128,8 @@ uint32_t CVertexPipeline::GenerateTexCoords(const CCamera& camera, const CFrame&
 
 void CVertexPipeline::RebuildVertexNormals(const CPipelineMesh& mesh)
 {
+    if (!Fits(mesh))
+        return;
     const size_t normals = std::min(size_t(mesh.normalCount), size_t(m_renderVertexCapacity));
     for (size_t i = 0; i < normals; ++i)
         m_vertexNormals[i] = {};
@@ -164,7 +168,7 @@ void CVertexPipeline::RebuildVertexNormals(const CPipelineMesh& mesh)
 
 uint32_t CVertexPipeline::ComputeFogAlpha(const CPipelineMesh& mesh)
 {
-    if (m_fogMode != kFogRamp && m_fogMode != kFogOpaque)
+    if ((m_fogMode != kFogRamp && m_fogMode != kFogOpaque) || !Fits(mesh))
         return 0;
     const size_t count = std::min(size_t(mesh.renderVertexCount), size_t(m_renderVertexCapacity));
     if (m_fogMode == kFogRamp && mesh.renderPositions.size() < count)

@@ -327,9 +327,17 @@ TEST(VertexPipeline, SkinnedRunsFollowTheirBones)
     // The deformed culling stored the camera-space normals.
     EXPECT_LT(pipeline.TriangleNormal(0).z, 0.0f);
 
-    // Without runs the mesh is skipped.
-    mesh.runs.clear();
-    pipeline.TransformSkinnedVertices(camera, bones, mesh.View(), flags);
+    // Without runs, with runs that do not cover the vertices, or with a run
+    // whose bone is missing, the mesh is skipped.
+    const std::vector<std::vector<uint16_t>> refused = {{}, {4, 3}, {4, 4, 1}, {4, 5}};
+    for (const std::vector<uint16_t>& runs : refused) {
+        mesh.runs = runs;
+        pipeline.TransformSkinnedVertices(camera, bones, mesh.View(), flags);
+        EXPECT_TRUE(pipeline.OutcodeAnd() & 0x3f) << runs.size();
+    }
+    const CFrame* oneMissing[2] = {&first, nullptr};
+    mesh.runs = {4, 4};
+    pipeline.TransformSkinnedVertices(camera, oneMissing, mesh.View(), flags);
     EXPECT_TRUE(pipeline.OutcodeAnd() & 0x3f);
     EXPECT_EQ(pipeline.ProjectedVertices(), 8u);
 }
@@ -374,6 +382,11 @@ TEST(VertexPipelineTexture, Modes)
     EXPECT_EQ(pipeline.CurrentTexCoords(0), withCoordinates.cornerTexCoords.data());
     pipeline.EndMesh();
     EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, withCoordinates, flags), 0x3u);
+    // A mesh that did not go through the transform (larger than the arrays): nothing.
+    std::vector<C3DVector> many(3000);
+    CPipelineMesh unprepared = withCoordinates;
+    unprepared.positions = many;
+    EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, unprepared, flags), 0u);
     // Without coordinates mode 0 has nothing; so has mode 2 (nothing to scale).
     const CPipelineMesh bare = quad.Full(false);
     EXPECT_EQ(pipeline.GenerateTexCoords(camera, node, bare, flags), 0u);
