@@ -94,7 +94,7 @@ void BM_TriangleDistanceSq(benchmark::State& state)
         float sum = 0;
         for (const SegmentCase& c : cases) {
             float s, t;
-            sum += CGeometry::TriangleDistanceSq(c.p0, CEdgeTriangle::FromVertices(c.v0, c.v1, c.v2), s, t);
+            sum += CGeometry::TriangleDistanceSq(c.p0, {c.v0, c.v1 - c.v0, c.v2 - c.v0}, s, t);
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -6,6 +6,7 @@
 #include "engine3d/Matrix4.h"
 #include "engine3d/OrientedBox.h"
 #include "engine3d/RelativeTransform.h"
+#include "engine3d/ScreenRect.h"
 #include "framework/3DVector.h"
 #include "framework/Frame.h"
 #include "framework/Vector4.h"
@@ -78,6 +79,10 @@ public:
     uint32_t ClassifyNodeBox(const CFrame& node, const COrientedBox& box) const;
     // The sphere around the axis box (min, max) of node's space.
     uint32_t ClassifyNodeBounds(const CFrame& node, const C3DVector& min, const C3DVector& max) const;
+
+    // The part of a's viewport that b shows, in a's screen pixels; not
+    // visible (all zero) when b shows nothing of it.
+    static CScreenRect ScreenRectOf(const CCamera& a, const CCamera& b);
 
     // Field of view, near, far, world placement and name of a database camera;
     // the size and aspect stay.

@@ -1,6 +1,9 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine3d/AxisBox.h"
 #include "engine3d/ConvexVolume.h"
@@ -9,11 +12,42 @@
 #include "engine3d/MeshTriangleData.h"
 #include "engine3d/OrientedBox.h"
 #include "engine3d/Plane.h"
+#include "engine3d/ScreenRect.h"
 #include "framework/3DVector.h"
 #include "framework/Matrix3.h"
+#include "framework/Viewport.h"
 
 class CCamera;
 class CFrame;
+
+// A face of a convex hull: three indices into the hull's point vector.
+using CHullTriangle = std::array<int32_t, 3>;
+
+// Eigenvalues (unsorted) and the eigenvector matrix by rows: eigenvector k
+// is column k, paired with value k.
+struct CEigenSystem {
+    float values[3] = {0, 0, 0};
+    C3DVector vectors[3];
+
+    C3DVector Vector(int k) const
+    {
+        const auto at = [k](const C3DVector& row) { return k == 0 ? row.x : (k == 1 ? row.y : row.z); };
+        return {at(vectors[0]), at(vectors[1]), at(vectors[2])};
+    }
+};
+
+// Screen bounds while they are being built.
+struct CFloatRect {
+    float minX, maxX, minY, maxY;
+};
+
+// A box's screen rectangle with the largest inverse depth 1 / z of its
+// visible part (-3.4028235e38 when nothing is visible).
+struct CBoxScreenRect {
+    CViewport rect;
+    float depth = 0.0f;
+    bool visible = false;
+};
 
 // The geometry library: closest points, distances, and intersection and
 // containment tests over single-precision vectors. Every function is pure.
@@ -158,6 +192,55 @@ public:
                              const C3DVector& translation);
     static bool NodeBoxesOverlap(const CFrame& nodeA, const COrientedBox& boxA, const CFrame& nodeB,
                                  const COrientedBox& boxB);
+
+    // ---- Bounding volumes ----
+
+    // Inverted (min at the largest float, max at its negation) for no point.
+    static CAxisBox AxisBoxOfPoints(std::span<const C3DVector> points);
+    // The axis box as an oriented box on the world axes.
+    static COrientedBox AxisBoxAsOrientedBox(std::span<const C3DVector> points);
+    // The faces of the convex hull, not consistently oriented; none for a
+    // flat or collinear set or when a step would need more than 451 faces.
+    // The same points always give the same hull.
+    static std::vector<CHullTriangle> ConvexHull(std::span<const C3DVector> points);
+    // Cyclic Jacobi rotations of a symmetric matrix (by rows), 50 sweeps at most.
+    static CEigenSystem JacobiEigen(const float (&matrix)[9]);
+    // A box on the principal axes of the hull's surface; on the world axes
+    // when there is no hull.
+    static COrientedBox FitOrientedBox(std::span<const C3DVector> points);
+    // The axis box when its volume is strictly smaller, else the fitted one.
+    static COrientedBox ChooseSmallerVolume(std::span<const C3DVector> points);
+    // Boxes carried between the spaces of nodes (world when not named). A node
+    // of world scale 0 reads as scale 1.
+    static CAxisBox AxisBoxNodeToNode(const CFrame& target, const CFrame& source, const CAxisBox& box);
+    static CAxisBox AxisBoxNodeToWorld(const CFrame& node, const CAxisBox& box);
+    static CAxisBox AxisBoxWorldToNode(const CFrame& node, const CAxisBox& box);
+    // A half extent of 0 counts as 1 before the change of scale.
+    static COrientedBox OrientedBoxNodeToNode(const CFrame& target, const CFrame& source, const COrientedBox& box);
+    static COrientedBox OrientedBoxNodeToWorld(const CFrame& node, const COrientedBox& box);
+    static COrientedBox OrientedBoxWorldToNode(const CFrame& node, const COrientedBox& box);
+    // The box, on the target's axes, of vertices stored group by group, group
+    // k carried by node k. A group running past the vertices ends the walk.
+    static COrientedBox GroupedVerticesBoxInNode(const CFrame& target, std::span<const CFrame* const> nodes,
+                                                 std::span<const C3DVector> positions,
+                                                 std::span<const uint16_t> groupCounts);
+
+    // ---- Screen rectangles ----
+
+    // The pixels of the camera's screen a box of node's space covers, one
+    // wider on every side; a box crossing the near plane is cut there.
+    static CScreenRect OrientedBoxScreenRect(const CCamera& camera, const CFrame& node, const COrientedBox& box);
+    static CBoxScreenRect OrientedBoxScreenRectDepth(const CCamera& camera, const CFrame& node,
+                                                     const COrientedBox& box);
+    // Widens rect by the screen point where the edge from nearer (in front of
+    // the near plane) to beyond crosses the near plane.
+    static void ExtendRectByNearCut(const CCamera& camera, CFloatRect& rect, const C3DVector& nearer,
+                                    const C3DVector& beyond);
+    // The rectangle of other's screen (its rectangle otherRect) as viewing
+    // sees it, one wider on every side; all zero when no corner lies in front
+    // of viewing (seen, when given, says whether one did).
+    static CViewport ViewScreenRect(const CCamera& viewing, const CCamera& other, const CViewport& otherRect,
+                                    bool* seen = nullptr);
 
     // ---- Convex volumes ----
 

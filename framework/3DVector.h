@@ -14,6 +14,13 @@ struct C3DVector {
     constexpr C3DVector operator-(const C3DVector& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr C3DVector operator-() const { return {-x, -y, -z}; }
     constexpr C3DVector operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr C3DVector& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const C3DVector&) const = default;
 
     constexpr float LengthSquared() const { return x * x + y * y + z * z; }

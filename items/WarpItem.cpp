@@ -54,46 +54,6 @@ private:
     CWarpItem& m_warp;
 };
 
-// The part of the face that camera looks through which the viewing directions
-// (the corners of the screen, in world space) enclose: the directions are
-// clipped to the front of the face camera, projected, boxed and clipped to
-// the face. Conservative: the box may hold a little more than shows.
-CSpwPanorama::FaceRect FaceRectOf(const CCamera& face, const std::array<C3DVector, 4>& directions)
-{
-    constexpr float kFront = 1e-4f;
-    std::vector<C3DVector> local;
-    const CQuaternion rotation = face.Node().WorldRotation();
-    for (const C3DVector& direction : directions)
-        local.push_back(rotation.InverseRotate(direction));
-    std::vector<C3DVector> front;
-    for (size_t i = 0; i < local.size(); ++i) {
-        const C3DVector& a = local[i];
-        const C3DVector& b = local[(i + 1) % local.size()];
-        if (a.z >= kFront)
-            front.push_back(a);
-        if ((a.z >= kFront) != (b.z >= kFront))
-            front.push_back(a + (b - a) * ((kFront - a.z) / (b.z - a.z)));
-    }
-    CSpwPanorama::FaceRect rect;
-    if (front.empty())
-        return rect;
-    float left = FLT_MAX, right = -FLT_MAX, top = FLT_MAX, bottom = -FLT_MAX;
-    for (const C3DVector& point : front) {
-        const C3DVector screen = face.ProjectToScreen(point);
-        left = std::min(left, screen.x);
-        right = std::max(right, screen.x);
-        top = std::min(top, screen.y);
-        bottom = std::max(bottom, screen.y);
-    }
-    const CViewport& bounds = face.Viewport();
-    rect.left = std::max(FloatToInt<int32_t>(left), bounds.left);
-    rect.right = std::min(FloatToInt<int32_t>(right), bounds.right);
-    rect.top = std::max(FloatToInt<int32_t>(top), bounds.top);
-    rect.bottom = std::min(FloatToInt<int32_t>(bottom), bounds.bottom);
-    rect.visible = rect.left <= rect.right && rect.top <= rect.bottom;
-    return rect;
-}
-
 // Face size of the face cameras: 768 and 1024 pixels on the two largest
 // screens, 512 otherwise.
 int32_t FaceCameraSize()
@@ -221,18 +181,17 @@ void CWarpItem::UpdateFaceRects()
     CCubeCameras* cameras = GetCubeCameras();
     if (!cameras)
         return;
+    // The part of each face's image that the panorama camera shows.
     const CCamera& viewer = Look().GetCamera();
-    const CViewport& screen = viewer.Viewport();
-    const CQuaternion rotation = viewer.Node().WorldRotation();
-    std::array<C3DVector, 4> directions;
-    const float corners[4][2] = {{float(screen.left), float(screen.top)},
-                                 {float(screen.right + 1), float(screen.top)},
-                                 {float(screen.right + 1), float(screen.bottom + 1)},
-                                 {float(screen.left), float(screen.bottom + 1)}};
-    for (size_t i = 0; i < directions.size(); ++i)
-        directions[i] = rotation.Rotate(viewer.Unproject(C3DVector(corners[i][0], corners[i][1], 1.0f)));
-    for (int32_t face = 0; face < kFaces; ++face)
-        m_faceRects[size_t(face)] = FaceRectOf(cameras->SelectFace(face), directions);
+    for (int32_t face = 0; face < kFaces; ++face) {
+        const CScreenRect shown = CCamera::ScreenRectOf(cameras->SelectFace(face), viewer);
+        CSpwPanorama::FaceRect& rect = m_faceRects[size_t(face)];
+        rect.left = shown.rect.left;
+        rect.top = shown.rect.top;
+        rect.right = shown.rect.right;
+        rect.bottom = shown.rect.bottom;
+        rect.visible = shown.visible;
+    }
 }
 
 template <typename Work>

@@ -453,7 +453,8 @@ TEST(Geometry, TriangleDistanceAgreesWithSampling)
     std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f);
     const auto point = [&] { return C3DVector(coordinate(random), coordinate(random), coordinate(random)); };
     for (int i = 0; i < 60; ++i) {
-        const CEdgeTriangle tri = CEdgeTriangle::FromVertices(point(), point(), point());
+        const C3DVector v0 = point(), v1 = point(), v2 = point();
+        const CEdgeTriangle tri{v0, v1 - v0, v2 - v0};
         const C3DVector p = point();
         float s = 0, t = 0;
         const float d = CGeometry::TriangleDistanceSq(p, tri, s, t);
