@@ -39,6 +39,25 @@ const Snippet kSnippets[] = {
     {"local t = {a = 1, b = 2}\nr = 0\nfor k, v in t do r = r + v end", "3"},
     {"r = 0\nfor i = 1, 3 do r = r + i end", "6"},
     {"r = 'for k, v in t do'", "for k, v in t do"},
+    // "and" and "or" share one precedence and read left to right.
+    {"r = 1 or nil and nil", "nil"},
+    {"a, b, c, d, e = nil, 1, nil, 1, nil\nr = a or b and c or d and e", "nil"},
+    {"r = not nil or nil and nil", "nil"},
+    {"r = nil and 1 or 2", "2"},
+    {"r = (1 or nil) and 2 or 3", "2"},
+    {"function f(x) return x end\nr = f(1 or nil and nil)", "nil"},
+    {"x = 1\nif x == 1 or nil and nil then r = 'y' else r = 'n' end", "n"},
+    {"t = {a = 1 or nil and nil}\nr = t.a", "nil"},
+    {"r = 'a or b and c'", "a or b and c"},
+    // A constructor keeps one value of every call, the last one too; arguments keep all.
+    {"function f() return 1, 2 end\nr = getn({f()}) .. getn({f(), f()}) .. getn({f(),}) .. getn({x = 1; f()})", "1211"},
+    {"function f() return 1, 2 end\nfunction g(...) return arg.n end\nr = g(f())", "2"},
+    {"function f() return 'x', 'y' end\nr = getn({f 'a'}) .. getn({f {}})", "11"},
+    // Long strings nest and keep a line break after their opening brackets.
+    {"r = [[a[[b]]c]]", "a[[b]]c"},
+    {"r = strlen([[\nx]])", "2"},
+    {"r = [[a\"b\\c\nd]]", "a\"b\\c\nd"},
+    {"r = strlen([[a\r\nb]])", "4"},
     // getn, tinsert and tremove keep the field n.
     {"t = {1, 2, 3; n = 5}\nr = getn(t)", "5"},
     {"r = getn({1, 2, nil, 4})", "4"},
