@@ -160,18 +160,123 @@ public:
     std::string Run(size_t sizeHint)
     {
         m_out.reserve(sizeHint + sizeHint / 16 + 64);
-        for (m_index = 0; m_index < m_tokens.size(); ++m_index)
+        for (m_index = 0; m_index < m_tokens.size(); ++m_index) {
             Emit(m_tokens[m_index]);
+            while (!m_closeAfter.empty() && m_closeAfter.back() <= m_index) {
+                m_out += ')';
+                m_closeAfter.pop_back();
+            }
+        }
+        if (m_returnsCalls)
+            m_out.insert(0, "local __ret = __ret; ");
         return std::move(m_out);
     }
 
 private:
-    const Token* NextSignificant(size_t from) const
+    static constexpr size_t kNone = std::string::npos;
+
+    size_t NextSignificantIndex(size_t from) const
     {
         for (size_t i = from; i < m_tokens.size(); ++i)
             if (m_tokens[i].kind != Tok::Trivia)
-                return &m_tokens[i];
-        return nullptr;
+                return i;
+        return kNone;
+    }
+
+    const Token* NextSignificant(size_t from) const
+    {
+        const size_t i = NextSignificantIndex(from);
+        return i == kNone ? nullptr : &m_tokens[i];
+    }
+
+    bool IsSymbol(size_t i, std::string_view text) const
+    {
+        return i != kNone && m_tokens[i].kind == Tok::Symbol && m_tokens[i].text == text;
+    }
+
+    static bool IsReserved(std::string_view name)
+    {
+        for (std::string_view word : {"and", "break", "do", "else", "elseif", "end", "for", "function", "if", "in",
+                                      "local", "nil", "not", "or", "repeat", "return", "then", "until", "while"})
+            if (name == word)
+                return true;
+        return false;
+    }
+
+    // The token that closes the bracket at index open, or kNone.
+    size_t MatchingClose(size_t open) const
+    {
+        int depth = 0;
+        for (size_t i = open; i < m_tokens.size(); ++i) {
+            if (m_tokens[i].kind != Tok::Symbol || m_tokens[i].text.size() != 1)
+                continue;
+            const char c = m_tokens[i].text[0];
+            if (c == '(' || c == '[' || c == '{')
+                ++depth;
+            else if ((c == ')' || c == ']' || c == '}') && --depth == 0)
+                return i;
+        }
+        return kNone;
+    }
+
+    // The arguments of a call starting at index i: the index of their last token.
+    size_t ArgumentsEnd(size_t i) const
+    {
+        if (i == kNone)
+            return kNone;
+        if (m_tokens[i].kind == Tok::String)
+            return i;
+        if (IsSymbol(i, "(") || IsSymbol(i, "{"))
+            return MatchingClose(i);
+        return kNone;
+    }
+
+    // When the statement "return" starting after index from returns one call
+    // and nothing else, the index of that call's last token; kNone otherwise.
+    size_t ReturnedCallEnd(size_t from) const
+    {
+        size_t last = NextSignificantIndex(from);
+        if (last == kNone)
+            return kNone;
+        if (IsSymbol(last, "%"))
+            last = NextSignificantIndex(last + 1);
+        if (last != kNone && IsSymbol(last, "("))
+            last = MatchingClose(last);
+        else if (last == kNone || m_tokens[last].kind != Tok::Name || IsReserved(m_tokens[last].text))
+            return kNone;
+        bool call = false;
+        while (last != kNone) {
+            const size_t next = NextSignificantIndex(last + 1);
+            if (IsSymbol(next, ".")) {
+                last = NextSignificantIndex(next + 1);
+                if (last == kNone || m_tokens[last].kind != Tok::Name)
+                    return kNone;
+                call = false;
+            } else if (IsSymbol(next, ":")) {
+                const size_t method = NextSignificantIndex(next + 1);
+                if (method == kNone || m_tokens[method].kind != Tok::Name)
+                    return kNone;
+                last = ArgumentsEnd(NextSignificantIndex(method + 1));
+                call = true;
+            } else if (IsSymbol(next, "[")) {
+                last = MatchingClose(next);
+                call = false;
+            } else if (next != kNone && ArgumentsEnd(next) != kNone) {
+                last = ArgumentsEnd(next);
+                call = true;
+            } else {
+                break;
+            }
+        }
+        if (!call || last == kNone)
+            return kNone;
+        const size_t after = NextSignificantIndex(last + 1);
+        if (after == kNone || IsSymbol(after, ";"))
+            return last;
+        const std::string_view word = m_tokens[after].text;
+        if (m_tokens[after].kind == Tok::Name && (word == "end" || word == "else" || word == "elseif" || word == "until"))
+            return last;
+        return kNone;
     }
 
     void Emit(const Token& token)
@@ -368,6 +473,21 @@ private:
             OpenLevel('f');
         else if (IsExpressionBoundary(name))
             StartExpression();
+        if (name == "return")
+            KeepCallerOfReturnedCall();
+    }
+
+    // "return f(x)" keeps the returning function on the stack, as the older
+    // dialect did: the call becomes the argument of __ret, which hands back
+    // all its values.
+    void KeepCallerOfReturnedCall()
+    {
+        const size_t end = ReturnedCallEnd(m_index + 1);
+        if (end == kNone)
+            return;
+        m_out += " __ret(";
+        m_closeAfter.push_back(end);
+        m_returnsCalls = true;
     }
 
     static bool IsExpressionBoundary(std::string_view name)
@@ -474,7 +594,8 @@ private:
         WrapFunction(block);
     }
 
-    // function NAME(params) body end  ->  NAME = (function(__up_a) return function(params) body end end)(a)
+    // function NAME(params) body end  ->  NAME = ((function(__up_a) return function(params) body end end)(a))
+    // The parentheses keep the constructor's call from being a tail call.
     void WrapFunction(const Block& block)
     {
         constexpr size_t kKeyword = 8;  // "function"
@@ -498,7 +619,7 @@ private:
             target += "= ";
         }
         m_out.resize(block.start);
-        m_out += target + "(function(" + inner + ") return function" + rest + " end)(" + outer + ")";
+        m_out += target + "((function(" + inner + ") return function" + rest + " end)(" + outer + "))";
     }
 
     std::vector<Token> m_tokens;
@@ -510,6 +631,8 @@ private:
     std::vector<Block> m_blocks;
     std::vector<char> m_brackets;
     std::vector<Level> m_levels{Level{}};
+    std::vector<size_t> m_closeAfter;  // token indexes after which a ")" closes a __ret(
+    bool m_returnsCalls = false;
 };
 
 }  // namespace

@@ -85,6 +85,11 @@ const Snippet kSnippets[] = {
     {"r = strupper(strsub('hello', 2, 3))", "EL"},
     {"r = strlen('abc') .. strrep('x', 2) .. strchar(65) .. strbyte('A')", "3xxA65"},
     {"r = gsub('aaa', 'a', 'b')", "bbb"},
+    // A replacement function's answer that is not a string or a number deletes the match.
+    {"r = gsub('abc', 'b', function(x) return nil end)", "ac"},
+    {"r = gsub('abc', 'b', function(x) return {} end)", "ac"},
+    {"r = gsub('abc', 'b', function(x) return 1/3 end)", "a0.3333333333333333c"},
+    {"r = gsub('abc', '(b)', function(x) return x .. x end)", "abbc"},
     {"r = strfind('hello', 'll')", "3"},
     // call, dostring, globals.
     {"function add(a, b) return a + b end\nr = call(add, {2, 3})", "5"},
@@ -93,6 +98,12 @@ const Snippet kSnippets[] = {
     {"r = dostring('return 4')", "4"},
     {"r = dostring('x = = 1')", "nil"},
     {"setglobal('q', 9)\nr = getglobal('q')", "9"},
+    // Numbers become text with 16 significant digits.
+    {"r = format('%5.1f|%s|%d|%q', 1/3, 1/3, 3, 1/3)", "  0.3|0.3333333333333333|3|\"0.3333333333333333\""},
+    {"r = format('%%s %s', 2/3)", "%s 0.6666666666666666"},
+    {"r = strlen(1/3) .. strsub(1/3, 1, 4) .. strrep(0.1, 2)", "180.330.10.1"},
+    {"r = gsub(1/3, '3', 'x')", "0.xxxxxxxxxxxxxxxx"},
+    {"r = 1/3 .. ''", "0.33333333333333"},  // the core's own conversion keeps 14 digits
     // Tag methods.
     {"local t = newtag()\nlocal o = settag({}, t)\nsettagmethod(t, 'index', function(o, k) return k .. '!' end)\n"
      "r = o.foo",
@@ -101,9 +112,53 @@ const Snippet kSnippets[] = {
     {"local t = newtag()\nr = tag(settag({}, t)) == t and tag(1) == tag(2) and tag(nil) ~= tag({})", "true"},
     {"settagmethod(tag(nil), 'getglobal', function(name) return name .. '?' end)\nr = undefinedthing",
      "undefinedthing?"},
+    // "settable" and "gettable" run on every assignment and every read, not only for new keys.
+    {"T = newtag() n = 0\nsettagmethod(T, 'settable', function(t, k, v) n = n + 1 rawset(t, k, v) end)\n"
+     "o = settag({}, T) o.a = 1 o.a = 2 o.b = 3\nr = n .. o.a .. o.b",
+     "323"},
+    {"T = newtag() o = settag({x = 1}, T)\nsettagmethod(T, 'settable', function(t, k, v) rawset(t, k, v * 10) end)\n"
+     "o.x = 2 r = o.x",
+     "20"},
+    {"T = newtag() o = settag({x = 1}, T)\nsettagmethod(T, 'gettable', function(t, k) return rawget(t, k) .. '!' end)\n"
+     "r = o.x",
+     "1!"},
+    {"T = newtag() settagmethod(T, 'gettable', function(t, k) return k end)\no = settag({}, T) o.y = 5\n"
+     "r = o.y .. rawget(o, 'y')",
+     "y5"},
+    {"T = newtag() settagmethod(T, 'settable', function(t, k, v) rawset(t, k, v) end)\n"
+     "o = settag({}, T) o[1] = 'a' o[2] = 'b' o.c = 'c'\ns = ''\nfor k, v in o do s = s .. v end\n"
+     "r = getn(o) .. o[1] .. strlen(s) .. call(function(a, b) return a .. b end, o)",
+     "2a3ab"},
+    {"T = newtag() settagmethod(T, 'settable', function(t, k, v) rawset(t, k, v) end)\n"
+     "settagmethod(T, 'index', function(t, k) return 'i' end)\no = settag({}, T) o.a = 1\nr = o.a .. o.b",
+     "1i"},
+    // "getglobal" and "setglobal" run for globals whose value has the tag.
+    {"T = newtag() log = ''\n"
+     "settagmethod(T, 'getglobal', function(n, v) log = log .. 'g' .. n return v.value end)\n"
+     "settagmethod(T, 'setglobal', function(n, old, new) log = log .. 's' .. n old.value = new end)\n"
+     "x = settag({value = 1}, T) y = x x = 5\nr = log .. x .. tag(y)",
+     "gxsx52"},
+    {"T = newtag() settagmethod(T, 'getglobal', function(n, v) return 'got' end)\na = settag({}, T)\n"
+     "r = a .. getglobal('a') .. type(rawget(globals(), 'a'))",
+     "gotgottable"},
+    {"T = newtag() o = settag({}, T) b = o\nsettagmethod(T, 'getglobal', function(n, v) return n end)\nr = b", "b"},
+    {"settagmethod(tag(nil), 'setglobal', function(n, old, new) rawset(globals(), n, new * 2) end)\nz = 4\nr = z",
+     "16"},
+    {"T = newtag() settagmethod(T, 'getglobal', function(n, v) return 1 end)\ng = settag({}, T) c = 0\n"
+     "for k, v in globals() do if k == 'g' then c = c + 1 end end\nr = c",
+     "1"},
+    // Events a basic tag cannot have are refused.
+    {"r = call(settagmethod, {tag({}), 'gettable', print}, 'x', nil)", "nil"},
+    {"r = call(settagmethod, {tag(1), 'getglobal', print}, 'x', nil)", "nil"},
+    {"r = call(settagmethod, {newtag(), 'nothing', print}, 'x', nil)", "nil"},
+    // Only the dialect's globals are seen.
+    {"r = _VERSION", "Lua 4.0"},
+    {"r = type(pairs) .. type(string) .. type(setmetatable) .. type(unpack)", "nilnilnilnil"},
+    // error takes its message as given.
+    {"function _ERRORMESSAGE(m) r = m end\nerror('plain')", "plain"},
     // No shell commands.
     {"r = call(execute, {'true'}, 'x', nil)", "nil"},
-    {"r = type(os.execute) .. type(io.popen)", "nilnil"},
+    {"r = type(os) .. type(io) .. type(pcall) .. type(_G)", "nilnilnilnil"},
 };
 
 }  // namespace
