@@ -1,4 +1,5 @@
 #include "platform/Random.h"
+#include "script/Lua40Library.h"
 #include "script/LuaErrorHook.h"
 #include "script/LuaTranslator.h"
 #include "tests/support/ScriptFixture.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -230,4 +233,117 @@ TEST_F(Lua40, StateStaysUsableAfterAnError)
 {
     m_fixture.Manager().ExecuteString("error('first')");
     EXPECT_EQ(m_fixture.Eval("r = 1 + 1"), "2");
+}
+
+namespace {
+
+// The library alone on a state, each chunk named "snippet": what a script
+// sees of the dialect's own functions, checked against the dialect's answers.
+class Lua40Library : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        L = luaL_newstate();
+        ASSERT_TRUE(OpenLua40Library(L, &m_reader, "/nonexistent/"));
+    }
+    void TearDown() override { lua_close(L); }
+
+    // Runs text and answers tostring(r).
+    std::string Run(const std::string& text)
+    {
+        LuaDoBuffer(L, text, "snippet", 0);
+        lua_getglobal(L, "tostring");
+        lua_getglobal(L, "r");
+        lua_call(L, 1, 1);
+        const std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_pop(L, 1);
+        return value;
+    }
+
+    ScriptFileReader m_reader = [](const std::string&, std::string&) { return false; };
+    lua_State* L = nullptr;
+};
+
+const Snippet kLibrarySnippets[] = {
+    {"r = tostring(1/3)", "0.3333333333333333"},
+    {"r = tostring(2^53) .. ' ' .. tostring(0.1) .. ' ' .. tostring(-0.5) .. ' ' .. tostring(100)",
+     "9007199254740992 0.1 -0.5 100"},
+    {"r = _VERSION", "Lua 4.0"},
+    {"r = ''\nfor k, v in globals() do if type(v) == 'table' then r = r .. k end end", ""},
+    // A call hook sees the script's calls and the library functions it calls, each as one C function.
+    {"r = ''\n"
+     "function hook(e) local t = getinfo(2, 'Sn') r = r .. e .. ' ' .. (t.name or '?') .. ' ' .. t.what .. '|' end\n"
+     "function f(x) return strlen(x) end\n"
+     "setcallhook(hook)\n"
+     "f('ab')\n"
+     "sort({3, 1, 2}, function(a, b) return a < b end)\n"
+     "setcallhook()",
+     "call f Lua|call strlen C|return strlen C|return f Lua|call sort C|call ? Lua|return ? Lua|call ? Lua|"
+     "return ? Lua|return sort C|call setcallhook C|"},
+    {"r = ''\n"
+     "function hook(e) local t = getinfo(2, 'Sn') r = r .. e .. ' ' .. (t.name or '?') .. ' ' .. t.what .. '|' end\n"
+     "function g(t) local s = 0 for k, v in t do s = s + v end return s end\n"
+     "local up = 2\n"
+     "function h() return %up end\n"
+     "setcallhook(hook)\n"
+     "g({1, 2}) h() tostring(1)\n"
+     "setcallhook()",
+     "call g Lua|return g Lua|call h Lua|return h Lua|call tostring C|return tostring C|call setcallhook C|"},
+    // A line hook sees the lines of the functions called after it was set.
+    {"r = ''\nfunction f(a)\n  local b = a\n  return b\nend\n"
+     "setlinehook(function(l) r = r .. l .. ',' end)\nf(1)\nf(2)\nsetlinehook()",
+     "3,4,3,4,"},
+    // Stack levels count the script's frames, not the library's.
+    {"r = ''\n"
+     "settagmethod(tag(nil), 'setglobal', function(n, old, new) local t = getinfo(2, 'Sl') "
+     "r = r .. n .. ':' .. t.currentline .. t.what .. ';' rawset(globals(), n, new) end)\n"
+     "a = 1\nb = 2",
+     "a:3main;b:4main;"},
+    {"local t = getinfo(1)\n"
+     "r = t.what .. t.short_src .. t.currentline .. t.source .. type(t.func) .. t.nups .. getinfo(print).what .. "
+     "getinfo(print).short_src .. getinfo(print).linedefined",
+     "mainstring \"snippet\"1snippetfunction0CC-1"},
+    // The default error handler writes the dialect's stack traceback.
+    {"function _ALERT(m) r = m end\n"
+     "settagmethod(tag(nil), 'getglobal', function(name) error('undefined `' .. name .. \"'\") end)\n"
+     "a = b",
+     "error: undefined `b'\nstack traceback:\n   1:  function `error' [C]\n"
+     "   2:  `getglobal' tag method at line 2 [string \"snippet\"]\n   3:  main of string \"snippet\" at line 3\n"},
+    {"function _ALERT(m) r = m end\nfunction f(t) return t.x .. t.y end\ncall(f, {{}})",
+     "stack traceback:\n   1:  function `f' at line 2 [string \"snippet\"]\n   2:  function `call' [C]\n"
+     "   3:  main of string \"snippet\" at line 3\n"},
+};
+
+}  // namespace
+
+TEST_F(Lua40Library, SnippetsGiveTheDialectsAnswers)
+{
+    for (const Snippet& s : kLibrarySnippets) {
+        TearDown();
+        SetUp();
+        const std::string value = Run(s.source);
+        if (std::string_view(s.expected).starts_with("stack traceback:"))
+            EXPECT_TRUE(value.ends_with(s.expected)) << s.source << "\n--- got:\n" << value;
+        else
+            EXPECT_EQ(value, s.expected) << s.source << "\n--- translated:\n" << TranslateLua40(s.source);
+    }
+}
+
+// A deep stack shows its first eleven and its last ten frames.
+TEST_F(Lua40Library, LongTracebackKeepsBothEnds)
+{
+    std::string expected = "error: deep\nstack traceback:\n   1:  function `error' [C]\n";
+    const auto frame = [](int n) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%4d:  function `f' at line 2 [string \"snippet\"]\n", n);
+        return std::string(line);
+    };
+    for (int n = 2; n <= 11; ++n)
+        expected += frame(n);
+    expected += "       ...\n";
+    for (int n = 24; n <= 32; ++n)
+        expected += frame(n);
+    expected += "  33:  main of string \"snippet\" at line 3\n";
+    EXPECT_EQ(Run("function _ALERT(m) r = m end\nfunction f(n) if n == 0 then error('deep') end f(n - 1) end\nf(30)"),
+              expected);
 }
