@@ -18,6 +18,11 @@ using ScriptFileReader = std::function<bool(const std::string& name, std::string
 // library could not be set up.
 bool OpenLua40Library(lua_State* L, const ScriptFileReader* reader, const std::string& fileRoot);
 
+// The value at index as text, a number written with 16 significant digits as
+// the dialect writes it; the value on the stack becomes that text, as with
+// lua_tostring. Null when the value is neither a string nor a number.
+const char* LuaToText(lua_State* L, int index);
+
 // Turns a script's answer into the dialect's values: true becomes 1 and false
 // nil, at the top of the stack.
 void NormalizeLuaBoolean(lua_State* L);

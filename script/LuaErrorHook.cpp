@@ -1,6 +1,7 @@
 #include "script/LuaErrorHook.h"
 
 #include "framework/Log.h"
+#include "script/Lua40Library.h"
 #include "script/LuaTranslator.h"
 
 namespace {
@@ -25,7 +26,7 @@ void CallErrorMessage(lua_State* L, const char* message)
 int MessageHandler(lua_State* L)
 {
     if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
-        ReportLuaError(L, lua_tostring(L, 1));
+        ReportLuaError(L, LuaToText(L, 1));
     lua_settop(L, 1);
     return 1;
 }

@@ -6,7 +6,7 @@
 //   argument type       accepts                                         given as
 //   int32_t             a number, or a string that reads as one          truncated toward zero
 //   float, double       the same                                         the number (float: narrowed)
-//   const char*         a string, a number, or nil                       the text, null for nil
+//   const char*         a string, a number, or nil                       the text (16 digits), null for nil
 //   void*               any userdata, or nil                             its pointer, null for nil
 //   T* (a user type)    a live value of T or "const T", or nil           the object, null for nil or a gone object
 //
@@ -24,6 +24,7 @@
 // unless the name has an earlier form: the call then passes, whole, to the form
 // registered before it.
 #include "framework/FloatToInt.h"
+#include "script/Lua40Library.h"
 #include "script/ScriptObjects.h"
 
 #include <lua5.1/lua.hpp>
@@ -101,7 +102,7 @@ template <>
 struct Arg<const char*> {
     static const char* Expected() { return "string"; }
     static bool Check(lua_State* L, int i) { return lua_isstring(L, i) || lua_isnil(L, i); }
-    static const char* Get(lua_State* L, int i) { return lua_isnil(L, i) ? nullptr : lua_tostring(L, i); }
+    static const char* Get(lua_State* L, int i) { return lua_isnil(L, i) ? nullptr : LuaToText(L, i); }
 };
 
 template <>

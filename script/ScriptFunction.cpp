@@ -4,6 +4,7 @@
 #include "framework/Mouse.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "script/Lua40Library.h"
 #include "script/LuaErrorHook.h"
 #include "script/ScriptCore.h"
 #include "script/ScriptManager.h"
@@ -62,7 +63,7 @@ int ReadGlobalsWork(lua_State* L)
         for (GlobalValue& value : *work->values) {
             value.type = lua_isstring(L, index) ? LUA_TSTRING : LUA_TNIL;
             if (value.type == LUA_TSTRING)
-                value.text = lua_tostring(L, index);
+                value.text = LuaToText(L, index);
             value.number = lua_tonumber(L, index);
             ++index;
         }

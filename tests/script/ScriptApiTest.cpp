@@ -75,6 +75,8 @@ TEST_F(ScriptApiTest, LogWritesTextUnchanged)
     EXPECT_EQ(m_fixture.Log(), "100% of %s\n");
     Run("Log(nil)");
     EXPECT_EQ(m_fixture.Log(), "");
+    Run("Log(1/3)");
+    EXPECT_EQ(m_fixture.Log(), "0.3333333333333333\n");
 }
 
 TEST_F(ScriptApiTest, OverloadChainOfSaveWarpState)
@@ -277,6 +279,9 @@ TEST_F(ScriptApiTest, MemoVariables)
     EXPECT_EQ(Run("r = SetMemoVar('nBright', '50')"), "-1");
     EXPECT_EQ(m_fixture.Log(), "nBright\n\nErreur ( CScriptFunction \\ SetMemoVar ) : Erreur ecriture variable mémo !\n");
     EXPECT_EQ(Run("r = SetMemoVar(nil, '50')"), "-1");
+    m_core.memoWrites = true;
+    Run("SetMemoVar('third', 1/3)");
+    EXPECT_EQ(m_core.memo["OPTION/third"], "0.3333333333333333");
 }
 
 TEST_F(ScriptApiTest, MouseAndCursor)

@@ -62,7 +62,7 @@ TEST_F(ScriptFileAccess, NamesOutsideTheDataFolderAreRefused)
         "r = writeto('../escaped.txt')",
         "r = remove('../../x')",
         "r = rename('Save/Notes.txt', '../stolen.txt')",
-        "r = io.lines and pcall(io.lines, '/etc/passwd') and nil",
+        "r = io",
         "r = loadfile",
     };
     for (const char* text : kCases)
