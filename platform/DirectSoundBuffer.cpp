@@ -2,6 +2,7 @@
 
 #include "platform/Audio3DRule.h"
 #include "platform/Event.h"
+#include "platform/PcmRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,15 +15,6 @@ namespace {
 constexpr uint32_t kWriteAheadMs = 10;
 
 using Guard = std::lock_guard<CRecursiveLock>;
-
-template <int Bits>
-float Sample(const uint8_t* frame, int channel)
-{
-    if constexpr (Bits == 8)
-        return float((int32_t(frame[channel]) - 128) * 256);
-    else
-        return float(int16_t(uint16_t(frame[channel * 2]) | uint16_t(frame[channel * 2 + 1]) << 8));
-}
 
 // Gain of the cone: full inside the inside angle, the outside volume beyond
 // the outside angle, in between the millibels move linearly.
@@ -82,19 +74,6 @@ CDirectSoundBuffer::~CDirectSoundBuffer()
         --m_locks;
         m_output->Lock().Leave();
     }
-}
-
-uint32_t CDirectSoundBuffer::AddRef()
-{
-    return ++m_references;
-}
-
-uint32_t CDirectSoundBuffer::Release()
-{
-    const uint32_t left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT CDirectSoundBuffer::GetCaps(DSBCAPS* caps)
@@ -202,18 +181,9 @@ HRESULT CDirectSoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** part1, 
     }
     if (flags & DSBLOCK_ENTIREBUFFER)
         bytes = size;
-    if (offset >= size || bytes == 0 || bytes > size || (bytes > size - offset && !part2)) {
+    if (!SplitRingRange(m_data->data(), size, offset, bytes, part1, bytes1, part2, bytes2)) {
         m_output->Lock().Leave();
         return DSERR_INVALIDPARAM;
-    }
-    uint8_t* data = m_data->data();
-    *part1 = data + offset;
-    *bytes1 = std::min(bytes, size - offset);
-    if (part2) {
-        const uint32_t rest = bytes - *bytes1;
-        *part2 = rest ? data : nullptr;
-        if (bytes2)
-            *bytes2 = rest;
     }
     ++m_locks;  // the mixer stays held until Unlock
     return DS_OK;
@@ -467,14 +437,14 @@ void CDirectSoundBuffer::MixFrames(float* accumulator, uint32_t frames, float le
         const uint32_t index = uint32_t(m_position >> 32);
         const uint32_t fraction = uint32_t(m_position);
         const uint8_t* frame = data + size_t(index) * frameBytes;
-        float l = Sample<Bits>(frame, 0);
-        float r = Channels == 2 ? Sample<Bits>(frame, 1) : l;
+        float l = PcmSample<Bits>(frame, 0);
+        float r = Channels == 2 ? PcmSample<Bits>(frame, 1) : l;
         if (fraction != 0) {
             const uint32_t nextIndex = index + 1 < frameCount ? index + 1 : (m_looping ? 0 : index);
             const uint8_t* next = data + size_t(nextIndex) * frameBytes;
             const float t = float(fraction) * (1.0f / 4294967296.0f);
-            const float nl = Sample<Bits>(next, 0);
-            const float nr = Channels == 2 ? Sample<Bits>(next, 1) : nl;
+            const float nl = PcmSample<Bits>(next, 0);
+            const float nr = Channels == 2 ? PcmSample<Bits>(next, 1) : nl;
             l += (nl - l) * t;
             r += (nr - r) * t;
         }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/AudioObject.h"
 #include "platform/AudioOutput.h"
 #include "platform/DirectSound3DBuffer.h"
 #include "platform/DirectSoundNotify.h"
@@ -17,16 +18,13 @@
 
 namespace Platform {
 
-class CDirectSoundBuffer : public IAudioSource {
+class CDirectSoundBuffer : public CAudioObject, public IAudioSource {
 public:
     // Made by CDirectSoundDevice; desc was checked there.
     CDirectSoundBuffer(std::shared_ptr<CAudioOutput> output, const DSBUFFERDESC& desc);
     // A duplicate of original.
     CDirectSoundBuffer(std::shared_ptr<CAudioOutput> output, const CDirectSoundBuffer& original);
-    ~CDirectSoundBuffer() override;
 
-    uint32_t AddRef();
-    uint32_t Release();
 
     HRESULT GetCaps(DSBCAPS* caps);
     HRESULT GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor);
@@ -65,6 +63,9 @@ public:
     bool& Deferred3D() { return m_3dDeferredPending; }
     HRESULT SetNotificationPositions(uint32_t count, const DSBPOSITIONNOTIFY* positions);
 
+protected:
+    ~CDirectSoundBuffer() override;
+
 private:
     uint32_t FrameBytes() const { return m_format.nBlockAlign; }
     uint32_t FrameCount() const { return m_format.nBlockAlign ? uint32_t(m_data->size() / m_format.nBlockAlign) : 0; }
@@ -81,7 +82,6 @@ private:
     WAVEFORMATEX m_format;
     uint32_t m_flags = 0;
     bool m_primary = false;
-    std::atomic<uint32_t> m_references{1};
     uint64_t m_position = 0;  // frames, 32.32 fixed point
     uint32_t m_frequency = 0;
     int32_t m_volume = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/DirectSound.h"
 #include "platform/DirectSoundCaptureBuffer.h"
+#include "platform/PcmRing.h"
 
 #include <SDL.h>
 
@@ -58,19 +59,6 @@ HRESULT DirectSoundCaptureCreate(const GUID* guid, CDirectSoundCapture** capture
     return *capture ? DS_OK : DSERR_OUTOFMEMORY;
 }
 
-uint32_t CDirectSoundCapture::AddRef()
-{
-    return ++m_references;
-}
-
-uint32_t CDirectSoundCapture::Release()
-{
-    const uint32_t left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CDirectSoundCapture::CreateCaptureBuffer(const DSCBUFFERDESC* desc, CDirectSoundCaptureBuffer** buffer,
                                                  void* outer)
 {
@@ -78,9 +66,7 @@ HRESULT CDirectSoundCapture::CreateCaptureBuffer(const DSCBUFFERDESC* desc, CDir
         return DSERR_INVALIDPARAM;
     *buffer = nullptr;
     const WAVEFORMATEX* format = desc->lpwfxFormat;
-    if (!format || format->wFormatTag != WAVE_FORMAT_PCM || format->nChannels < 1 || format->nChannels > 2 ||
-        (format->wBitsPerSample != 8 && format->wBitsPerSample != 16) || format->nSamplesPerSec < 100 ||
-        format->nSamplesPerSec > 100000 || format->nBlockAlign != format->nChannels * format->wBitsPerSample / 8)
+    if (!IsPlayablePcm(format))
         return DSERR_BADFORMAT;
     if (desc->dwBufferBytes < format->nBlockAlign || desc->dwBufferBytes > DSBSIZE_MAX)
         return DSERR_INVALIDPARAM;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/AudioObject.h"
 #include "platform/DirectSoundTypes.h"
 
 namespace Platform {
@@ -10,19 +11,15 @@ class CDirectSoundCaptureBuffer;
 
 // A capture device: SDL's default recording device, or the null one, which
 // records the samples injected with InjectCaptureSamples and then silence.
-class CDirectSoundCapture {
+class CDirectSoundCapture : public CAudioObject {
 public:
     explicit CDirectSoundCapture(bool useSdl) : m_useSdl(useSdl) {}
-    uint32_t AddRef();
-    uint32_t Release();
-
     HRESULT CreateCaptureBuffer(const DSCBUFFERDESC* desc, CDirectSoundCaptureBuffer** buffer, void* outer);
     HRESULT GetCaps(DSCCAPS* caps);
     HRESULT Initialize(const GUID* device);
 
 private:
     const bool m_useSdl;
-    std::atomic<uint32_t> m_references{1};
 };
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/DirectSoundCaptureBuffer.h"
 
 #include "platform/AudioPacer.h"
+#include "platform/PcmRing.h"
 
 #include <SDL.h>
 
@@ -35,19 +36,6 @@ CDirectSoundCaptureBuffer::CDirectSoundCaptureBuffer(const DSCBUFFERDESC& desc, 
 CDirectSoundCaptureBuffer::~CDirectSoundCaptureBuffer()
 {
     StopSources();
-}
-
-uint32_t CDirectSoundCaptureBuffer::AddRef()
-{
-    return ++m_references;
-}
-
-uint32_t CDirectSoundCaptureBuffer::Release()
-{
-    const uint32_t left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 HRESULT CDirectSoundCaptureBuffer::GetCaps(DSCBCAPS* caps)
@@ -107,17 +95,9 @@ HRESULT CDirectSoundCaptureBuffer::Lock(uint32_t offset, uint32_t bytes, void** 
     const uint32_t size = uint32_t(m_data.size());
     if (flags & DSBLOCK_ENTIREBUFFER)
         bytes = size;
-    if (offset >= size || bytes == 0 || bytes > size || (bytes > size - offset && !part2)) {
+    if (!SplitRingRange(m_data.data(), size, offset, bytes, part1, bytes1, part2, bytes2)) {
         m_lock.Leave();
         return DSERR_INVALIDPARAM;
-    }
-    *part1 = m_data.data() + offset;
-    *bytes1 = std::min(bytes, size - offset);
-    if (part2) {
-        const uint32_t rest = bytes - *bytes1;
-        *part2 = rest ? m_data.data() : nullptr;
-        if (bytes2)
-            *bytes2 = rest;
     }
     ++m_locks;
     return DS_OK;

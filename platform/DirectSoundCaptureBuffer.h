@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/AudioObject.h"
 #include "platform/DirectSoundTypes.h"
 #include "platform/RecursiveLock.h"
 
@@ -13,12 +14,9 @@ class CAudioPacer;
 
 // A capture ring in its own PCM format. The capture cursor moves as sound
 // arrives; everything behind it may be read. Lock holds the ring until Unlock.
-class CDirectSoundCaptureBuffer {
+class CDirectSoundCaptureBuffer : public CAudioObject {
 public:
     CDirectSoundCaptureBuffer(const DSCBUFFERDESC& desc, bool useSdl);
-    ~CDirectSoundCaptureBuffer();
-    uint32_t AddRef();
-    uint32_t Release();
 
     HRESULT GetCaps(DSCBCAPS* caps);
     HRESULT GetCurrentPosition(uint32_t* capturePosition, uint32_t* readPosition);
@@ -33,6 +31,9 @@ public:
 
     // Sound arriving from the device.
     void Receive(const uint8_t* bytes, uint32_t count);
+
+protected:
+    ~CDirectSoundCaptureBuffer() override;
 
 private:
     void ReceiveFromNull(uint32_t frames);
@@ -49,7 +50,6 @@ private:
     const bool m_useSdl;
     uint32_t m_sdlDevice = 0;
     std::unique_ptr<CAudioPacer> m_pacer;
-    std::atomic<uint32_t> m_references{1};
 };
 
 }  // namespace Platform

@@ -1,38 +1,13 @@
 #include "platform/DirectSoundDevice.h"
 
 #include "platform/DirectSoundBuffer.h"
+#include "platform/PcmRing.h"
 
 #include <new>
 
 namespace Platform {
-namespace {
-
-bool ValidPcm(const WAVEFORMATEX* format)
-{
-    return format && format->wFormatTag == WAVE_FORMAT_PCM && format->nChannels >= 1 && format->nChannels <= 2 &&
-           (format->wBitsPerSample == 8 || format->wBitsPerSample == 16) &&
-           format->nSamplesPerSec >= DSBFREQUENCY_MIN && format->nSamplesPerSec <= DSBFREQUENCY_MAX &&
-           format->nBlockAlign == format->nChannels * format->wBitsPerSample / 8;
-}
-
-}  // namespace
-
 CDirectSoundDevice::CDirectSoundDevice(std::shared_ptr<CAudioOutput> output) : m_output(std::move(output)) {}
 
-CDirectSoundDevice::~CDirectSoundDevice() = default;
-
-uint32_t CDirectSoundDevice::AddRef()
-{
-    return ++m_references;
-}
-
-uint32_t CDirectSoundDevice::Release()
-{
-    const uint32_t left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
-}
 
 HRESULT CDirectSoundDevice::Compact()
 {
@@ -50,7 +25,7 @@ HRESULT CDirectSoundDevice::CreateSoundBuffer(const DSBUFFERDESC* desc, CDirectS
         if (desc->dwBufferBytes != 0 || desc->lpwfxFormat)
             return DSERR_INVALIDPARAM;
     } else {
-        if (!ValidPcm(desc->lpwfxFormat) || desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX ||
+        if (!IsPlayablePcm(desc->lpwfxFormat) || desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX ||
             desc->dwBufferBytes < desc->lpwfxFormat->nBlockAlign)
             return DSERR_INVALIDPARAM;
         if ((desc->dwFlags & DSBCAPS_LOCHARDWARE) && (desc->dwFlags & DSBCAPS_LOCSOFTWARE))

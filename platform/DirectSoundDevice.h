@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/AudioObject.h"
 #include "platform/AudioOutput.h"
 #include "platform/DirectSoundTypes.h"
 
@@ -12,15 +13,9 @@ namespace Platform {
 
 class CDirectSoundBuffer;
 
-class CDirectSoundDevice {
+class CDirectSoundDevice : public CAudioObject {
 public:
     explicit CDirectSoundDevice(std::shared_ptr<CAudioOutput> output);
-    ~CDirectSoundDevice();
-    CDirectSoundDevice(const CDirectSoundDevice&) = delete;
-    CDirectSoundDevice& operator=(const CDirectSoundDevice&) = delete;
-
-    uint32_t AddRef();
-    uint32_t Release();
 
     HRESULT Compact();
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, CDirectSoundBuffer** buffer, void* outer);
@@ -37,7 +32,6 @@ public:
 
 private:
     std::shared_ptr<CAudioOutput> m_output;
-    std::atomic<uint32_t> m_references{1};
     uint32_t m_speakerConfig = DSSPEAKER_COMBINED(DSSPEAKER_STEREO, DSSPEAKER_GEOMETRY_WIDE);
     uint32_t m_cooperativeLevel = 0;
 };

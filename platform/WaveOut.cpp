@@ -1,5 +1,7 @@
 #include "platform/WaveOut.h"
 
+#include "platform/PcmRing.h"
+
 #include <mutex>
 #include <new>
 
@@ -7,13 +9,6 @@ namespace Platform {
 namespace {
 
 using Guard = std::lock_guard<CRecursiveLock>;
-
-bool ValidFormat(const WAVEFORMATEX* format)
-{
-    return format && format->wFormatTag == WAVE_FORMAT_PCM && format->nChannels >= 1 && format->nChannels <= 2 &&
-           (format->wBitsPerSample == 8 || format->wBitsPerSample == 16) && format->nSamplesPerSec >= 100 &&
-           format->nSamplesPerSec <= 100000 && format->nBlockAlign == format->nChannels * format->wBitsPerSample / 8;
-}
 
 }  // namespace
 
@@ -140,9 +135,7 @@ void CWaveOut::FinishHead()
 
 float CWaveOut::Sample(const uint8_t* frame, int channel) const
 {
-    if (m_format.wBitsPerSample == 8)
-        return float((int32_t(frame[channel]) - 128) * 256);
-    return float(int16_t(uint16_t(frame[channel * 2]) | uint16_t(frame[channel * 2 + 1]) << 8));
+    return m_format.wBitsPerSample == 8 ? PcmSample<8>(frame, channel) : PcmSample<16>(frame, channel);
 }
 
 void CWaveOut::MixInto(float* accumulator, uint32_t frames)
@@ -188,7 +181,7 @@ uint32_t waveOutOpen(CWaveOut** waveOut, uint32_t deviceId, const WAVEFORMATEX* 
     if (!waveOut)
         return MMSYSERR_INVALPARAM;
     *waveOut = nullptr;
-    if (!ValidFormat(format))
+    if (!IsPlayablePcm(format))
         return WAVERR_BADFORMAT;
     if ((flags & CALLBACK_FUNCTION) != CALLBACK_FUNCTION)
         proc = nullptr;

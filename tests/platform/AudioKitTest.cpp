@@ -145,67 +145,65 @@ void RecordBlock(CWaveOut*, uint32_t message, uintptr_t instance, uintptr_t para
         reinterpret_cast<BlockLog*>(instance)->done.push_back(reinterpret_cast<WAVEHDR*>(param1)->dwUser);
 }
 
+// A block queue on the null device with count blocks of 20 ms of a constant
+// sound queued, block i + 1 carrying user word i + 1.
+struct QueuedBlocks {
+    BlockLog log;
+    CWaveOut* out = nullptr;
+    std::vector<uint8_t> pcm;
+    WAVEHDR headers[3];
+
+    explicit QueuedBlocks(int count) : pcm(TestSupport::ConstantBytes(2, uint32_t(count) * 441, 100))
+    {
+        WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
+        EXPECT_EQ(waveOutOpen(&out, kNullWaveOutDevice, &format, &RecordBlock, reinterpret_cast<uintptr_t>(&log),
+                              CALLBACK_FUNCTION),
+                  MMSYSERR_NOERROR);
+        for (int i = 0; i < count; ++i) {
+            headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * 441 * 4);
+            headers[i].dwBufferLength = 441 * 4;
+            headers[i].dwUser = uintptr_t(i + 1);
+            EXPECT_EQ(waveOutWrite(out, &headers[i], sizeof(WAVEHDR)), WAVERR_UNPREPARED);
+            EXPECT_EQ(waveOutPrepareHeader(out, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+            EXPECT_EQ(waveOutWrite(out, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        }
+    }
+};
+
 }  // namespace
 
 TEST(AudioKit, BlockQueueCallsBackInOrderAndNotWhilePaused)
 {
     CVirtualClock clock;
-    BlockLog log;
-    WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
-    CWaveOut* out = nullptr;
-    ASSERT_EQ(waveOutOpen(&out, kNullWaveOutDevice, &format, &RecordBlock, reinterpret_cast<uintptr_t>(&log),
-                          CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
-    std::vector<uint8_t> pcm = TestSupport::ConstantBytes(2, 3 * 441, 100);  // three blocks of 20 ms
-    WAVEHDR headers[3];
-    for (int i = 0; i < 3; ++i) {
-        headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * 441 * 4);
-        headers[i].dwBufferLength = 441 * 4;
-        headers[i].dwUser = uintptr_t(i + 1);
-        EXPECT_EQ(waveOutWrite(out, &headers[i], sizeof(WAVEHDR)), WAVERR_UNPREPARED);
-        ASSERT_EQ(waveOutPrepareHeader(out, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-        ASSERT_EQ(waveOutWrite(out, &headers[i], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-    }
+    QueuedBlocks queue(3);
+    const BlockLog& log = queue.log;
     clock.Advance(25);
     EXPECT_EQ(log.done, (std::vector<uintptr_t>{1}));
-    EXPECT_TRUE(headers[0].dwFlags & WHDR_DONE);
-    EXPECT_EQ(waveOutUnprepareHeader(out, &headers[1], sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
-    waveOutPause(out);
+    EXPECT_TRUE(queue.headers[0].dwFlags & WHDR_DONE);
+    EXPECT_EQ(waveOutUnprepareHeader(queue.out, &queue.headers[1], sizeof(WAVEHDR)), WAVERR_STILLPLAYING);
+    waveOutPause(queue.out);
     clock.Advance(100);
     EXPECT_EQ(log.done.size(), 1u);
-    waveOutRestart(out);
+    waveOutRestart(queue.out);
     clock.Advance(40);
     EXPECT_EQ(log.done, (std::vector<uintptr_t>{1, 2, 3}));
-    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(queue.out), MMSYSERR_NOERROR);
 }
 
 TEST(AudioKit, BlockQueueResetReturnsEveryBlockAndRateAndVolumeApply)
 {
     CVirtualClock clock;
-    BlockLog log;
-    WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, 22050, 88200, 4, 16, 0};
-    CWaveOut* out = nullptr;
-    ASSERT_EQ(waveOutOpen(&out, kNullWaveOutDevice, &format, &RecordBlock, reinterpret_cast<uintptr_t>(&log),
-                          CALLBACK_FUNCTION),
-              MMSYSERR_NOERROR);
-    std::vector<uint8_t> pcm = TestSupport::ConstantBytes(2, 2 * 441, 100);
-    WAVEHDR headers[2];
-    for (int i = 0; i < 2; ++i) {
-        headers[i].lpData = reinterpret_cast<char*>(pcm.data() + i * 441 * 4);
-        headers[i].dwBufferLength = 441 * 4;
-        headers[i].dwUser = uintptr_t(i + 1);
-        waveOutPrepareHeader(out, &headers[i], sizeof(WAVEHDR));
-        waveOutWrite(out, &headers[i], sizeof(WAVEHDR));
-    }
-    EXPECT_EQ(waveOutSetPlaybackRate(out, 0x20000), MMSYSERR_NOERROR);  // twice as fast
-    EXPECT_EQ(waveOutSetVolume(out, 0x8000FFFF), MMSYSERR_NOERROR);
+    QueuedBlocks queue(2);
+    const BlockLog& log = queue.log;
+    EXPECT_EQ(waveOutSetPlaybackRate(queue.out, 0x20000), MMSYSERR_NOERROR);  // twice as fast
+    EXPECT_EQ(waveOutSetVolume(queue.out, 0x8000FFFF), MMSYSERR_NOERROR);
     clock.Advance(11);
     EXPECT_EQ(log.done, (std::vector<uintptr_t>{1}));
     uint32_t played = 0;
-    waveOutGetPositionBytes(out, &played);
+    waveOutGetPositionBytes(queue.out, &played);
     EXPECT_GE(played, 441u * 4);
-    EXPECT_EQ(waveOutClose(out), WAVERR_STILLPLAYING);
-    EXPECT_EQ(waveOutReset(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(queue.out), WAVERR_STILLPLAYING);
+    EXPECT_EQ(waveOutReset(queue.out), MMSYSERR_NOERROR);
     EXPECT_EQ(log.done, (std::vector<uintptr_t>{1, 2}));
-    EXPECT_EQ(waveOutClose(out), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(queue.out), MMSYSERR_NOERROR);
 }
