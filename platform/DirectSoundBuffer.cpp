@@ -92,7 +92,8 @@ HRESULT CDirectSoundBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* w
 {
     Guard guard(m_output->Lock());
     const uint32_t bytes = uint32_t(m_data->size());
-    const uint32_t play = uint32_t(m_position >> 32) * FrameBytes() % (bytes ? bytes : 1);
+    const uint32_t frame = uint32_t(m_position >> 32);
+    const uint32_t play = frame >= FrameCount() ? bytes : frame * FrameBytes();
     if (playCursor)
         *playCursor = play;
     if (writeCursor) {
@@ -211,8 +212,11 @@ HRESULT CDirectSoundBuffer::Play(uint32_t reserved, uint32_t, uint32_t flags)
     if (reserved != 0)
         return DSERR_INVALIDPARAM;
     Guard guard(m_output->Lock());
-    if (!m_playing)
+    if (!m_playing) {
+        if ((m_position >> 32) >= FrameCount())
+            m_position = 0;  // a buffer that played to its end starts again
         ResetNextNotify();
+    }
     m_playing = true;
     m_looping = (flags & DSBPLAY_LOOPING) != 0;
     return DS_OK;
@@ -453,7 +457,7 @@ void CDirectSoundBuffer::MixFrames(float* accumulator, uint32_t frames, float le
         m_position += step;
         if (m_position >= end) {
             if (!m_looping) {
-                m_position = 0;
+                m_position = end;  // the cursor rests at the end until the next play or move
                 if (notify)
                     PassPositions(index, frameCount);
                 StopPlaying();

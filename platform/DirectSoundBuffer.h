@@ -1,7 +1,8 @@
 #pragma once
 // A sound buffer of the stand-in: a byte ring in its own PCM format with a
 // play cursor, or the device's primary buffer. Duplicates share the bytes and
-// keep their own cursor, volume, pan and frequency. Lock hands out pointers
+// keep their own cursor, volume, pan and frequency. A buffer played once to its
+// end stops with its play cursor at its size. Lock hands out pointers
 // into the ring and holds the device's mixer until Unlock.
 #include <atomic>
 #include <cstdint>

@@ -100,6 +100,7 @@ TEST(AudioMixer, OneShotBufferStopsAtItsEndAndFallsSilent)
     buffer->Play(0, 0, 0);
     const std::vector<int16_t> out = audio.Run(50);
     EXPECT_FALSE(IsPlaying(buffer));
+    EXPECT_EQ(PlayCursor(buffer), 1200u);  // rests at the end
     ASSERT_GE(out.size(), 2u * 400);
     EXPECT_EQ(out[2 * 299], 1000);
     EXPECT_EQ(out[2 * 300], 0);
