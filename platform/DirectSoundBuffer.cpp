@@ -59,9 +59,9 @@ CDirectSoundBuffer::CDirectSoundBuffer(std::shared_ptr<CAudioOutput> output, con
       m_data(original.m_data),
       m_format(original.m_format),
       m_flags(original.m_flags),
-      m_frequency(original.m_frequency),
-      m_volume(original.m_volume),
-      m_pan(original.m_pan),
+      m_frequency(original.m_frequency.load()),
+      m_volume(original.m_volume.load()),
+      m_pan(original.m_pan.load()),
       m_3d(original.m_3d)
 {
     m_output->AddSource(this);
@@ -126,7 +126,6 @@ HRESULT CDirectSoundBuffer::GetFrequency(uint32_t* frequency)
         return DSERR_INVALIDPARAM;
     if (!(m_flags & DSBCAPS_CTRLFREQUENCY))
         return DSERR_CONTROLUNAVAIL;
-    Guard guard(m_output->Lock());
     *frequency = Rate();
     return DS_OK;
 }
@@ -137,7 +136,6 @@ HRESULT CDirectSoundBuffer::GetPan(int32_t* pan)
         return DSERR_INVALIDPARAM;
     if (!(m_flags & DSBCAPS_CTRLPAN))
         return DSERR_CONTROLUNAVAIL;
-    Guard guard(m_output->Lock());
     *pan = m_pan;
     return DS_OK;
 }
@@ -146,7 +144,6 @@ HRESULT CDirectSoundBuffer::GetStatus(uint32_t* status)
 {
     if (!status)
         return DSERR_INVALIDPARAM;
-    Guard guard(m_output->Lock());
     *status = DSBSTATUS_LOCSOFTWARE;
     if (m_playing)
         *status |= DSBSTATUS_PLAYING | (m_looping ? DSBSTATUS_LOOPING : 0);
@@ -159,7 +156,6 @@ HRESULT CDirectSoundBuffer::GetVolume(int32_t* volume)
         return DSERR_INVALIDPARAM;
     if (!(m_flags & DSBCAPS_CTRLVOLUME))
         return DSERR_CONTROLUNAVAIL;
-    Guard guard(m_output->Lock());
     *volume = m_volume;
     return DS_OK;
 }
@@ -259,7 +255,6 @@ HRESULT CDirectSoundBuffer::SetFrequency(uint32_t frequency)
         return DSERR_CONTROLUNAVAIL;
     if (frequency != DSBFREQUENCY_ORIGINAL && (frequency < DSBFREQUENCY_MIN || frequency > DSBFREQUENCY_MAX))
         return DSERR_INVALIDPARAM;
-    Guard guard(m_output->Lock());
     m_frequency = frequency;
     return DS_OK;
 }
@@ -270,7 +265,6 @@ HRESULT CDirectSoundBuffer::SetPan(int32_t pan)
         return DSERR_CONTROLUNAVAIL;
     if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
         return DSERR_INVALIDPARAM;
-    Guard guard(m_output->Lock());
     m_pan = pan;
     return DS_OK;
 }
@@ -281,13 +275,14 @@ HRESULT CDirectSoundBuffer::SetVolume(int32_t volume)
         return DSERR_CONTROLUNAVAIL;
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX)
         return DSERR_INVALIDPARAM;
-    Guard guard(m_output->Lock());
     m_volume = volume;
     return DS_OK;
 }
 
 HRESULT CDirectSoundBuffer::Stop()
 {
+    if (!m_playing)
+        return DS_OK;
     Guard guard(m_output->Lock());
     if (m_playing)
         StopPlaying();

@@ -70,7 +70,11 @@ protected:
 private:
     uint32_t FrameBytes() const { return m_format.nBlockAlign; }
     uint32_t FrameCount() const { return m_format.nBlockAlign ? uint32_t(m_data->size() / m_format.nBlockAlign) : 0; }
-    uint32_t Rate() const { return m_frequency ? m_frequency : m_format.nSamplesPerSec; }
+    uint32_t Rate() const
+    {
+        const uint32_t frequency = m_frequency.load(std::memory_order_relaxed);
+        return frequency ? frequency : m_format.nSamplesPerSec;
+    }
     void Gains(float& left, float& right);
     template <int Bits, int Channels>
     void MixFrames(float* accumulator, uint32_t frames, float left, float right);
@@ -84,11 +88,12 @@ private:
     uint32_t m_flags = 0;
     bool m_primary = false;
     uint64_t m_position = 0;  // frames, 32.32 fixed point
-    uint32_t m_frequency = 0;
-    int32_t m_volume = 0;
-    int32_t m_pan = 0;
-    bool m_playing = false;
-    bool m_looping = false;
+    // Settings and state read without the mixer lock.
+    std::atomic<uint32_t> m_frequency{0};
+    std::atomic<int32_t> m_volume{0};
+    std::atomic<int32_t> m_pan{0};
+    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_looping{false};
     int32_t m_locks = 0;
     std::vector<DSBPOSITIONNOTIFY> m_notify;
     size_t m_nextNotify = 0;
