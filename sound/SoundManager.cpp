@@ -91,6 +91,7 @@ SoundInstance::SoundInstance() = default;
 SoundInstance::~SoundInstance() = default;
 
 CSoundManager::CSoundManager()
+    : m_bigFileSourceLock(std::make_unique<CRecursiveLock>()), m_bufferListLock(std::make_unique<CRecursiveLock>())
 {
     Reset();
     m_bufferBudget = 0x200000;
@@ -319,16 +320,18 @@ int32_t CSoundManager::Close()
     if (!m_opened)
         return Fail(SoundError::kNotOpenedClose, 0);
     FreeFinishedOnceWaves(true);
-    for (size_t i = 0; i < m_instances.size(); ++i) {
+    for (size_t i = 0; i < m_instances.size(); ++i) {  // freed outside the lock: ending notifications waits for a tick
         SoundInstance*& instance = m_instances[i];
         if (!instance)
             continue;
         if (instance->wave)  // the wave outlives the device: it must not keep this index
             RemoveFromWave(instance->wave, int32_t(i));
         FreeInstanceBuffer(instance);
+        std::lock_guard<CRecursiveLock> guard(*m_bufferListLock);
         delete instance;
         instance = nullptr;
     }
+    std::lock_guard<CRecursiveLock> guard(*m_bufferListLock);
     m_instances.clear();
     ReleaseDeviceObjects();
     m_window = nullptr;

@@ -204,7 +204,7 @@ struct SoundInstance {
     ~SoundInstance();
     int32_t size = SoundTag::kInstance;
     Platform::CDirectSoundBuffer* buffer = nullptr;
-    uint32_t flags = 0;
+    std::atomic<uint32_t> flags{0};  // the notification poll reads them on its own thread
     SoundWave* wave = nullptr;
     Platform::CDirectSound3DBuffer* buffer3D = nullptr;
     Platform::CKsPropertySet* propertySet = nullptr;

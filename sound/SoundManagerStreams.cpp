@@ -325,7 +325,9 @@ int32_t CSoundManager::OpenStream(const StreamEvents* events, const char* name, 
         Apply3DParams(instance, params);
     }
     handle->lastRefill = TimeGetTime();
+    std::unique_lock<CRecursiveLock> starting(*m_bufferListLock);  // the first tick waits for the start
     if (!SetNotifications(instance, int32_t(entries.size()), entries.data()) || !StartInstance(instance, startFlags, 0)) {
+        starting.unlock();  // ending the notifications waits for a tick, which takes the lock
         const int32_t code = m_errorCode, detail = m_errorDetail;
         if (instance->notificationsActive)
             EndNotifications(instance);
@@ -507,20 +509,24 @@ void CSoundManager::OnceCallback(CSoundManager*, SoundInstance* instance, int32_
 
 void CSoundManager::FreeFinishedOnceWaves(bool all)
 {
-    BufferListGuard guard(*m_bufferListLock);
-    for (size_t i = 0; i < m_onceWaves.size();) {
-        SoundWave* wave = m_onceWaves[i].get();
-        bool finished = all;
-        for (int32_t index : wave->instances)
-            if (SoundInstance* instance = GetInstance(index))
-                finished = finished || instance->freeWaveAfterPoll;
-        if (!finished) {
-            ++i;
-            continue;
+    std::vector<std::unique_ptr<SoundWave>> finished;
+    {
+        BufferListGuard guard(*m_bufferListLock);
+        for (size_t i = 0; i < m_onceWaves.size();) {
+            bool done = all;
+            for (int32_t index : m_onceWaves[i]->instances)
+                if (SoundInstance* instance = GetInstance(index))
+                    done = done || instance->freeWaveAfterPoll;
+            if (!done) {
+                ++i;
+                continue;
+            }
+            finished.push_back(std::move(m_onceWaves[i]));
+            m_onceWaves.erase(m_onceWaves.begin() + std::ptrdiff_t(i));
         }
-        FreeWave(wave);
-        m_onceWaves.erase(m_onceWaves.begin() + std::ptrdiff_t(i));
     }
+    for (auto& wave : finished)  // outside the lock: ending notifications waits for a tick
+        FreeWave(wave.get());
 }
 
 int32_t CSoundManager::PlaySoundOnce(const char* name, SoundOpenProc open, SoundReadProc read, SoundCloseProc close,
@@ -546,7 +552,9 @@ int32_t CSoundManager::PlaySoundOnce(const char* name, SoundOpenProc open, Sound
     entry.flags = kPercentEntry;
     entry.position = 100;
     entry.callback = &OnceCallback;
+    std::unique_lock<CRecursiveLock> starting(*m_bufferListLock);  // the first tick waits for the start
     if (!instance || !SetNotifications(instance, 1, &entry) || !StartInstance(instance, 0, 0)) {
+        starting.unlock();  // freeing ends the notifications, which waits for a tick
         const int32_t code = m_errorCode, detail = m_errorDetail;
         FreeWave(wave.get());
         return Fail(code, detail);

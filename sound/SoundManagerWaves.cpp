@@ -10,6 +10,7 @@
 #include "sound/SoundManagerDeviceCalls.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 using namespace Platform;
@@ -172,7 +173,10 @@ int32_t CSoundManager::FreeWave(SoundWave* wave)
         if (index < 0 || index >= int32_t(m_instances.size()) || !m_instances[size_t(index)])
             continue;
         SoundInstance* instance = m_instances[size_t(index)];
-        m_instances[size_t(index)] = nullptr;
+        {
+            std::lock_guard<CRecursiveLock> guard(*m_bufferListLock);
+            m_instances[size_t(index)] = nullptr;
+        }
         FreeInstanceBuffer(instance);
         delete instance;
     }
@@ -205,6 +209,7 @@ SoundInstance* CSoundManager::GetInstance(int32_t index) const
 int32_t CSoundManager::AddInstanceSlot(SoundInstance* instance)
 {
     instance->manager = this;
+    std::lock_guard<CRecursiveLock> guard(*m_bufferListLock);  // the poll reads the table
     for (size_t i = 0; i < m_instances.size(); ++i)
         if (!m_instances[i]) {
             m_instances[i] = instance;
@@ -275,9 +280,11 @@ void CSoundManager::FreeInstanceBuffer(SoundInstance* instance)
 void CSoundManager::DiscardInstance(SoundInstance* instance)
 {
     const int32_t index = GetInstanceIndex(instance);
-    if (index >= 0)
-        m_instances[size_t(index)] = nullptr;
     FreeInstanceBuffer(instance);
+    if (index >= 0) {
+        std::lock_guard<CRecursiveLock> guard(*m_bufferListLock);
+        m_instances[size_t(index)] = nullptr;
+    }
     delete instance;
 }
 

@@ -21,7 +21,7 @@ struct SlowTick {
     CEvent started{true, false};
     std::atomic<int> finished{0};
     std::atomic<int> ticks{0};
-    std::atomic<uint32_t> killInside{0};
+    std::atomic<bool> killInside{false};
     std::atomic<uint32_t> killAnswer{99};
 };
 
@@ -29,7 +29,7 @@ void SlowCallback(uint32_t id, uintptr_t user)
 {
     auto* tick = reinterpret_cast<SlowTick*>(user);
     ++tick->ticks;
-    if (tick->killInside.load() == id) {
+    if (tick->killInside.load()) {
         tick->killAnswer = TimeKillEvent(id);  // returns at once
         tick->started.Set();
         return;
@@ -58,8 +58,8 @@ TEST(AudioThreading, TimerKillFromAnotherThreadWaitsForTheTickInFlight)
 TEST(AudioThreading, TimerKilledInsideItsOwnCallbackReturnsAtOnce)
 {
     SlowTick tick;
+    tick.killInside = true;
     const uint32_t id = TimeSetEvent(2, 0, &SlowCallback, reinterpret_cast<uintptr_t>(&tick), TIME_PERIODIC);
-    tick.killInside = id;
     ASSERT_TRUE(tick.started.Wait(5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(tick.killAnswer.load(), TIMERR_NOERROR);
