@@ -431,6 +431,8 @@ public:
     void RemoveNotifications(SoundInstance* instance);
     void PollNotifications(SoundInstance* instance);
     int32_t UpdateNotifications();
+    // The longest time one poll held the buffer-list lock, in nanoseconds.
+    uint64_t GetLongestPollNanoseconds() const { return m_longestPoll.load(); }
 
     int32_t OpenStream2D(const char* name, uint32_t flags, SoundHandle** handle, SoundOpenProc open,
                          SoundReadProc read, SoundSeekProc seek, SoundCloseProc close, void* user);
@@ -546,6 +548,7 @@ private:
     SoundListenerBlock m_listenerBlock;
     std::string m_errorText;
     bool m_pollStarted = false;
+    std::atomic<uint64_t> m_longestPoll{0};
     uint32_t m_lastPoll = 0;
     std::vector<std::unique_ptr<SoundWave>> m_onceWaves;  // waves of PlaySoundOnce
 };

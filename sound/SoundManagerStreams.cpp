@@ -10,6 +10,7 @@
 #include "sound/SoundManagerDeviceCalls.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -114,9 +115,33 @@ void CSoundManager::NotificationThread(SoundInstance* instance)
     instance->threadDone->Set();
 }
 
+namespace {
+
+// Keeps the longest time between its making and its end in longest.
+class CHoldTimer {
+public:
+    explicit CHoldTimer(std::atomic<uint64_t>& longest) : m_longest(longest) {}
+    ~CHoldTimer()
+    {
+        const auto held = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now() - m_start)
+                                       .count());
+        uint64_t previous = m_longest.load();
+        while (held > previous && !m_longest.compare_exchange_weak(previous, held)) {
+        }
+    }
+
+private:
+    std::atomic<uint64_t>& m_longest;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
 void CSoundManager::PollNotifications(SoundInstance* instance)
 {
     BufferListGuard guard(*m_bufferListLock);
+    const CHoldTimer hold(m_longestPoll);
     if (!IsLiveInstance(instance) || instance->notifications.empty())
         return;  // released or removed meanwhile
     uint32_t cursor = 0;
