@@ -381,15 +381,22 @@ int32_t CSoundManager::GetDeviceCaps(SoundDevice* device, DSCAPS* caps)
     return 1;
 }
 
-int32_t CSoundManager::GetPrimaryFormat(WAVEFORMATEX* format)
+int32_t CSoundManager::CheckPrimary(const void* format)
 {
-    ClearError();
     if (!m_opened)
         return Fail(SoundError::kNotOpened, 0);
     if (!m_primary)
         return Fail(SoundError::kNoPrimary, 0);
     if (!format)
         return Fail(SoundError::kBadArgument, 1);
+    return 1;
+}
+
+int32_t CSoundManager::GetPrimaryFormat(WAVEFORMATEX* format)
+{
+    ClearError();
+    if (!CheckPrimary(format))
+        return 0;
     const HRESULT result = DSBuffer_GetFormat(this, m_primary, format, sizeof(WAVEFORMATEX), nullptr);
     return Failed(result) ? Fail(SoundError::kBufferFormat, result) : 1;
 }
@@ -397,12 +404,8 @@ int32_t CSoundManager::GetPrimaryFormat(WAVEFORMATEX* format)
 int32_t CSoundManager::SetPrimaryFormat(const WAVEFORMATEX* format)
 {
     ClearError();
-    if (!m_opened)
-        return Fail(SoundError::kNotOpened, 0);
-    if (!m_primary)
-        return Fail(SoundError::kNoPrimary, 0);
-    if (!format)
-        return Fail(SoundError::kBadArgument, 1);
+    if (!CheckPrimary(format))
+        return 0;
     const HRESULT result = DSBuffer_SetFormat(this, m_primary, format);
     return Failed(result) ? Fail(SoundError::kPrimaryFormat, result) : 1;
 }

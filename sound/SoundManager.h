@@ -491,6 +491,7 @@ private:
     void DiscardInstance(SoundInstance* instance);
     int32_t Play(SoundWave* wave, Sound3DParams* params, uint32_t startFlags, bool threeD);
     int32_t CheckInstance(SoundInstance* instance);
+    int32_t CheckPrimary(const void* format);
     template <typename Operation>
     int32_t ForEachInstance(SoundWave* wave, Operation operation);
     template <typename Operation>

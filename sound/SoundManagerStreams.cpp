@@ -379,10 +379,7 @@ int32_t CSoundManager::OpenStream3D(const char* name, Sound3DParams* params, uin
                                     SoundOpenProc open, SoundReadProc read, SoundSeekProc seek, SoundCloseProc close,
                                     void* user)
 {
-    ClearError();
-    if (!params || params->size != SoundTag::k3DParams)
-        return Fail(SoundError::kBadArgument, 2);
-    return OpenStream(nullptr, name, params, flags, handle, open, read, seek, close, user);
+    return OpenStream3DEx(nullptr, name, params, flags, handle, open, read, seek, close, user);
 }
 
 int32_t CSoundManager::OpenStream2DEx(const StreamEvents* events, const char* name, uint32_t flags,
