@@ -13,7 +13,7 @@ namespace {
 // its stop by index, which makes it idle for the next round.
 void BM_IndexedPlayReusingAnIdleInstance(benchmark::State& state)
 {
-    TestSupport::CSoundLibraryFixture library(0x4000C1);
+    TestSupport::CSoundLibraryFixture library(0x4000C1, false);
     CSoundManager& manager = library.Manager();
     TestSupport::CMemorySoundReader reader(TestSupport::ConstantBytes(2, 2205, 100), 22050, 16, 2);
     SoundWave wave;

@@ -10,18 +10,28 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of the calling thread: everything of a virtual-clock run happens on
+// it, and other work on a shared machine does not count.
+std::chrono::nanoseconds ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::nanoseconds(int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+}
+
 // A reader that makes its PCM as it reads (a decoder's work), counting its own time.
 struct CSynthReader {
     uint32_t dataBytes = 0;
     uint32_t position = 0;
     double phase = 0;
-    Clock::duration busy{};
+    std::chrono::nanoseconds busy{};
 
     static int32_t Open(const char*, uint32_t* bytes, uint32_t* rate, uint32_t* bits, uint32_t* channels, void* user)
     {
@@ -36,7 +46,7 @@ struct CSynthReader {
     static int32_t Read(void* target, uint32_t bytes, void* user)
     {
         auto* self = static_cast<CSynthReader*>(user);
-        const auto start = Clock::now();
+        const auto start = ThreadTime();
         auto* samples = static_cast<int16_t*>(target);
         for (uint32_t i = 0; i < bytes / 4; ++i) {
             const auto value = int16_t(3000.0 * std::sin(self->phase));
@@ -45,7 +55,7 @@ struct CSynthReader {
             samples[i * 2 + 1] = value;
         }
         self->position += bytes;
-        self->busy += Clock::now() - start;
+        self->busy += ThreadTime() - start;
         return 1;
     }
     static int32_t Seek(int32_t offset, int32_t mode, void* user)
@@ -65,9 +75,9 @@ void BM_EightStreamsForAVirtualMinute(benchmark::State& state)
 {
     double pollRatio = 0, longestPollUs = 0;
     for (auto _ : state) {
-        Clock::duration streaming{}, looping{}, reading{};
+        std::chrono::nanoseconds streaming{}, looping{}, reading{};
         {
-            TestSupport::CSoundLibraryFixture library(0x4000C1);
+            TestSupport::CSoundLibraryFixture library(0x4000C1, false);
             std::vector<CSynthReader> readers(8);
             std::vector<SoundHandle*> handles;
             for (CSynthReader& reader : readers) {
@@ -77,9 +87,9 @@ void BM_EightStreamsForAVirtualMinute(benchmark::State& state)
                                                &CSynthReader::Seek, &CSynthReader::Close, &reader);
                 handles.push_back(handle);
             }
-            const auto start = Clock::now();
+            const auto start = ThreadTime();
             library.Clock().Advance(60000);
-            streaming = Clock::now() - start;
+            streaming = ThreadTime() - start;
             for (CSynthReader& reader : readers)
                 reading += reader.busy;
             longestPollUs = double(library.Manager().GetLongestPollNanoseconds()) / 1000.0;
@@ -97,9 +107,9 @@ void BM_EightStreamsForAVirtualMinute(benchmark::State& state)
             std::vector<uint32_t> timers;  // the same tick cadence, doing nothing
             for (int i = 0; i < 8; ++i)
                 timers.push_back(Platform::TimeSetEvent(5, 0, [](uint32_t, uintptr_t) {}, 0, Platform::TIME_PERIODIC));
-            const auto start = Clock::now();
+            const auto start = ThreadTime();
             audio.Clock().Advance(60000);
-            looping = Clock::now() - start;
+            looping = ThreadTime() - start;
             for (uint32_t timer : timers)
                 Platform::TimeKillEvent(timer);
             for (Platform::CDirectSoundBuffer* buffer : buffers)

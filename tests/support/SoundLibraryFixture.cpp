@@ -8,7 +8,7 @@
 
 namespace TestSupport {
 
-CSoundLibraryFixture::CSoundLibraryFixture(uint32_t flags)
+CSoundLibraryFixture::CSoundLibraryFixture(uint32_t flags, bool record) : m_record(record)
 {
     m_manager->Initialize(CSoundManager::kVersion, 0);
     if (flags)
@@ -32,7 +32,8 @@ bool CSoundLibraryFixture::Open(uint32_t flags)
 {
     if (!m_manager->Open(nullptr, NullDevice(), flags))
         return false;
-    RecordDeviceOutput(m_manager->GetDirectSound(), m_output);
+    if (m_record)
+        RecordDeviceOutput(m_manager->GetDirectSound(), m_output);
     return true;
 }
 

@@ -13,8 +13,9 @@ namespace TestSupport {
 
 class CSoundLibraryFixture {
 public:
-    // Opens with flags unless they are 0 (then it stays closed).
-    explicit CSoundLibraryFixture(uint32_t flags = 0x4000C1);
+    // Opens with flags unless they are 0 (then it stays closed); record false
+    // keeps nothing of what is mixed.
+    explicit CSoundLibraryFixture(uint32_t flags = 0x4000C1, bool record = true);
     ~CSoundLibraryFixture();
 
     CSoundManager& Manager() { return *m_manager; }
@@ -31,6 +32,7 @@ private:
     Platform::CVirtualClock m_clock;
     std::unique_ptr<CSoundManager> m_manager = std::make_unique<CSoundManager>();
     std::shared_ptr<std::vector<int16_t>> m_output = std::make_shared<std::vector<int16_t>>();
+    bool m_record = true;
 };
 
 }  // namespace TestSupport
