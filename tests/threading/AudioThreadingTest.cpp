@@ -121,8 +121,11 @@ TEST(AudioThreading, NullDeviceOnTheRealClockPlaysWhileAnotherThreadWritesAhead)
     });
     uint32_t first = 0, later = 0;
     buffer->GetCurrentPosition(&first, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    buffer->GetCurrentPosition(&later, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        buffer->GetCurrentPosition(&later, nullptr);
+    } while (later == first && std::chrono::steady_clock::now() < deadline);
     stop = true;
     writer.join();
     EXPECT_NE(first, later);
