@@ -141,7 +141,6 @@ private:
 void CSoundManager::PollNotifications(SoundInstance* instance)
 {
     BufferListGuard guard(*m_bufferListLock);
-    const CHoldTimer hold(m_longestPoll);
     if (!IsLiveInstance(instance) || instance->notifications.empty())
         return;  // released or removed meanwhile
     uint32_t cursor = 0;
@@ -156,6 +155,7 @@ void CSoundManager::PollNotifications(SoundInstance* instance)
     const int32_t ahead = target - int32_t(cursor);
     if (!(ahead < 0 || (target - previous > 0 && ahead > target - previous)))
         return;
+    const CHoldTimer hold(m_longestPoll);  // a poll that fires is the one that holds the lock long
     const SoundNotification entry = instance->notifications[size_t(next)];
     if (entry.callback)
         entry.callback(this, instance, entry.value);
