@@ -1,6 +1,7 @@
 #include "platform/AudioOutput.h"
 
 #include "platform/AudioPacer.h"
+#include "platform/LeakSuppressions.h"
 #include "platform/MixerLines.h"
 
 #include <SDL.h>
@@ -12,6 +13,9 @@
 
 namespace Platform {
 namespace {
+
+// The leak suppressions come with SDL's audio.
+__attribute__((used)) int* const g_audioKeepsLeakSuppressions = &g_leakSuppressions;
 
 void SdlCallback(void* context, Uint8* stream, int bytes)
 {

@@ -3,6 +3,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/DirectSoundCapture.h"
 #include "platform/DirectSoundDevice.h"
+#include "platform/LeakSuppressions.h"
 
 #include <SDL.h>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr const char* kVersion = "4.9.0.1";
 constexpr uint32_t kSdlDeviceMark = 0x53444C30;  // SDL output devices: Data2 = their index
 constexpr uint32_t kFailingDeviceMark = 0x4641494C;
+
+__attribute__((used)) int* const g_enumerationKeepsLeakSuppressions = &g_leakSuppressions;  // SDL's audio starts here
 
 std::mutex g_lock;
 std::vector<std::string> g_failingDevices;
