@@ -1,4 +1,5 @@
 #include "platform/Window.h"
+#include "platform/LeakSuppressions.h"
 
 #include "platform/DebugOutput.h"
 #include "platform/InputDevices.h"
@@ -481,7 +482,5 @@ void YieldProcessor()
 
 }  // namespace Platform
 
-// The system's D-Bus library, started by the video subsystem, keeps its
-// buffers until the process ends; leak checks of sanitised builds skip it.
-// This is the program's one suppression list: add to it here.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// The leak suppressions (platform/LeakSuppressions.cpp) come with the window.
+__attribute__((used)) static int* const g_windowKeepsLeakSuppressions = &Platform::g_leakSuppressions;

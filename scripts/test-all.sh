@@ -37,3 +37,11 @@ fi
 
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build-check --output-on-failure -j "$jobs" --timeout 600
+
+# Sound and movie threading tests under ThreadSanitizer: a small build of only
+# those tests and the sources they run on (tests/threading/CMakeLists.txt).
+cmake -S tests/threading -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build-tsan -L threading --output-on-failure -j "$jobs" --timeout 600

@@ -1,0 +1,40 @@
+#include "platform/Event.h"
+
+#include <chrono>
+
+namespace Platform {
+
+CEvent::CEvent(bool manualReset, bool initialState) : m_manualReset(manualReset), m_signalled(initialState) {}
+
+void CEvent::Set()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_signalled = true;
+    }
+    if (m_manualReset)
+        m_changed.notify_all();
+    else
+        m_changed.notify_one();
+}
+
+void CEvent::Reset()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_signalled = false;
+}
+
+bool CEvent::Wait(uint32_t timeoutMs)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    const auto signalled = [this] { return m_signalled; };
+    if (timeoutMs == kInfinite)
+        m_changed.wait(guard, signalled);
+    else if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), signalled))
+        return false;
+    if (!m_manualReset)
+        m_signalled = false;
+    return true;
+}
+
+}  // namespace Platform
