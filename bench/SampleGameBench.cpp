@@ -31,13 +31,8 @@ double MillisecondsSinceProcessStart()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6 - started;
 }
 
-// Whether the presented picture's centre shows the first place.
-bool ShowsFirstPlace(const CSampleGame& game)
-{
-    int32_t width = 0, height = 0;
-    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
-    return !picture.empty() && NearColour(picture[size_t(height / 2) * width + width / 2], kSamplePlaces[0].colour);
-}
+// Whether the presented picture shows the first place.
+bool ShowsFirstPlace(const CSampleGame& game) { return ShowsShadeNearCentre(game, kSamplePlaces[0].colour); }
 
 }  // namespace
 

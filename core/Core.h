@@ -241,6 +241,7 @@ public:
     void RegisterSoundManager(CSoundManagerEx* manager);
     bool UnRegisterSoundManager(CSoundManagerEx* manager);
     bool IsSoundManagerRegistered(CSoundManagerEx* manager) const;
+    const std::set<CSoundManagerEx*>& GetSoundManagers() const { return m_soundManagers; }
     void SetVolumeSfx(int32_t volume);
     void SetVolumeVoice(int32_t volume);
     void SetVolumeAmbient(int32_t volume);

@@ -305,6 +305,19 @@ void DestroyWindow(WindowHandle window)
     std::erase_if(g_queue, [&](const WindowMessage& message) { return message.window == window; });
 }
 
+void QuitWindowSystem()
+{
+    for (const auto& window : g_windows) {
+        if (window->sdl)
+            SDL_DestroyWindow(window->sdl);
+        window->sdl = nullptr;
+        window->procedure = nullptr;
+        window->object = nullptr;
+    }
+    g_queue.clear();
+    SDL_Quit();
+}
+
 bool IsWindow(WindowHandle window)
 {
     for (const auto& known : g_windows)

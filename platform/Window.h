@@ -23,6 +23,10 @@ WindowHandle CreateWindow(const std::string& caption, WindowProcedure procedure)
 // Later messages for it are dropped.
 void DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
+// Ends the window system before the process ends: the windows left are
+// destroyed without messages and the video, audio and timer subsystems stop,
+// so the drivers' threads end here rather than while the process exits.
+void QuitWindowSystem();
 
 // Full screen covers the desktop and presents width x height scaled; a
 // window gets a client area of exactly width x height, not resizable, kept

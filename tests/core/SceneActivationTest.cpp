@@ -6,6 +6,7 @@
 #include "tests/core/LevelFixture.h"
 
 #include <algorithm>
+#include <set>
 
 
 TEST_F(ActiveLevelTest, SelectingTheCurrentDecorAgainChangesNothing)
@@ -21,9 +22,16 @@ TEST_F(ActiveLevelTest, SelectingTheCurrentDecorAgainChangesNothing)
     EXPECT_EQ(m_hall->GetSoundManager(), sounds);
     EXPECT_TRUE(Scene("Warp_1")->IsActive());
     EXPECT_FALSE(m_core->SetCurDecor("Cellar"));
+    std::set<CSoundManagerEx*> expected = m_core->GetSoundManagers();
     ASSERT_TRUE(m_core->SetCurDecor("Garden"));
     EXPECT_EQ(m_hall->GetSoundManager(), nullptr);
-    EXPECT_FALSE(m_core->IsSoundManagerRegistered(sounds));
+    // The hall's manager went out with it and the garden's came in (the
+    // garden's may well be given the freed one's address).
+    CSoundManagerEx* garden = m_core->GetCurLevel()->FindDecor("Garden")->GetSoundManager();
+    ASSERT_TRUE(garden);
+    expected.erase(sounds);
+    expected.insert(garden);
+    EXPECT_EQ(m_core->GetSoundManagers(), expected);
     EXPECT_FALSE(Scene("Warp_1")->IsActive());
     // The 3D items wait in the decor for its next scene.
     EXPECT_EQ(m_hall->GetCarriedItems().size(), 2u);

@@ -31,26 +31,10 @@ inline std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
-// Whether the picture's centre shows the place: one of the shades its
-// faces are painted in.
+// Whether the picture's centre shows the place.
 inline bool CentreShowsPlace(const CSampleGame& game, int place)
 {
-    int32_t width = 0, height = 0;
-    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
-    if (picture.empty())
-        return false;
-    // Just above and left of the centre: the pointer's arrow hangs down and
-    // right from its tip there.
-    const uint32_t centre = picture[size_t(height / 2 - 16) * width + width / 2 - 16];
-    const uint32_t colour = kSamplePlaces[place].colour;
-    for (int percent : {60, 80, 90, 100, 110, 120}) {
-        uint32_t shade = 0;
-        for (int shift : {0, 8, 16})
-            shade |= std::min<uint32_t>(255, ((colour >> shift) & 0xFF) * uint32_t(percent) / 100) << shift;
-        if (NearColour(centre, shade))
-            return true;
-    }
-    return false;
+    return ShowsShadeNearCentre(game, kSamplePlaces[place].colour);
 }
 
 inline bool IsCurrent(CAdventureCore& core, int place)

@@ -118,16 +118,24 @@ TEST_F(GLDisplay, InitializeOpensEachSizeWindowedAndFullScreen)
 
 TEST_F(GLDisplay, InitializeAgainReplacesTheImmediateBufferButSetModeKeepsIt)
 {
-    const CVertexBuffer* first = DisplayData().defaultBuffer;
+    // Each buffer is held here so that its address stays its own: the
+    // display's reference is the other one.
+    CVertexBuffer* first = DisplayData().defaultBuffer;
     ASSERT_NE(first, nullptr);
+    first->AddRef();
     CDisplay::Initialize(WindowSettings(80, 60));
     EXPECT_NE(DisplayData().defaultBuffer, first);
+    EXPECT_EQ(first->ReferenceCount(), 1);
+    first->Release();
     EXPECT_EQ(CDisplay::GetViewport().right, 79);
     EXPECT_EQ(CDisplay::GetViewport().bottom, 59);
 
-    const CVertexBuffer* second = DisplayData().defaultBuffer;
+    CVertexBuffer* second = DisplayData().defaultBuffer;
+    second->AddRef();
     CDisplay::SetMode(WindowSettings(96, 72));
     EXPECT_EQ(DisplayData().defaultBuffer, second);
+    EXPECT_EQ(second->ReferenceCount(), 2);
+    second->Release();
     EXPECT_EQ(CDisplay::GetViewport().right, 79);
     EXPECT_EQ(CDisplay::GetRenderTarget(0)->width, 96);
     DrawRect(0, 0, 4, 4, 0xFF00FF00);  // the kept buffer still draws

@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "tests/support/WindowFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -91,4 +92,23 @@ bool NearColour(uint32_t a, uint32_t b, int tolerance)
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
             return false;
     return true;
+}
+
+bool ShowsShadeNearCentre(const CSampleGame& game, uint32_t colour)
+{
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
+    if (picture.empty() || width < 32 || height < 32)
+        return false;
+    // Just above and left of the centre: the pointer's arrow hangs down and
+    // right from its tip there.
+    const uint32_t centre = picture[size_t(height / 2 - 16) * width + width / 2 - 16];
+    for (int percent : {60, 80, 90, 100, 110, 120}) {
+        uint32_t shade = 0;
+        for (int shift : {0, 8, 16})
+            shade |= std::min<uint32_t>(255, ((colour >> shift) & 0xFF) * uint32_t(percent) / 100) << shift;
+        if (NearColour(centre, shade))
+            return true;
+    }
+    return false;
 }

@@ -52,3 +52,7 @@ private:
 // Whether two colours (0xRRGGBB, alpha ignored) differ by at most tolerance
 // in each channel.
 bool NearColour(uint32_t a, uint32_t b, int tolerance = 24);
+
+// Whether the presented picture shows, near its centre, one of the shades a
+// colour (0xRRGGBB) is painted in: the faces of a place are lit unevenly.
+bool ShowsShadeNearCentre(const CSampleGame& game, uint32_t colour);
