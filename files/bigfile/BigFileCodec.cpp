@@ -150,37 +150,71 @@ size_t CBigFileCodec::FinishCopy(uint8_t* out, size_t count)
     return n;
 }
 
+// The token loop keeps the bit buffer, the input and the ring position in
+// locals: the output bytes it writes could otherwise alias every member, and
+// each token would store and reload them.
 size_t CBigFileCodec::DecodeCompressed(uint8_t* out, size_t count)
 {
     size_t done = FinishCopy(out, count);
+    uint64_t bits = m_bits;
+    int bitCount = m_bitCount;
+    uint32_t ringPos = m_ringPos;
+    uint8_t* const ring = m_ring.data();
     while (done < count && !m_ended) {
-        m_wanted = count - done;
-        if (m_bitCount < kCopyBits)
-            Refill();
-        if (m_bitCount < 1 || (m_bits >> 63 && m_bitCount < kLiteralBits)) {
+        if (bitCount < kCopyBits) {
+            if (m_inLeft >= 4) {
+                bits |= static_cast<uint64_t>(LoadLE32(m_in)) << (32 - bitCount);
+                bitCount += 32;
+                m_in += 4;
+                m_inLeft -= 4;
+            } else {
+                m_bits = bits;
+                m_bitCount = bitCount;
+                m_wanted = count - done;
+                Refill();
+                bits = m_bits;
+                bitCount = m_bitCount;
+            }
+        }
+        if (bitCount < 1 || (bits >> 63 && bitCount < kLiteralBits)) {
             m_ended = true;  // the input ends inside a token
             break;
         }
-        if (m_bits >> 63) {
-            const uint8_t b = static_cast<uint8_t>(m_bits >> 55);
-            m_bits <<= kLiteralBits;
-            m_bitCount -= kLiteralBits;
-            m_ring[m_ringPos] = b;
-            m_ringPos = (m_ringPos + 1) & kRingMask;
+        if (bits >> 63) {
+            const uint8_t b = static_cast<uint8_t>(bits >> 55);
+            bits <<= kLiteralBits;
+            bitCount -= kLiteralBits;
+            ring[ringPos] = b;
+            ringPos = (ringPos + 1) & kRingMask;
             out[done++] = b;
             continue;
         }
-        const uint32_t from = static_cast<uint32_t>(m_bits >> 53) & kRingMask;
-        if (m_bitCount < kMarkerBits || from == 0 || m_bitCount < kCopyBits) {
+        uint32_t from = static_cast<uint32_t>(bits >> 53) & kRingMask;
+        if (bitCount < kMarkerBits || from == 0 || bitCount < kCopyBits) {
             m_ended = true;  // the end marker, or the input ends inside a copy
             break;
         }
-        m_copyLeft = (static_cast<uint32_t>(m_bits >> 49) & 0xF) + kMinCopy;
-        m_copyFrom = from;
-        m_bits <<= kCopyBits;
-        m_bitCount -= kCopyBits;
-        done += FinishCopy(out + done, count - done);
+        const uint32_t length = (static_cast<uint32_t>(bits >> 49) & 0xF) + kMinCopy;
+        bits <<= kCopyBits;
+        bitCount -= kCopyBits;
+        const size_t n = std::min<size_t>(length, count - done);
+        uint8_t* to = out + done;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t b = ring[from];
+            ring[ringPos] = b;
+            to[i] = b;
+            from = (from + 1) & kRingMask;
+            ringPos = (ringPos + 1) & kRingMask;
+        }
+        done += n;
+        if (n < length) {  // the read ends inside the copy: the next one finishes it
+            m_copyLeft = length - static_cast<uint32_t>(n);
+            m_copyFrom = from;
+        }
     }
+    m_bits = bits;
+    m_bitCount = bitCount;
+    m_ringPos = ringPos;
     return done;
 }
 
