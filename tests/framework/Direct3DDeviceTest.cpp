@@ -1,6 +1,7 @@
 // The device's creation, reset and capabilities, on a recording device handed
 // out in place of the OpenGL one.
 #include "framework/Direct3D.h"
+#include "framework/Direct3D2DTexture.h"
 #include "framework/Direct3DDevice.h"
 #include "framework/DisplaySettings.h"
 #include "framework/Exception.h"
@@ -47,6 +48,12 @@ public:
         ++resets;
         return resetResult;
     }
+    int32_t CreateTexture(const D3DTEXTURE_DESC& desc, std::unique_ptr<CDeviceTexture>* texture) override
+    {
+        created.push_back(desc);
+        return CRecordingDevice::CreateTexture(desc, texture);
+    }
+    std::vector<D3DTEXTURE_DESC> created;
 
 private:
     std::array<CFixedSurface, 8> m_targets;
@@ -168,6 +175,38 @@ TEST_F(Direct3DDeviceTest, ARefusedRenderTargetLowersTheTargetCount)
     Initialize();
     EXPECT_EQ(m_device.SimultaneousRenderTargets(), 2u);
     EXPECT_NE(m_device.GetRenderTarget(1), nullptr);
+}
+
+// The framework's usage bits choose the pool: any of depth (1), target (2)
+// and dynamic (4) puts a texture in the default pool, registered with the
+// device to be made again after a reset; none leaves it managed.
+TEST_F(Direct3DDeviceTest, ATexturesPoolFollowsItsUsageBits)
+{
+    Initialize();
+    ASSERT_NE(m_handedOut, nullptr);
+    struct Case {
+        uint32_t usage;
+        uint32_t deviceUsage;
+        D3DPOOL pool;
+    };
+    const Case kCases[] = {
+        {0, 0, D3DPOOL_MANAGED},
+        {4, D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT},
+        {2, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT},
+        {1, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT},
+        {6, D3DUSAGE_DYNAMIC | D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT},
+    };
+    for (const Case& c : kCases) {
+        const size_t registered = m_device.TextureCount();
+        {
+            CDirect3D2DTexture texture(16, 16, CPixelFormat::kA8R8G8B8, 1, c.usage, nullptr, &m_device);
+            ASSERT_FALSE(m_handedOut->created.empty()) << c.usage;
+            EXPECT_EQ(m_handedOut->created.back().usage, c.deviceUsage) << c.usage;
+            EXPECT_EQ(m_handedOut->created.back().pool, c.pool) << c.usage;
+            EXPECT_EQ(m_device.TextureCount(), registered + (c.pool == D3DPOOL_DEFAULT ? 1 : 0)) << c.usage;
+        }
+        EXPECT_EQ(m_device.TextureCount(), registered) << c.usage;
+    }
 }
 
 }  // namespace
