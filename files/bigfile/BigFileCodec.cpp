@@ -17,6 +17,20 @@ uint32_t LoadLE32(const uint8_t* p)
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// Copies n bytes from ring position from to ring position to and to out,
+// byte by byte: a copy may read bytes it has just written. Both positions
+// then stand n bytes further on.
+[[gnu::always_inline]] inline void CopyFromRing(uint8_t* ring, uint32_t from, uint32_t to, uint8_t* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = ring[from];
+        ring[to] = b;
+        out[i] = b;
+        from = (from + 1) & kRingMask;
+        to = (to + 1) & kRingMask;
+    }
+}
+
 }  // namespace
 
 int CBigFileCodec::Initialize(int version)
@@ -135,17 +149,9 @@ size_t CBigFileCodec::DecodeStored(uint8_t* out, size_t count)
 size_t CBigFileCodec::FinishCopy(uint8_t* out, size_t count)
 {
     const size_t n = std::min<size_t>(m_copyLeft, count);
-    uint32_t from = m_copyFrom;
-    uint32_t to = m_ringPos;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = m_ring[from];
-        m_ring[to] = b;
-        out[i] = b;
-        from = (from + 1) & kRingMask;
-        to = (to + 1) & kRingMask;
-    }
-    m_copyFrom = from;
-    m_ringPos = to;
+    CopyFromRing(m_ring.data(), m_copyFrom, m_ringPos, out, n);
+    m_copyFrom = (m_copyFrom + static_cast<uint32_t>(n)) & kRingMask;
+    m_ringPos = (m_ringPos + static_cast<uint32_t>(n)) & kRingMask;
     m_copyLeft -= static_cast<uint32_t>(n);
     return n;
 }
@@ -198,14 +204,9 @@ size_t CBigFileCodec::DecodeCompressed(uint8_t* out, size_t count)
         bits <<= kCopyBits;
         bitCount -= kCopyBits;
         const size_t n = std::min<size_t>(length, count - done);
-        uint8_t* to = out + done;
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t b = ring[from];
-            ring[ringPos] = b;
-            to[i] = b;
-            from = (from + 1) & kRingMask;
-            ringPos = (ringPos + 1) & kRingMask;
-        }
+        CopyFromRing(ring, from, ringPos, out + done, n);
+        from = (from + static_cast<uint32_t>(n)) & kRingMask;
+        ringPos = (ringPos + static_cast<uint32_t>(n)) & kRingMask;
         done += n;
         if (n < length) {  // the read ends inside the copy: the next one finishes it
             m_copyLeft = length - static_cast<uint32_t>(n);

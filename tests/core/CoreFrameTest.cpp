@@ -21,6 +21,13 @@ TEST_F(FrameTest, ACompleteFrameDrawsTheInterfaceAndIsPresented)
     EXPECT_THAT(TakeEvents(), ElementsAre("InterfaceDrawing", "EndFrame 1"));
 }
 
+// The steps of a frame that runs to its end, with the mode's own frame.
+static std::vector<std::string> WholeFrame(const char* modeFrame)
+{
+    return {"BeginFrame", "UpdateVideo", "MainLoop", "UpdateZoneTransition", "ModeFrame", modeFrame,
+            "InterfaceDrawing", "DrawCursor", "DrawOverlay", "UpdateTransition", "EndFrame 1", "Present", "PostFrame"};
+}
+
 // The steps of a whole frame, in order: the early steps, the mode's frame
 // (the scene's, without a level: it draws only the interface), then the
 // cursor, the overlay, the transition, the end of the frame and presenting.
@@ -28,10 +35,7 @@ TEST_F(FrameTest, AFrameRunsItsStepsInOrder)
 {
     m_core->recordSteps = true;
     EXPECT_TRUE(RunFrame());
-    EXPECT_THAT(TakeEvents(),
-                ElementsAre("BeginFrame", "UpdateVideo", "MainLoop", "UpdateZoneTransition", "ModeFrame",
-                            "SceneModeFrame", "InterfaceDrawing", "DrawCursor", "DrawOverlay", "UpdateTransition",
-                            "EndFrame 1", "Present", "PostFrame"));
+    EXPECT_EQ(TakeEvents(), WholeFrame("SceneModeFrame"));
 }
 
 // A step that answers 1 ends the frame there, unpresented.
@@ -56,10 +60,7 @@ TEST_F(FrameTest, AnOpenScreenTakesTheModeFrame)
     ASSERT_TRUE(m_core->IsScreenMode());
     m_core->recordSteps = true;
     EXPECT_TRUE(RunFrame());
-    EXPECT_THAT(TakeEvents(),
-                ElementsAre("BeginFrame", "UpdateVideo", "MainLoop", "UpdateZoneTransition", "ModeFrame",
-                            "ScreenModeFrame", "InterfaceDrawing", "DrawCursor", "DrawOverlay", "UpdateTransition",
-                            "EndFrame 1", "Present", "PostFrame"));
+    EXPECT_EQ(TakeEvents(), WholeFrame("ScreenModeFrame"));
     // A scene change asked meanwhile starts the screen's transition and ends
     // the frame.
     m_core->recordSteps = false;
