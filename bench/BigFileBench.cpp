@@ -88,6 +88,7 @@ const std::vector<uint8_t>& Packed()
 void BM_DecodeCompressed(benchmark::State& state)
 {
     std::vector<uint8_t> out(kChunk);
+    Packed();  // encoded once, before the clock runs
     for (auto _ : state) {
         CMemoryCodecInput input(Packed());
         CBigFileCodec codec;

@@ -17,6 +17,20 @@ uint32_t LoadLE32(const uint8_t* p)
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// Copies n bytes from ring position from to ring position to and to out,
+// byte by byte: a copy may read bytes it has just written. Both positions
+// then stand n bytes further on.
+[[gnu::always_inline]] inline void CopyFromRing(uint8_t* ring, uint32_t from, uint32_t to, uint8_t* out, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = ring[from];
+        ring[to] = b;
+        out[i] = b;
+        from = (from + 1) & kRingMask;
+        to = (to + 1) & kRingMask;
+    }
+}
+
 }  // namespace
 
 int CBigFileCodec::Initialize(int version)
@@ -135,52 +149,73 @@ size_t CBigFileCodec::DecodeStored(uint8_t* out, size_t count)
 size_t CBigFileCodec::FinishCopy(uint8_t* out, size_t count)
 {
     const size_t n = std::min<size_t>(m_copyLeft, count);
-    uint32_t from = m_copyFrom;
-    uint32_t to = m_ringPos;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = m_ring[from];
-        m_ring[to] = b;
-        out[i] = b;
-        from = (from + 1) & kRingMask;
-        to = (to + 1) & kRingMask;
-    }
-    m_copyFrom = from;
-    m_ringPos = to;
+    CopyFromRing(m_ring.data(), m_copyFrom, m_ringPos, out, n);
+    m_copyFrom = (m_copyFrom + static_cast<uint32_t>(n)) & kRingMask;
+    m_ringPos = (m_ringPos + static_cast<uint32_t>(n)) & kRingMask;
     m_copyLeft -= static_cast<uint32_t>(n);
     return n;
 }
 
+// The token loop keeps the bit buffer, the input and the ring position in
+// locals: the output bytes it writes could otherwise alias every member, and
+// each token would store and reload them.
 size_t CBigFileCodec::DecodeCompressed(uint8_t* out, size_t count)
 {
     size_t done = FinishCopy(out, count);
+    uint64_t bits = m_bits;
+    int bitCount = m_bitCount;
+    uint32_t ringPos = m_ringPos;
+    uint8_t* const ring = m_ring.data();
     while (done < count && !m_ended) {
-        m_wanted = count - done;
-        if (m_bitCount < kCopyBits)
-            Refill();
-        if (m_bitCount < 1 || (m_bits >> 63 && m_bitCount < kLiteralBits)) {
+        if (bitCount < kCopyBits) {
+            if (m_inLeft >= 4) {
+                bits |= static_cast<uint64_t>(LoadLE32(m_in)) << (32 - bitCount);
+                bitCount += 32;
+                m_in += 4;
+                m_inLeft -= 4;
+            } else {
+                m_bits = bits;
+                m_bitCount = bitCount;
+                m_wanted = count - done;
+                Refill();
+                bits = m_bits;
+                bitCount = m_bitCount;
+            }
+        }
+        if (bitCount < 1 || (bits >> 63 && bitCount < kLiteralBits)) {
             m_ended = true;  // the input ends inside a token
             break;
         }
-        if (m_bits >> 63) {
-            const uint8_t b = static_cast<uint8_t>(m_bits >> 55);
-            m_bits <<= kLiteralBits;
-            m_bitCount -= kLiteralBits;
-            m_ring[m_ringPos] = b;
-            m_ringPos = (m_ringPos + 1) & kRingMask;
+        if (bits >> 63) {
+            const uint8_t b = static_cast<uint8_t>(bits >> 55);
+            bits <<= kLiteralBits;
+            bitCount -= kLiteralBits;
+            ring[ringPos] = b;
+            ringPos = (ringPos + 1) & kRingMask;
             out[done++] = b;
             continue;
         }
-        const uint32_t from = static_cast<uint32_t>(m_bits >> 53) & kRingMask;
-        if (m_bitCount < kMarkerBits || from == 0 || m_bitCount < kCopyBits) {
+        uint32_t from = static_cast<uint32_t>(bits >> 53) & kRingMask;
+        if (bitCount < kMarkerBits || from == 0 || bitCount < kCopyBits) {
             m_ended = true;  // the end marker, or the input ends inside a copy
             break;
         }
-        m_copyLeft = (static_cast<uint32_t>(m_bits >> 49) & 0xF) + kMinCopy;
-        m_copyFrom = from;
-        m_bits <<= kCopyBits;
-        m_bitCount -= kCopyBits;
-        done += FinishCopy(out + done, count - done);
+        const uint32_t length = (static_cast<uint32_t>(bits >> 49) & 0xF) + kMinCopy;
+        bits <<= kCopyBits;
+        bitCount -= kCopyBits;
+        const size_t n = std::min<size_t>(length, count - done);
+        CopyFromRing(ring, from, ringPos, out + done, n);
+        from = (from + static_cast<uint32_t>(n)) & kRingMask;
+        ringPos = (ringPos + static_cast<uint32_t>(n)) & kRingMask;
+        done += n;
+        if (n < length) {  // the read ends inside the copy: the next one finishes it
+            m_copyLeft = length - static_cast<uint32_t>(n);
+            m_copyFrom = from;
+        }
     }
+    m_bits = bits;
+    m_bitCount = bitCount;
+    m_ringPos = ringPos;
     return done;
 }
 

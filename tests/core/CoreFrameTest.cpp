@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "ui/Menu.h"
+#include "ui/Screen.h"
 
 #include <gmock/gmock.h>
 
@@ -18,6 +19,56 @@ TEST_F(FrameTest, ACompleteFrameDrawsTheInterfaceAndIsPresented)
     // Without a level the scene mode clears the screen and still draws the
     // interface.
     EXPECT_THAT(TakeEvents(), ElementsAre("InterfaceDrawing", "EndFrame 1"));
+}
+
+// The steps of a frame that runs to its end, with the mode's own frame.
+static std::vector<std::string> WholeFrame(const char* modeFrame)
+{
+    return {"BeginFrame", "UpdateVideo", "MainLoop", "UpdateZoneTransition", "ModeFrame", modeFrame,
+            "InterfaceDrawing", "DrawCursor", "DrawOverlay", "UpdateTransition", "EndFrame 1", "Present", "PostFrame"};
+}
+
+// The steps of a whole frame, in order: the early steps, the mode's frame
+// (the scene's, without a level: it draws only the interface), then the
+// cursor, the overlay, the transition, the end of the frame and presenting.
+TEST_F(FrameTest, AFrameRunsItsStepsInOrder)
+{
+    m_core->recordSteps = true;
+    EXPECT_TRUE(RunFrame());
+    EXPECT_EQ(TakeEvents(), WholeFrame("SceneModeFrame"));
+}
+
+// A step that answers 1 ends the frame there, unpresented.
+TEST_F(FrameTest, AChangeAppliedByTheMainLoopEndsTheFrameThere)
+{
+    m_core->recordSteps = true;
+    m_core->ChangeScene("Hall", "Warp_1", "");
+    EXPECT_FALSE(RunFrame());
+    EXPECT_THAT(TakeEvents(), ElementsAre("BeginFrame", "UpdateVideo", "MainLoop", "Create 1", "EndFrame 0"));
+}
+
+// With a screen open and not suspended, the frame is the screen's: the scene
+// is not run and the interface is drawn after the screen.
+TEST_F(FrameTest, AnOpenScreenTakesTheModeFrame)
+{
+    class CPlainScreen : public CScreen {
+    public:
+        bool Create() override { return true; }
+    };
+    m_core->OpenScreen(new CPlainScreen);
+    m_core->RunCommandQueue();
+    ASSERT_TRUE(m_core->IsScreenMode());
+    m_core->recordSteps = true;
+    EXPECT_TRUE(RunFrame());
+    EXPECT_EQ(TakeEvents(), WholeFrame("ScreenModeFrame"));
+    // A scene change asked meanwhile starts the screen's transition and ends
+    // the frame.
+    m_core->recordSteps = false;
+    m_core->makeTransitions = true;
+    m_core->SetCurCamera(CQuaternion(0, 0, 0, 1), C3DVector(), 1.0f);
+    m_core->recordSteps = true;
+    m_core->ScreenModeFrame();
+    EXPECT_THAT(TakeEvents(), ElementsAre("ScreenModeFrame", "Create 10", "Start 10"));
 }
 
 TEST_F(FrameTest, AFrameThatAppliedAChangeIsNotPresented)

@@ -89,6 +89,23 @@ TEST_F(CoreLevelsTest, ASecondLevelChangeDeactivatesTheLevelStillPending)
     EXPECT_EQ(m_core->GetPendingDeactivation(), m_core->FindLevel("Level2"));
 }
 
+// Without a current level a destruction only records the level's name: the
+// level stays loaded, and nothing is logged.
+TEST_F(CoreLevelsTest, DestroyingWithoutACurrentLevelOnlyRecordsTheName)
+{
+    WriteLevel("Two.lvl", "Level2");
+    ASSERT_TRUE(m_core->RunLoadLevel("Levels\\Two.lvl"));
+    m_core->RunDestroyLevel("Level1");
+    ASSERT_EQ(m_core->GetCurLevel(), nullptr);
+    ASSERT_EQ(m_core->FindLevel("Level1"), nullptr);
+    m_core->RunDestroyLevel("Level2");
+    EXPECT_NE(m_core->FindLevel("Level2"), nullptr);
+    EXPECT_EQ(m_core->GetLevels().size(), 1u);
+    m_core->RunDestroyAllLevels();
+    EXPECT_EQ(m_core->GetLevels().size(), 1u) << "all levels: likewise only recorded";
+    EXPECT_EQ(Log().find("Erreur( CCore \\ DestroyLevel )"), std::string::npos);
+}
+
 TEST_F(CoreLevelsTest, DestroyCommands)
 {
     m_core->RunDestroyLevel("Level9");

@@ -9,6 +9,10 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <cstdint>
 #include <string>
 
@@ -208,6 +212,29 @@ TEST_F(QueueTest, ADisplayResetKeepsTheCurrentLevel)
     EXPECT_TRUE(RunFrame() || RunFrame());
     ASSERT_NE(m_core->GetCurScene(), nullptr);
     EXPECT_EQ(m_core->GetCurScene()->GetName(), "Warp_1");
+}
+
+// Around a display reset the game is written to the untitled temporary save
+// and read back from it; without a current level there is nothing to save.
+TEST_F(QueueTest, ADisplayResetGoesThroughTheTemporarySave)
+{
+    const std::filesystem::path save = std::filesystem::path(m_core->GetDataRoot()) / "Save.tmp";
+    std::filesystem::remove(save);
+    m_core->RequestResetDisplay();
+    EXPECT_TRUE(RunFrame() || RunFrame());
+    EXPECT_FALSE(std::filesystem::exists(save)) << "no level: no save";
+
+    WriteLevel("Hall.lvl", "Level1");
+    m_core->LoadLevel("Levels\\Hall.lvl");
+    m_core->SetStateLevel("Level1", "Hall", "Warp_1", "");
+    RunFrame();
+    m_core->RequestResetDisplay();
+    EXPECT_TRUE(RunFrame() || RunFrame());
+    ASSERT_TRUE(std::filesystem::exists(save));
+    std::ifstream in(save, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("temporaire"), std::string::npos);
+    std::filesystem::remove(save);
 }
 
 // A scene change to a view turns to it without a smooth move: transition 20,

@@ -41,6 +41,30 @@ public:
         events.push_back(completed ? "EndFrame 1" : "EndFrame 0");
         CCore::EndFrame(completed);
     }
+    // With recordSteps on, every step of the frame is noted as it starts.
+    void BeginFrame() override
+    {
+        Step("BeginFrame", [] { return 0; });
+        CCore::BeginFrame();
+    }
+    int32_t UpdateVideo() override { return Step("UpdateVideo", [this] { return CCore::UpdateVideo(); }); }
+    int32_t MainLoop() override { return Step("MainLoop", [this] { return CCore::MainLoop(); }); }
+    int32_t UpdateZoneTransition() override
+    {
+        return Step("UpdateZoneTransition", [this] { return CCore::UpdateZoneTransition(); });
+    }
+    int32_t ModeFrame() override { return Step("ModeFrame", [this] { return CCore::ModeFrame(); }); }
+    int32_t ScreenModeFrame() override { return Step("ScreenModeFrame", [this] { return CCore::ScreenModeFrame(); }); }
+    int32_t MenuModeFrame() override { return Step("MenuModeFrame", [this] { return CCore::MenuModeFrame(); }); }
+    int32_t SceneModeFrame() override { return Step("SceneModeFrame", [this] { return CCore::SceneModeFrame(); }); }
+    int32_t DrawCursor() override { return Step("DrawCursor", [this] { return CCore::DrawCursor(); }); }
+    int32_t DrawOverlay(CTimer& timer) override
+    {
+        return Step("DrawOverlay", [this, &timer] { return CCore::DrawOverlay(timer); });
+    }
+    int32_t UpdateTransition() override { return Step("UpdateTransition", [this] { return CCore::UpdateTransition(); }); }
+    int32_t Present() override { return Step("Present", [this] { return CCore::Present(); }); }
+    int32_t PostFrame() override { return Step("PostFrame", [this] { return CCore::PostFrame(); }); }
     void OnSceneDrawing() override { events.push_back("SceneDrawing"); }
     void OnInterfaceDrawing() override { events.push_back("InterfaceDrawing"); }
     CTransition* CreateTransition(int32_t id) override
@@ -56,7 +80,16 @@ public:
     int32_t FindDiscDrive(int32_t disc) override { return findDisc ? findDisc(disc) : 0; }
     void SetFullScreen(bool on) { m_fullScreen = on; }
 
+    template <typename Run>
+    int32_t Step(const char* name, Run run)
+    {
+        if (recordSteps)
+            events.push_back(name);
+        return run();
+    }
+
     std::vector<std::string> events;
+    bool recordSteps = false;
     bool makeTransitions = false;
     int32_t transitionUpdates = 2;
     std::function<int32_t(int32_t)> findDisc;

@@ -179,6 +179,32 @@ TEST_F(TaskListTest, TaskMovedEarlierThanItsPredecessorIsNotStarved)
     b.Stop();
 }
 
+// A queued task is not moved ahead of the tasks it was queued behind: delayed
+// backwards onto the time of earlier tasks it runs after them, whatever its
+// priority.
+TEST_F(TaskListTest, TaskDelayedBackwardsOntoEarlierTasksStaysAfterThem)
+{
+    CTask a, b, c, d;
+    Record(a, "a");
+    Record(b, "b");
+    Record(c, "c");
+    Record(d, "d");
+    d.SetPriority(5);
+    a.StartAfter(1.0);
+    b.StartAfter(2.0);
+    c.StartAfter(3.0);
+    d.StartAfter(4.0);
+    c.Delay(-2.0);  // due at 1.0 with a, queued after it
+    b.Delay(-1.0);  // due at 1.0 too: after a and c, where it now stands
+    d.Delay(-3.0);  // due at 1.0 as well, of a higher priority: still last
+    PassAt(1.5);
+    EXPECT_EQ(m_log, (Log{"a:start", "a:step", "c:start", "c:step", "b:start", "b:step", "d:start", "d:step"}));
+    a.Stop();
+    b.Stop();
+    c.Stop();
+    d.Stop();
+}
+
 TEST_F(TaskListTest, CopyOfAQueuedTaskIsQueuedWithTheSameCallbacks)
 {
     CTask a;

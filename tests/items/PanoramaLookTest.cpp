@@ -75,6 +75,70 @@ TEST_F(PanoramaLookTest, EdgeTable)
     }
 }
 
+// Turning at an edge brings what lay towards that edge to the middle of the
+// view: a point seen left of centre comes closer to the centre after the
+// mouse rested at the left edge, and so on for every edge.
+TEST_F(PanoramaLookTest, EachEdgeTurnsTheViewTowardsIt)
+{
+    struct Case {
+        const char* edge;
+        int32_t x, y;
+        C3DVector seen;  // where a point lies in the view at the start (x right, y down)
+    };
+    const Case kCases[] = {
+        {"left", 0, 300, {-5, 0, 5}},
+        {"right", 799, 300, {5, 0, 5}},
+        {"top", 400, 0, {0, -5, 5}},
+        {"bottom", 400, 599, {0, 5, 5}},
+    };
+    for (const Case& c : kCases) {
+        CPanoramaLook look;
+        look.SetUpCamera(800, 600);
+        look.SetCameraScreen({0, 1, 0, 1});
+        look.SetDeadScreen({0.1f, 0.9f, 0.1f, 0.9f});
+        SLookInput input;
+        input.mouseX = c.x;
+        input.mouseY = c.y;
+        input.screenWidth = 800;
+        input.screenHeight = 600;
+        input.elapsed = 50;
+        for (int i = 0; i < 3; ++i) {
+            input.time += input.elapsed;
+            SLookOutput output;
+            look.Update(input, output);
+        }
+        const C3DVector now = look.GetLookFrame().GetRotation(CFrame::Root()).InverseRotate(c.seen);
+        ASSERT_GT(now.z, 0.0f) << c.edge;
+        const float before = c.seen.x != 0 ? c.seen.x / c.seen.z : c.seen.y / c.seen.z;
+        const float after = c.seen.x != 0 ? now.x / now.z : now.y / now.z;
+        EXPECT_LT(std::abs(after), std::abs(before) - 0.01f) << c.edge;
+        EXPECT_GT(after * before, 0.0f) << c.edge << ": turned past it in a few frames";
+    }
+}
+
+// With the cursor hidden the view does not follow the mouse to the edges: the
+// neutral cursor is chosen and nothing turns; a locked camera chooses none.
+TEST_F(PanoramaLookTest, AHiddenCursorTurnsNothing)
+{
+    SLookInput input;
+    input.mouseX = 0;
+    input.mouseY = 0;
+    input.screenWidth = 800;
+    input.screenHeight = 600;
+    input.cursorShown = false;
+    input.elapsed = 100;
+    input.time = 1100;
+    SLookOutput output;
+    m_look.Update(input, output);
+    EXPECT_EQ(output.cursorRegion, CPanoramaLook::kNeutral);
+    EXPECT_NEAR(m_look.GetLookFrame().GetRotation(CFrame::Root()).w, 1.0f, 1e-6f);
+    m_look.LockCamera(true);
+    input.time += 100;
+    SLookOutput locked;
+    m_look.Update(input, locked);
+    EXPECT_EQ(locked.cursorRegion, -1);
+}
+
 TEST_F(PanoramaLookTest, AZeroMarginStopsTurningButKeepsTheCursors)
 {
     m_look.SetDeadScreen({0, 0.9f, 0.1f, 0.9f});

@@ -208,6 +208,63 @@ TEST_F(SpwItemTest, AHandlerPlayingAnotherAnimationCutsNoNotification)
     g_handledItem = nullptr;
 }
 
+// The frame shown at each update time, "-" without an animation.
+std::string FramesAt(CSpwItem& item, std::initializer_list<int32_t> times)
+{
+    std::string frames;
+    for (const int32_t time : times) {
+        item.Update(time);
+        const SpwAnim* anim = item.GetCurrentAnimation();
+        frames += anim ? std::to_string(anim->currentFrame) + " " : "- ";
+    }
+    return frames;
+}
+
+// Played without a time reset, the new animation goes on with the frame time
+// that was left: its second frame comes one frame duration after the first,
+// not two.
+TEST_F(SpwItemTest, PlayAnimNoTimeResetKeepsTheRunningFrameClock)
+{
+    m_block.animations["Walk"] = Anim(false, true, false, -1);
+    m_block.animations["Run"] = Anim(false, true, false, -1);
+    m_block.animations["Run"].loopFirst = 5;
+    m_block.animations["Run"].loopLast = 7;
+    for (const bool keepTime : {true, false}) {
+        Item().PlayAnim("Walk", -1, true);
+        EXPECT_EQ(FramesAt(*m_item, {0, 66, 100}), "2 2 2 ") << keepTime;
+        if (keepTime)
+            EXPECT_TRUE(m_item->PlayAnimNoTimeReset("Run", -1, true));
+        else
+            EXPECT_TRUE(m_item->PlayAnim("Run", -1, true));
+        EXPECT_EQ(FramesAt(*m_item, {132, 198, 264}), keepTime ? "5 6 7 " : "5 5 6 ") << keepTime;
+    }
+}
+
+// Hidden, the item stops without a word; shown again with no state saved for
+// it, the first default animation (in name order) starts at its first part.
+TEST_F(SpwItemTest, HiddenItStopsAndShownItTakesTheFirstDefaultAnimation)
+{
+    m_block.animations["Walk"] = Anim(true, true, false, -1, true);
+    m_block.animations["Idle"] = Anim(false, true, true, 2);
+    m_block.animations["Idle"].isDefault = true;
+    m_block.animations["Rest"] = Anim(true, false, false, 0);
+    m_block.animations["Rest"].isDefault = true;
+    Item().PlayAnim("Walk", -1, true);
+    Run(5);
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    lua_pushstring(L, "");
+    lua_setglobal(L, "notes");
+    m_item->SetVisible(false);
+    EXPECT_FALSE(m_item->IsVisible());
+    EXPECT_EQ(m_item->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(Global("notes"), "");
+    m_item->SetVisible(true);
+    EXPECT_TRUE(m_item->IsVisible());
+    EXPECT_EQ(m_item->GetCurrentAnim(), "Idle");
+    EXPECT_EQ(m_item->GetCurrentAnimation()->phase, SpwAnim::kLoop);
+    EXPECT_EQ(m_item->GetCurrentAnimation()->currentFrame, 2);
+}
+
 TEST_F(SpwItemTest, SeveralFramesInOneUpdateAndTheStartAllowedFlag)
 {
     m_block.animations["Walk"] = Anim(false, true, false, -1);
