@@ -470,6 +470,32 @@ bool CVertexPipeline::OcclusionTestBox(const CCamera& camera, const CRelativeTra
     return m_occlusion->TestRect(left, top, right, bottom, nearest) == 0;
 }
 
+void CVertexPipeline::OcclusionTestTriangles(const CCamera& camera, const CPipelineMesh& mesh)
+{
+    if (!m_occlusion || !Fits(mesh))
+        return;
+    uint8_t* flags = m_currentTriangleFlags == m_maskedFlags.Data() ? m_maskedFlags.Data() : m_triangleFlags.Data();
+    const CViewport& viewport = camera.Viewport();
+    for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        if (flags[t] & 0x70)
+            continue;
+        float left = 3.4028235e38f, right = -3.4028235e38f, top = 3.4028235e38f, bottom = -3.4028235e38f;
+        float nearest = 0.0f;
+        for (size_t k = 0; k < 3; ++k) {
+            const ScreenVertex& s = m_screen[mesh.indices[t * 3 + k]];
+            left = std::min(left, s.x);
+            right = std::max(right, s.x);
+            top = std::min(top, s.y);
+            bottom = std::max(bottom, s.y);
+            nearest = std::max(nearest, s.rhw);
+        }
+        const bool outside = right < float(viewport.left) || left > float(viewport.right) ||
+                             bottom < float(viewport.top) || top > float(viewport.bottom);
+        if ((m_outcodeOr != 0 && outside) || m_occlusion->TestRect(left, top, right, bottom, nearest) == 0)
+            flags[t] = kTriangleHidden;
+    }
+}
+
 void CVertexPipeline::EndMesh()
 {
     m_currentDiffuse = m_currentSpecular = nullptr;

@@ -89,6 +89,10 @@ public:
     // The mesh box against the occlusion buffer under the camera transform:
     // true when it is hidden.
     bool OcclusionTestBox(const CCamera& camera, const CRelativeTransform& placement, const COrientedBox& box) const;
+    // Hides (0x40) each kept triangle that the occlusion buffer shows hidden,
+    // and, when some vertex needed clipping, each whose screen rectangle lies
+    // wholly outside the viewport. Nothing without an occlusion buffer.
+    void OcclusionTestTriangles(const CCamera& camera, const CPipelineMesh& mesh);
     void EndMesh();
 
     // Texture coordinates of both stages for the mesh: the stage bits

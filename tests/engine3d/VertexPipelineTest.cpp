@@ -360,6 +360,23 @@ TEST(VertexPipeline, OcclusionTestBox)
     uint32_t flags = kTransform | CVertexPipeline::kOcclusionTest;
     pipeline.TransformVertices(camera, node, view, flags);
     EXPECT_TRUE(pipeline.OutcodeAnd() & 0x3f);
+    // Triangle by triangle: behind a wall at the eye every kept triangle hides;
+    // with nothing drawn every one stays.
+    flags = kTransform;
+    pipeline.SetOcclusionBuffer(nullptr);
+    pipeline.TransformVertices(camera, node, view, flags);
+    pipeline.OcclusionTestTriangles(camera, view);  // no buffer: nothing changes
+    EXPECT_EQ(pipeline.TriangleFlag(0), 0);
+    pipeline.SetOcclusionBuffer(&buffer);
+    pipeline.OcclusionTestTriangles(camera, view);
+    EXPECT_EQ(pipeline.TriangleFlag(0), CVertexPipeline::kTriangleHidden);
+    EXPECT_EQ(pipeline.TriangleFlag(1), CVertexPipeline::kTriangleHidden);
+    std::memset(buffer.DepthImage().AlignedStart(), 0, 16 * 16 * 2);
+    buffer.BuildPyramid();
+    pipeline.TransformVertices(camera, node, view, flags);
+    pipeline.OcclusionTestTriangles(camera, view);
+    EXPECT_EQ(pipeline.TriangleFlag(0), 0);
+    EXPECT_EQ(pipeline.TriangleFlag(1), 0);
     // A corner nearer than the near plane: never hidden.
     CFrame close(CFrame::Root(), {0, 0, 0.5f}, CQuaternion(), 1.0f);
     EXPECT_FALSE(pipeline.OcclusionTestBox(camera, ComputeRelativeTransform(camera.Node(), close, kRelativeFull),
