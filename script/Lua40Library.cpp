@@ -96,12 +96,22 @@ local function rawget(t, k)
   end
   return rawget51(store(t), k)
 end
+-- The scripts' next stays 5.1's own until a field or a global is first kept
+-- in a shadow.
+local shadowsUsed = false
+local next
+local function useShadows()
+  if shadowsUsed then return end
+  shadowsUsed = true
+  if rawget51(G, "next") == rawnext then rawset51(G, "next", next) end
+end
 local function globalHooked(t)
   local m = t ~= 1 and tags[t] and tags[t].methods
   return m and (m.getglobal or m.setglobal) and true
 end
 local function placeGlobal(name, v)
   if v ~= nil and globalHooked(tag(v)) then
+    useShadows()
     rawset51(G, name, nil)
     globalShadow[name] = v
   else
@@ -121,11 +131,11 @@ local function nextGlobal(k)
   end
   return rawnext(globalShadow, k)
 end
-local function next(t, k)
+function next(t, k)
   if t == G then return nextGlobal(k) end
   return rawnext(store(t), k)
 end
-G.rawget, G.rawset, G.next = rawget, rawset, next
+G.rawget, G.rawset, G.next = rawget, rawset, rawnext
 
 -- Tables with a size field n.
 local function checktable(t, name)
@@ -136,7 +146,7 @@ local function getn(t)
   local n = rawget(t, "n")
   if type(n) == "number" then return floor(n) end
   local max = 0
-  for k in next, t do
+  for k in rawnext, store(t) do
     if type(k) == "number" and k > max then max = k end
   end
   return floor(max)
@@ -252,6 +262,7 @@ local validEvents = {
 local function wrapper(f) internal[f] = true return f end
 local function shadow(o)
   if shadowOf[o] then return end
+  useShadows()
   local s = {}
   for k, v in rawnext, o do s[k] = v end
   for k in rawnext, s do rawset51(o, k, nil) end
