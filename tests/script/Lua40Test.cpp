@@ -294,6 +294,8 @@ const Snippet kLibrarySnippets[] = {
      "g({1, 2}) h() tostring(1)\n"
      "setcallhook()",
      "call g Lua|return g Lua|call h Lua|return h Lua|call tostring C|return tostring C|call setcallhook C|"},
+    // A hook set last sees nothing of the calls that were running.
+    {"r = 'x'\nsetcallhook(function(e) r = r .. e end)", "x"},
     // A line hook sees the lines of the functions called after it was set.
     {"r = ''\nfunction f(a)\n  local b = a\n  return b\nend\n"
      "setlinehook(function(l) r = r .. l .. ',' end)\nf(1)\nf(2)\nsetlinehook()",
