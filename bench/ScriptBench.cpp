@@ -2,6 +2,7 @@
 #include "tests/support/ScriptFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <lua5.1/lua.hpp>
 
 #include <string>
 
@@ -66,3 +67,38 @@ static void BM_TranslateOnly10000Lines(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 BENCHMARK(BM_TranslateOnly10000Lines)->Unit(benchmark::kMillisecond);
+
+// A walk over a table of 100 fields with the dialect's "for k, v in t", which
+// reaches the fields through the library's next.
+static void RunWalk(benchmark::State& state, lua_State* L)
+{
+    for (auto _ : state) {
+        lua_getglobal(L, "Walk");
+        lua_call(L, 0, 1);
+        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        lua_pop(L, 1);
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+
+static void BM_ScriptTableWalk100(benchmark::State& state)
+{
+    CScriptFixture fixture;
+    fixture.Manager().Create(nullptr);
+    fixture.Eval("T = {}\nfor i = 1, 100 do T[i] = i end\n"
+                 "function Walk() local s = 0 for k, v in T do s = s + v end return s end");
+    RunWalk(state, fixture.Lua());
+}
+BENCHMARK(BM_ScriptTableWalk100);
+
+// The same walk on Lua 5.1's own next, without the library: the floor.
+static void BM_ScriptTableWalk100RawNext(benchmark::State& state)
+{
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaL_dostring(L, "T = {}\nfor i = 1, 100 do T[i] = i end\n"
+                     "function Walk() local s = 0 for k, v in next, T do s = s + v end return s end");
+    RunWalk(state, L);
+    lua_close(L);
+}
+BENCHMARK(BM_ScriptTableWalk100RawNext);

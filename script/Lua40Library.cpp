@@ -96,12 +96,22 @@ local function rawget(t, k)
   end
   return rawget51(store(t), k)
 end
+-- The scripts' next stays 5.1's own until a field or a global is first kept
+-- in a shadow.
+local shadowsUsed = false
+local next
+local function useShadows()
+  if shadowsUsed then return end
+  shadowsUsed = true
+  if rawget51(G, "next") == rawnext then rawset51(G, "next", next) end
+end
 local function globalHooked(t)
   local m = t ~= 1 and tags[t] and tags[t].methods
   return m and (m.getglobal or m.setglobal) and true
 end
 local function placeGlobal(name, v)
   if v ~= nil and globalHooked(tag(v)) then
+    useShadows()
     rawset51(G, name, nil)
     globalShadow[name] = v
   else
@@ -121,11 +131,11 @@ local function nextGlobal(k)
   end
   return rawnext(globalShadow, k)
 end
-local function next(t, k)
+function next(t, k)
   if t == G then return nextGlobal(k) end
   return rawnext(store(t), k)
 end
-G.rawget, G.rawset, G.next = rawget, rawset, next
+G.rawget, G.rawset, G.next = rawget, rawset, rawnext
 
 -- Tables with a size field n.
 local function checktable(t, name)
@@ -136,7 +146,7 @@ local function getn(t)
   local n = rawget(t, "n")
   if type(n) == "number" then return floor(n) end
   local max = 0
-  for k in next, t do
+  for k in rawnext, store(t) do
     if type(k) == "number" and k > max then max = k end
   end
   return floor(max)
@@ -252,6 +262,7 @@ local validEvents = {
 local function wrapper(f) internal[f] = true return f end
 local function shadow(o)
   if shadowOf[o] then return end
+  useShadows()
   local s = {}
   for k, v in rawnext, o do s[k] = v end
   for k in rawnext, s do rawset51(o, k, nil) end
@@ -621,25 +632,37 @@ local function frameLine(n, info, caller, hooked)
   if d.namewhat ~= "" then line = line .. " [" .. d.short_src .. "]" end
   return line .. "\n"
 end
+-- Every shown frame from level first (seen from the caller of shownFrames):
+-- their levels, their callers' information, whether a hook runs for them, and
+-- their count; one walk over the stack.
+local function shownFrames(first)
+  local levels, callers, hooks, count = {}, {}, {}, 0
+  local level = first + 1
+  local info = dgetinfo(level, "f")
+  local hooked = false
+  while info do
+    if shownAt(level) then
+      count = count + 1
+      levels[count], callers[count], hooks[count] = level - 1, dgetinfo(level + 1, "S"), hooked
+    end
+    hooked = info.func == dispatch
+    level = level + 1
+    info = dgetinfo(level, "f")
+  end
+  return levels, callers, hooks, count
+end
 -- The first 11 frames, then "..." and the last 10 when there are more than 22.
 local function traceback(message, first)
   local lines = {"error: " .. text(message) .. "\n"}
-  local n, firstPart = 1, true
-  while true do
-    local level, caller, hooked = visibleLevel(n, first + 1)
-    if not level then break end
-    if n == 1 then lines[2] = "stack traceback:\n" end
-    if n >= 12 and firstPart then
-      firstPart = false
-      if visibleLevel(n + 11, first + 1) then
-        lines[getn(lines) + 1] = "       ...\n"
-        n = n + 11
-        while visibleLevel(n + 1, first + 1) do n = n + 1 end
-        n = n - 9
-        level, caller, hooked = visibleLevel(n, first + 1)
-      end
+  local levels, callers, hooks, count = shownFrames(first + 1)
+  if count > 0 then lines[2] = "stack traceback:\n" end
+  local n = 1
+  while n <= count do
+    if n == 12 and count >= n + 11 then
+      lines[getn(lines) + 1] = "       ...\n"
+      n = count - 9
     end
-    lines[getn(lines) + 1] = frameLine(n, dgetinfo(level, "Slnfu"), caller, hooked)
+    lines[getn(lines) + 1] = frameLine(n, dgetinfo(levels[n], "Slnfu"), callers[n], hooks[n])
     n = n + 1
   end
   return table.concat(lines)

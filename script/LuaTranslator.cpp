@@ -122,7 +122,8 @@ private:
     size_t SymbolEnd() const
     {
         const std::string_view rest = m_src.substr(m_pos);
-        for (std::string_view s : {"...", "..", "==", "~=", "<=", ">="})
+        static constexpr std::string_view kLong[] = {"...", "..", "==", "~=", "<=", ">="};
+        for (std::string_view s : kLong)
             if (rest.substr(0, s.size()) == s)
                 return m_pos + s.size();
         return m_pos + 1;
@@ -196,11 +197,10 @@ private:
 
     static bool IsReserved(std::string_view name)
     {
-        for (std::string_view word : {"and", "break", "do", "else", "elseif", "end", "for", "function", "if", "in",
-                                      "local", "nil", "not", "or", "repeat", "return", "then", "until", "while"})
-            if (name == word)
-                return true;
-        return false;
+        static constexpr std::string_view kReserved[] = {"and",   "break", "do",  "else", "elseif", "end",    "for",
+                                                         "function", "if", "in",  "local", "nil",   "not",    "or",
+                                                         "repeat", "return", "then", "until", "while"};
+        return std::find(std::begin(kReserved), std::end(kReserved), name) != std::end(kReserved);
     }
 
     // The token that closes the bracket at index open, or kNone.
@@ -492,11 +492,9 @@ private:
 
     static bool IsExpressionBoundary(std::string_view name)
     {
-        for (std::string_view keyword : {"return", "if", "elseif", "while", "until", "then", "do", "else", "end",
-                                         "local", "in", "repeat", "for"})
-            if (name == keyword)
-                return true;
-        return false;
+        static constexpr std::string_view kKeywords[] = {"return", "if",  "elseif", "while", "until",  "then", "do",
+                                                         "else",   "end", "local",  "in",    "repeat", "for"};
+        return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
     }
 
     void EmitPlainName(std::string_view name)

@@ -56,6 +56,11 @@ const Snippet kSnippets[] = {
     {"function f() return 1, 2 end\nr = getn({f()}) .. getn({f(), f()}) .. getn({f(),}) .. getn({x = 1; f()})", "1211"},
     {"function f() return 1, 2 end\nfunction g(...) return arg.n end\nr = g(f())", "2"},
     {"function f() return 'x', 'y' end\nr = getn({f 'a'}) .. getn({f {}})", "11"},
+    // A returned call hands back every value and keeps its caller on the stack.
+    {"function f() return 1, 2 end\nfunction g() return f() end\nlocal a, b = g()\nr = b", "2"},
+    {"function f(n) if n == 0 then return 'done' end return f(n - 1) end\nr = f(150)", "done"},
+    {"function f() return 1 end\nfunction g() return f() + 1 end\nr = g()", "2"},
+    {"t = {}\nfunction t:m(x) return x end\nfunction g() return t:m 'a' end\nr = g()", "a"},
     // Long strings nest and keep a line break after their opening brackets.
     {"r = [[a[[b]]c]]", "a[[b]]c"},
     {"r = strlen([[\nx]])", "2"},
@@ -289,6 +294,8 @@ const Snippet kLibrarySnippets[] = {
      "g({1, 2}) h() tostring(1)\n"
      "setcallhook()",
      "call g Lua|return g Lua|call h Lua|return h Lua|call tostring C|return tostring C|call setcallhook C|"},
+    // A hook set last sees nothing of the calls that were running.
+    {"r = 'x'\nsetcallhook(function(e) r = r .. e end)", "x"},
     // A line hook sees the lines of the functions called after it was set.
     {"r = ''\nfunction f(a)\n  local b = a\n  return b\nend\n"
      "setlinehook(function(l) r = r .. l .. ',' end)\nf(1)\nf(2)\nsetlinehook()",
