@@ -15,4 +15,6 @@ struct DbCameraRecord {
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
     int32_t extraValue = 1;  // kept and written back
+
+    bool operator==(const DbCameraRecord&) const = default;
 };

@@ -7,5 +7,7 @@ struct CPlane {
     C3DVector normal;
     float distance = 0.0f;
 
+    constexpr bool operator==(const CPlane&) const = default;
+
     constexpr float SignedDistance(const C3DVector& point) const { return C3DVector::Dot(normal, point) - distance; }
 };

@@ -14,6 +14,8 @@ struct CVertex {
     float texCoords[8][4] = {};
     float blendWeights[4] = {};
     uint8_t paletteIndices[4] = {};
+
+    bool operator==(const CVertex&) const = default;
 };
 
 // Component flags of a vertex format.

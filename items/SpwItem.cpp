@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/level/Decor.h"
 #include "engine3d/Matrix4.h"
+#include "engine3d/SceneDatabase.h"
 #include "framework/ByteReader.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
@@ -14,6 +15,7 @@
 #include "items/TicTable.h"
 #include "items/WarpItem.h"
 #include "sound/SoundManagerEx.h"
+#include "views3d/3DSceneManager.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -236,7 +238,7 @@ bool CSpwItem::SetUp(SpwItemBlock& block, CItemScene* scene, int32_t frameDurati
     SetupPlacement();
     if (m_behaviour != 0)
         SetNotify(true, scene);
-    StorePosition();
+    PlaceAndStorePosition();
     return true;
 }
 
@@ -381,18 +383,35 @@ CSoundManagerEx* CSpwItem::SoundManager() const
 // ---- Placement ------------------------------------------------------------------
 
 // The decor's frame named after the item and its file, else after the item;
-// without one the item stays at the origin.
+// else the first animation of the database named after the item and the
+// decor's short name is the placement track; else the item stays at the
+// origin.
 void CSpwItem::SetupPlacement()
 {
     m_node = CFrame();
+    m_track = CAnimationTrack();
     const std::string file = BaseName(m_file);
     const std::string key = GetName() + (file.size() > 4 ? file.substr(4) : std::string());
     CDecor* decor = GetCore() ? GetCore()->GetCurDecor() : nullptr;
     if (!decor)
         return;
     CFrame frame;
-    if (decor->FindFrame(key, frame) || decor->FindFrame(GetName(), frame))
+    if (decor->FindFrame(key, frame) || decor->FindFrame(GetName(), frame)) {
         m_node = frame;
+        return;
+    }
+    const C3DSceneManager* manager = GetCore()->Get3DSceneManager();
+    CSceneDatabase database;
+    if (manager && manager->LoadDatabase(GetName() + decor->GetShortName(), database) &&
+        !database.animations.empty())
+        CAnimationTrack::FromDb(database.animations.begin()->second, m_track, false);
+}
+
+void CSpwItem::PlaceAndStorePosition()
+{
+    if (m_hasCurrent)
+        CAnimationTrack::Evaluate(m_track, float(m_current->second.currentFrame), m_node, 0);
+    StorePosition();
 }
 
 void CSpwItem::SetPosition(float x, float y)
@@ -661,7 +680,7 @@ bool CSpwItem::StepAnimation(int32_t now)
             return false;
     }
     if (m_hasCurrent) {
-        StorePosition();
+        PlaceAndStorePosition();
         CSoundManagerEx* sounds = SoundManager();
         SpwAnim& anim = m_current->second;
         if (anim.soundSet && IsVisible() && sounds)

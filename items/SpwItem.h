@@ -3,6 +3,7 @@
 #include "items/SpwAnim.h"
 #include "items/SpwAnimationAutomata.h"
 
+#include "engine3d/AnimationTrack.h"
 #include "framework/3DVector.h"
 #include "framework/Frame.h"
 
@@ -124,6 +125,9 @@ public:
     int32_t GetTransparency() const;
     // The 3D sound parameters of an animation's sounds; null without them.
     ItemSound3DParams* GetAnimSoundParams(const std::string& name);
+    // Finds the placement again: the decor's frame named after the item,
+    // else the first animation of the database of the item and the decor.
+    void SetupPlacement();
     CFrame& Node() { return m_node; }
     const CFrame& Node() const { return m_node; }
     const C3DVector& GetWorldPosition() const { return m_position; }
@@ -136,8 +140,10 @@ public:
 private:
     bool SetUp(SpwItemBlock& block, CItemScene* scene, int32_t frameDuration);
     void UseTable(SpwItemBlock& block);
-    void SetupPlacement();
     void StorePosition() { m_position = m_node.WorldPosition(); }
+    // Poses the placement node by the placement track at the current frame,
+    // then stores the position.
+    void PlaceAndStorePosition();
     bool StartAnim(const char* name, int32_t frame, bool reset);
     void StopSounds(SpwAnim& animation);
     void NotifyAnim(bool startEnded, bool loopEnded, bool endEnded) const;
@@ -178,6 +184,7 @@ private:
     SpwAnimTable::iterator m_current;
     bool m_hasCurrent = false;
     CFrame m_node;
+    CAnimationTrack m_track;  // the placement track, empty unless a database gives one
     CItemScene* m_scene = nullptr;
     bool m_hasAutomaton = false;
     std::string m_pendingEvent;

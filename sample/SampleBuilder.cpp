@@ -1,5 +1,6 @@
 #include "sample/SampleBuilder.h"
 
+#include "engine3d/SceneDatabase.h"
 #include "framework/3DVector.h"
 #include "framework/BitmapFont.h"
 #include "tests/support/BigFileWriter.h"
@@ -11,6 +12,8 @@
 #include "tests/support/SoundSamples.h"
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StringTableWriter.h"
+#include "tests/support/SyntheticScene.h"
+#include "tests/support/TgaFixture.h"
 
 #include <algorithm>
 #include <array>
@@ -191,6 +194,99 @@ Bytes LevelFile()
     return writer.Build();
 }
 
+// A decor's scene database: the frames "warp001" to "warp004", each at a
+// place of its own, saved by the engine's database writer.
+Bytes DecorDatabase(float side)
+{
+    CSceneDatabase db;
+    for (int number = 1; number <= 4; ++number) {
+        DbNodeRecord node;
+        node.name = "warp00" + std::to_string(number);
+        node.position = C3DVector(side * float(number), -1.5f, float(number) * 2.0f);
+        db.hierarchy[node.name] = node;
+    }
+    return db.SaveToBytes();
+}
+
+// The butterfly's placement track in the garden: one place a frame of its
+// flight, along x.
+Bytes ButterflyTrack()
+{
+    CSceneDatabase db;
+    DbAnimationRecord flight;
+    flight.name = "Flight";
+    flight.frameCount = 4;
+    for (int32_t frame = 0; frame < 4; ++frame)
+        flight.positionSamples.push_back({frame, ButterflyPlace(frame)});
+    db.animations[flight.name] = flight;
+    return db.SaveToBytes();
+}
+
+// The hall as a 3D model: an L-shaped floor "#Ground", two walls, a
+// textured box "Chest", a point light and the camera "houHall" looking
+// straight down at the floor.
+Bytes HallModel()
+{
+    CSceneDatabase db;
+    DbMeshRecord floor = BuildGridMesh("#Ground", 2, 2);
+    // The L: the quad of the far corner goes.
+    floor.indices.resize(floor.indices.size() - 6);
+    floor.facePlanes.resize(floor.facePlanes.size() - 2);
+    floor.faceMaterials.resize(floor.faceMaterials.size() - 2);
+    floor = BuildMeshRecord("#Ground", floor.positions, floor.indices, floor.faceMaterials, {"Floor"});
+    db.meshes[floor.name] = floor;
+    db.meshes["Wall"] = BuildMeshRecord("Wall", {{0, 0, 0}, {20, 0, 0}, {20, -10, 0}, {0, -10, 0}},
+                                        {0, 2, 1, 0, 3, 2}, {0, 0}, {"Floor"});
+    std::vector<C3DVector> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back({i & 1 ? 2.0f : 0.0f, i & 2 ? -2.0f : 0.0f, i & 4 ? 2.0f : 0.0f});
+    db.meshes["Chest"] = BuildMeshRecord("Chest", corners,
+                                         {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                          2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3},
+                                         std::vector<uint8_t>(12, 0), {"Wood"});
+    db.hierarchy["#Ground"] = BuildNode("#Ground", "", {}, "#Ground");
+    db.hierarchy["WallNorth"] = BuildNode("WallNorth", "", {0, 0, 20}, "Wall");
+    db.hierarchy["WallWest"] = BuildNode("WallWest", "", {0, 0, 0}, "Wall");
+    db.hierarchy["WallWest"].rotation = CQuaternion::FromAxisAngle({0, 1, 0}, -1.5707964f);
+    db.hierarchy["Chest"] = BuildNode("Chest", "", {12, 0, 2}, "Chest");
+    DbMaterialRecord wood;
+    wood.name = "Wood";
+    wood.textureName = "chest.tga";
+    wood.colour1 = 0xFFFFFFFF;
+    db.materials["Wood"] = wood;
+    DbMaterialRecord plain = wood;
+    plain.name = "Floor";
+    plain.textureName.clear();
+    db.materials["Floor"] = plain;
+    DbLightRecord lamp;
+    lamp.name = "Lamp";
+    lamp.position = {10, -8, 10};
+    lamp.diffuse = 0xFFFFF0D0;
+    lamp.intensity = 1.0f;
+    lamp.attenuation0 = 1.0f;
+    lamp.flags = 0x108;
+    db.lights["Lamp"] = lamp;
+    DbCameraRecord camera;
+    camera.name = "houHall";
+    camera.position = {5, -40, 5};
+    camera.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, -1.5707964f);  // looking down, along +y
+    camera.fieldOfView = 1.0f;
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 1000.0f;
+    db.cameras["houHall"] = camera;
+    return db.SaveToBytes();
+}
+
+Bytes ChestPicture()
+{
+    STgaFixture tga;
+    tga.width = tga.height = 2;
+    tga.pixelDepth = 24;
+    tga.pixels = {0x8B5A2B, 0x6B4423, 0x6B4423, 0x8B5A2B};
+    const std::string file = WriteTgaFixture(tga);
+    return Bytes(file.begin(), file.end());
+}
+
 bool ReadSource(const fs::path& path, Bytes& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -256,6 +352,11 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(1313, "Disc %d");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
+    files["db\\gar.db"] = DecorDatabase(1.0f);
+    files["db\\hou.db"] = DecorDatabase(-1.0f);
+    files["db\\Butterflygar.db"] = ButterflyTrack();
+    files["db\\Hall.db"] = HallModel();
+    files["db\\chest.tga"] = ChestPicture();
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
         std::map<int, std::string> zones;
         for (const SampleZone& zone : kZones)

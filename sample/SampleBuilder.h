@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/3DVector.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,3 +45,6 @@ std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
 // message on standard error, when a source is missing or a file cannot be
 // written.
 bool BuildSampleData(const std::string& sourceFolder, const std::string& outFolder);
+
+// Where the garden's butterfly stands in 3D at each frame of its flight.
+inline C3DVector ButterflyPlace(int32_t frame) { return {10.0f + 5.0f * float(frame), -20.0f, 30.0f}; }

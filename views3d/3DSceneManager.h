@@ -20,14 +20,10 @@ public:
     // Around a display reset.
     void ReleaseTextures() {}
     void RestoreTextures() {}
-    // Reads "db\" + name + ".db", else the bare name, into database; false
-    // when neither opens. No database can be read before the reader lands.
-    bool LoadDatabase(const std::string& name, CSceneDatabase& database) const
-    {
-        (void)name;
-        (void)database;
-        return false;
-    }
+    // Reads "db\" + name + ".db", else the bare name, through the core's
+    // file manager into database (cleared first). False when neither opens,
+    // and when the file is not a readable scene database (logged).
+    bool LoadDatabase(const std::string& name, CSceneDatabase& database) const;
 
 private:
     bool m_initialised = false;

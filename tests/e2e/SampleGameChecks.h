@@ -48,11 +48,4 @@ inline bool IsCurrent(CAdventureCore& core, int place)
            std::string(scene) == kSamplePlaces[place].scene;
 }
 
-// The line of a part still standing in: the decors' frames need the 3D
-// scene database reader.
-inline bool IsStandInLine(const std::string& line)
-{
-    return line.find("CDecor \\ LoadFrames ) : probleme de chargement de db") != std::string::npos;
-}
-
 }  // namespace e2e

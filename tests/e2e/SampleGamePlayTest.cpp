@@ -4,11 +4,16 @@
 #include "framework/Mouse.h"
 #include "framework/Window.h"
 #include "game/ApplicationCallbacks.h"
+#include "items/SpwItem.h"
+#include "items/WarpItem.h"
+#include "sample/SampleBuilder.h"
 #include "platform/InjectedInput.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/SequenceWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -48,11 +53,31 @@ protected:
     CAdventureCore* m_core = nullptr;
 };
 
+// The garden's database places the gate's camera at the frame "warp001".
 TEST_F(SampleGamePlayTest, TheFirstFramesShowTheGardenGate)
 {
     EXPECT_TRUE(m_game.RunUntil([this] { return CentreShowsPlace(m_game, 0); }));
-    for (const std::string& line : m_game.ErrorLines())
-        EXPECT_TRUE(IsStandInLine(line)) << line;
+    EXPECT_EQ(m_game.ErrorLines(), std::vector<std::string>());
+    EXPECT_EQ(CWarpItem::GetPanoramaCamera().Node().WorldPosition(), C3DVector(1.0f, -1.5f, 2.0f));
+}
+
+// The butterfly has no frame in the garden's database: its own database
+// moves it, frame by frame of its flight.
+TEST_F(SampleGamePlayTest, TheButterflyFollowsItsTrack)
+{
+    auto* butterfly = dynamic_cast<CSpwItem*>(m_core->FindItem("Butterfly"));
+    ASSERT_NE(butterfly, nullptr);
+    std::set<int32_t> framesSeen;
+    m_game.RunUntil([&] {
+        const SpwAnim* anim = butterfly->GetCurrentAnimation();
+        if (!anim)
+            return false;
+        EXPECT_EQ(butterfly->GetWorldPosition(), ButterflyPlace(anim->currentFrame)) << anim->currentFrame;
+        framesSeen.insert(anim->currentFrame);
+        return framesSeen.size() >= 3;
+    });
+    EXPECT_GE(framesSeen.size(), 3u);
+    EXPECT_EQ(m_game.ErrorLines(), std::vector<std::string>());
 }
 
 // The door's script moves the player itself (its own target is the pond).

@@ -3,6 +3,8 @@
 #include "core/level/Decor.h"
 #include "core/level/Level.h"
 #include "core/level/Scene.h"
+#include "engine3d/3DScene.h"
+#include "files/BFLoader.h"
 #include "tests/e2e/SampleGameChecks.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +65,7 @@ TEST_P(SampleGameTest, TheLevelHoldsTwoDecorsAndFourPanoramas)
     CScene* gate = level->FindDecor("Garden")->FindScene("Warp_1");
     for (const char* item : {"Pano", "Door", "Path", "Butterfly"})
         EXPECT_NE(gate->FindItemRecord(item), nullptr) << item;
-    for (const std::string& line : m_game.ErrorLines())
-        EXPECT_TRUE(IsStandInLine(line)) << line;
+    EXPECT_EQ(m_game.ErrorLines(), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SampleGameTest,
@@ -130,3 +131,28 @@ TEST(BrokenSampleArchive, LogsTheArchiveErrorAndRefusesToStart)
 }
 
 }  // namespace
+
+// The hall's model, read through the file manager from the installed
+// archive, texture included; the centre of its camera looks at the floor.
+TEST(SampleHallModelTest, TheHallLoadsFromTheArchiveAndItsCameraSeesTheFloor)
+{
+    CSampleGame game(CSampleGame::Mode::kInstalled);
+    ASSERT_TRUE(game.HasData());
+    ASSERT_TRUE(game.Start()) << game.Log();
+    CBFLoader loader(game.Core()->GetFileManager(), "db\\");
+    C3DScene scene;
+    ASSERT_NO_THROW(scene.Load("Hall.db", &loader));
+    ASSERT_EQ(scene.cameras.size(), 1u);
+    EXPECT_EQ(scene.cameras[0].Name(), "houHall");
+    EXPECT_EQ(scene.textures.at("chest.tga").surface.width, 2);
+    EXPECT_NE(scene.FindObject("Chest"), nullptr);
+    EXPECT_EQ(scene.lights.size(), 1u);
+    scene.BuildCollisionMeshes({});
+    const CFrame& eye = scene.cameras[0].Node();
+    const C3DVector ahead = eye.WorldRotation().Rotate({0, 0, 1});
+    const C3DPick pick = scene.Pick(eye.WorldPosition(), eye.WorldPosition() + ahead * 1000.0f, 0.01f);
+    ASSERT_NE(pick.object, nullptr);
+    EXPECT_EQ(pick.object->name, "#Ground");
+    EXPECT_NEAR(pick.point.y, 0.0f, 1e-3f);
+    EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
+}

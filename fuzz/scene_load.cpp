@@ -1,0 +1,65 @@
+// A 3D scene loaded from arbitrary .db bytes through an in-memory loader,
+// with small TGA textures beside it, on a recording device; then its
+// collision meshes and a pick.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine3d/3DScene.h"
+#include "files/Loader.h"
+#include "framework/Display.h"
+#include "framework/Exception.h"
+#include "framework/RecordingDevice.h"
+#include "tests/support/TgaFixture.h"
+
+namespace {
+
+class CMemoryLoader : public CLoader {
+public:
+    std::map<std::string, std::string> files;
+
+    std::istream* Open(const char* name, int) override
+    {
+        const auto found = files.find(name);
+        return found == files.end() ? nullptr : new std::istringstream(found->second);
+    }
+    bool Close(std::istream* stream) override
+    {
+        delete stream;
+        return true;
+    }
+};
+
+std::string Picture(uint8_t depth)
+{
+    STgaFixture tga;
+    tga.width = tga.height = 2;
+    tga.pixelDepth = depth;
+    tga.pixels = {1, 2, 3, 4};
+    return WriteTgaFixture(tga);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CRecordingDevice device;
+    CDisplay::AttachDevice(&device, 64, 64);
+    CMemoryLoader loader;
+    loader.files["scene.db"] = std::string(reinterpret_cast<const char*>(data), size);
+    loader.files["crate.tga"] = Picture(24);
+    loader.files["&keyed.tga"] = Picture(32);
+    loader.files["short.tga"] = Picture(24).substr(0, 20);
+    try {
+        C3DScene scene;
+        scene.Load("scene.db", &loader);
+        scene.BuildCollisionMeshes({});
+        scene.Pick({-100, -100, -100}, {100, 100, 100}, 0.5f);
+        scene.FindObject("Cube");
+    } catch (const Ondrel::CException&) {
+    }
+    device.ClearCalls();
+    CDisplay::AttachDevice(nullptr, 0, 0);
+    return 0;
+}
