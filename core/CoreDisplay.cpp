@@ -83,6 +83,11 @@ Ondrel::CDirectDrawSurface* CCore::GetCursorSurface(int32_t size)
     return nullptr;
 }
 
+Ondrel::CDirectDrawSurface* CCore::GetTextSurface()
+{
+    return m_screenCopy.HasDeviceObject() ? &m_screenCopy : nullptr;
+}
+
 void CCore::ReleaseCursorSurfaces()
 {
     for (CursorSurface& cursor : m_cursorSurfaces)

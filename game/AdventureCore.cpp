@@ -97,6 +97,10 @@ std::string CAdventureCore::FormatNumberText(const std::string& text, int32_t va
     return out;
 }
 
+const FontRecord* CAdventureCore::GetFontTable() { return kFonts.data(); }
+
+uint8_t CAdventureCore::GetFontTableSize() { return static_cast<uint8_t>(kFonts.size()); }
+
 bool CAdventureCore::Startup() { return Startup(Platform::ExecutablePath()); }
 
 bool CAdventureCore::Startup(const std::string& executablePath)

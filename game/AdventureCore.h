@@ -16,6 +16,9 @@ public:
     // the engine refuses to start (the core stays installed for shutdown).
     static bool Startup();
     static bool Startup(const std::string& executablePath);
+    // The game's thirteen font slots.
+    static const FontRecord* GetFontTable();
+    static uint8_t GetFontTableSize();
 
     void BeginFrame() override;
 

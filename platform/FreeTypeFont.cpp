@@ -146,14 +146,22 @@ public:
 
     FT_Face Face() const { return m_face; }
 
+    // The reference holds until the next call: a full cache starts afresh.
     const SGlyph& Glyph(uint32_t index)
     {
         const std::lock_guard lock(m_mutex);
         const auto found = m_glyphs.find(index);
         if (found != m_glyphs.end())
             return found->second;
+        if (m_glyphs.size() >= kMaxGlyphs)
+            m_glyphs.clear();
         return m_glyphs.emplace(index, Render(index)).first->second;
     }
+    size_t CachedGlyphs() const { return m_glyphs.size(); }
+
+    // A face's cache is bounded: a Japanese font's width tables alone would
+    // render tens of thousands of glyphs.
+    static constexpr size_t kMaxGlyphs = 4096;
 
 private:
     SGlyph Render(uint32_t index)
@@ -213,6 +221,7 @@ std::shared_ptr<CFontFace> SharedFace(const SFaceKey& key, FT_Face face)
         FT_Done_Face(face);
         return existing;
     }
+    std::erase_if(faces, [](const auto& entry) { return entry.second.expired(); });
     auto made = std::make_shared<CFontFace>(face, key.embolden, key.slant);
     faces[key] = made;
     return made;
@@ -354,6 +363,8 @@ uint32_t CFreeTypeFont::GlyphOfCode(unsigned code)
 }
 
 const SGlyph& CFreeTypeFont::Glyph(uint32_t glyphIndex) { return m_face->Glyph(glyphIndex); }
+
+size_t CFreeTypeFont::CachedGlyphs() const { return m_face->CachedGlyphs(); }
 
 const ABC* CFreeTypeFont::WidthBlock(unsigned block)
 {

@@ -1,0 +1,67 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/Core.h"
+#include "framework/BufferSurface.h"
+#include "framework/Display.h"
+#include "framework/RecordingDevice.h"
+#include "framework/2DTexture.h"
+#include "tests/support/TemporaryFolder.h"
+#include "ui/FontManager.h"
+
+// A core whose screen and modes the interface tests choose.
+class CUiTestCore : public CCore {
+public:
+    explicit CUiTestCore(const std::string& executablePath) : CCore(executablePath) {}
+    void SetScreen(uint16_t width, uint16_t height)
+    {
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
+    void SetDevMode(bool on) { m_developerMode = on; }
+};
+
+// A square tile texture on the recording device, its pixels in memory.
+class CTileTexture : public C2DTexture {
+public:
+    CTileTexture(CRenderDevice& device, int32_t side);
+    void ReleaseDeviceObject() override { m_texture.reset(); }
+    CDeviceTexture* DeviceTexture() const override { return m_texture.get(); }
+    void UpdateLevel(uint32_t, Ondrel::CSurface&) override {}
+
+    CBufferSurface surface;
+
+private:
+    std::unique_ptr<CDeviceTexture> m_texture;
+};
+
+// The interface on a recording device of 800 x 600: a core installed as the
+// singleton, the font manager started with the game's thirteen fonts and its
+// text going through a memory scratch surface and recorded tile textures.
+class UiTest : public ::testing::Test {
+public:
+    struct Corner {
+        float x, y, u, v;
+    };
+
+protected:
+    UiTest();
+    ~UiTest() override;
+
+    CFontManager& Fonts() { return m_core->GetFontManager(); }
+    // The drawn quads' corners and texture coordinates, one vector per draw.
+    std::vector<std::vector<Corner>> DrawnQuads() const;
+    // Sides of the tile textures asked for, in order.
+    const std::vector<int32_t>& AskedTiles() const { return m_asked; }
+
+    CTemporaryFolder m_folder;
+    CUiTestCore* m_core = nullptr;
+    CRecordingDevice m_device{2, 800, 600};
+    CBufferSurface m_scratch{800, 600, CPixelFormat::kX8R8G8B8};
+    std::map<int32_t, std::unique_ptr<CTileTexture>> m_tiles;
+    std::vector<int32_t> m_asked;
+};
