@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -132,6 +133,36 @@ bool MatchFontFile(const char* faceName, int weight, bool italic, const char* la
     }
     FcPatternDestroy(found);
     return ok;
+}
+
+// Matches by description, kept: every font of a table of slots asks again.
+// Fonts added to the process forget them.
+std::mutex g_matchMutex;
+std::map<std::tuple<std::string, int, bool, std::string>, std::optional<SFontFile>> g_matches;
+
+bool CachedFontFile(const char* faceName, int weight, bool italic, const char* language, SFontFile& file)
+{
+    const std::lock_guard lock(g_matchMutex);
+    auto key = std::make_tuple(std::string(faceName ? faceName : ""), weight, italic,
+                               std::string(language ? language : ""));
+    auto found = g_matches.find(key);
+    if (found == g_matches.end()) {
+        SFontFile matched;
+        std::optional<SFontFile> result;
+        if (MatchFontFile(faceName, weight, italic, language, matched))
+            result = matched;
+        found = g_matches.emplace(std::move(key), std::move(result)).first;
+    }
+    if (!found->second)
+        return false;
+    file = *found->second;
+    return true;
+}
+
+void ForgetFontMatches()
+{
+    const std::lock_guard lock(g_matchMutex);
+    g_matches.clear();
 }
 
 }  // namespace
@@ -261,6 +292,7 @@ std::string UserFontFolder()
 bool AddFontResource(const std::string& path)
 {
     StartFontconfig();
+    ForgetFontMatches();
     return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 
@@ -295,7 +327,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     StartFontconfig();
     SFontFile file;
     FT_Library library = Library();
-    if (!library || !MatchFontFile(faceName, weight, italic != 0, LanguageOfCharSet(effectiveCharSet), file))
+    if (!library || !CachedFontFile(faceName, weight, italic != 0, LanguageOfCharSet(effectiveCharSet), file))
         return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0)

@@ -14,6 +14,9 @@
 #include "ui/Draw2D.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <limits>
 
@@ -64,6 +67,8 @@ void FillArea(Ondrel::CSurface& surface, const CViewport& area, uint32_t argb)
     }
 }
 
+}  // namespace
+
 // The zones a layout added to a list from index `first` on, folded.
 struct LineFold {
     int32_t count = 0;
@@ -74,6 +79,8 @@ struct LineFold {
     int32_t right = std::numeric_limits<int32_t>::min();
     int32_t bottom = std::numeric_limits<int32_t>::min();
 };
+
+namespace {
 
 LineFold FoldLines(const CTextZoneList& zones, int first)
 {
@@ -240,33 +247,9 @@ bool CFontManager::ComputeTextBox(TextBox* box, Ondrel::CSurface* surface, const
     return true;
 }
 
-int32_t CFontManager::MeasureTextHeight(int32_t width, Ondrel::CSurface* surface, const char* text, uint8_t font,
-                                        int32_t horizontalAlign, int32_t verticalAlign, bool, CTextZoneList* lines)
+LineFold CFontManager::MeasureLines(int32_t width, int32_t height, Ondrel::CSurface* surface, const char* text,
+                                    uint8_t font, int32_t horizontalAlign, int32_t verticalAlign, CTextZoneList* lines)
 {
-    if (!Accepts(text, font))
-        return 0;
-    Layout layout;
-    layout.right = width;
-    layout.bottom = kMeasureBottom;
-    layout.text = text;
-    layout.font = font;
-    layout.horizontalAlign = horizontalAlign;
-    layout.verticalAlign = verticalAlign;
-    CTextZoneList temporary;
-    CTextZoneList& zones = lines ? *lines : temporary;
-    const int first = zones.GetCount();
-    Measure(layout, surface, &zones, nullptr);
-    const LineFold fold = FoldLines(zones, first);
-    m_lineCount = fold.count;
-    return fold.count ? fold.last.bottom - fold.first.top : 0;
-}
-
-CViewport CFontManager::MeasureTextRect(int32_t width, int32_t height, Ondrel::CSurface* surface, const char* text,
-                                        uint8_t font, int32_t horizontalAlign, int32_t verticalAlign, bool,
-                                        CTextZoneList* lines)
-{
-    if (!Accepts(text, font))
-        return CViewport(0, 0, 0, 0);
     Layout layout;
     layout.right = width;
     layout.bottom = height;
@@ -280,6 +263,26 @@ CViewport CFontManager::MeasureTextRect(int32_t width, int32_t height, Ondrel::C
     Measure(layout, surface, &zones, nullptr);
     const LineFold fold = FoldLines(zones, first);
     m_lineCount = fold.count;
+    return fold;
+}
+
+int32_t CFontManager::MeasureTextHeight(int32_t width, Ondrel::CSurface* surface, const char* text, uint8_t font,
+                                        int32_t horizontalAlign, int32_t verticalAlign, bool, CTextZoneList* lines)
+{
+    if (!Accepts(text, font))
+        return 0;
+    const LineFold fold =
+        MeasureLines(width, kMeasureBottom, surface, text, font, horizontalAlign, verticalAlign, lines);
+    return fold.count ? fold.last.bottom - fold.first.top : 0;
+}
+
+CViewport CFontManager::MeasureTextRect(int32_t width, int32_t height, Ondrel::CSurface* surface, const char* text,
+                                        uint8_t font, int32_t horizontalAlign, int32_t verticalAlign, bool,
+                                        CTextZoneList* lines)
+{
+    if (!Accepts(text, font))
+        return CViewport(0, 0, 0, 0);
+    const LineFold fold = MeasureLines(width, height, surface, text, font, horizontalAlign, verticalAlign, lines);
     if (fold.count == 0)
         return CViewport(0, 0, 0, 0);
     return CViewport(fold.left, fold.first.top, fold.right - 1, fold.last.bottom - 1);
@@ -439,41 +442,85 @@ void CFontManager::DrawTextTexture(Ondrel::CSurface& source, const CViewport& ar
     CDisplay::PopStates();
 }
 
+namespace {
+
+// What turns one pixel into a tile pixel: the dominant channel's distance
+// from the background side (value, or 255 - value for dark text, by the
+// flip), times the scale, divided by the colour's own distance through its
+// rounded-up reciprocal (exact for every product up to 255 * 255), at most
+// 255; the exact colour is opaque.
+struct SAlphaRule {
+    int shift;
+    uint32_t flip;
+    uint32_t scale;
+    uint32_t reciprocal;
+    uint32_t exact;
+
+    uint32_t Convert(uint32_t pixel) const
+    {
+        pixel &= 0xFFFFFFu;
+        const uint32_t distance = ((pixel >> shift) & 0xFFu) ^ flip;
+        const uint64_t quotient = (static_cast<uint64_t>(distance * scale) * reciprocal) >> 32;
+        const uint32_t alpha = static_cast<uint32_t>(std::min<uint64_t>(quotient, 255));
+        return pixel == exact ? 0xFFFFFFFFu : (alpha << 24) | 0xFFFFFFu;
+    }
+};
+
+void ConvertRow(const SAlphaRule& rule, const uint32_t* in, uint32_t* out, int32_t width)
+{
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i colourMask = _mm_set1_epi32(0xFFFFFF);
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    const __m128i flip = _mm_set1_epi32(static_cast<int32_t>(rule.flip));
+    const __m128i scale = _mm_set1_epi32(static_cast<int32_t>(rule.scale));
+    const __m128i reciprocal = _mm_set1_epi32(static_cast<int32_t>(rule.reciprocal));
+    const __m128i exact = _mm_set1_epi32(static_cast<int32_t>(rule.exact));
+    const __m128i most = _mm_set1_epi32(255);
+    const __m128i white = _mm_set1_epi32(0xFFFFFF);
+    const __m128i shift = _mm_cvtsi32_si128(rule.shift);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pixel =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), colourMask);
+        const __m128i distance = _mm_xor_si128(_mm_and_si128(_mm_srl_epi32(pixel, shift), byteMask), flip);
+        const __m128i product = _mm_mullo_epi16(distance, scale);  // at most 65025: the high halves stay 0
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(product, reciprocal), 32);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(product, 32), reciprocal);
+        const __m128i quotient = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+        const __m128i alpha = _mm_min_epi16(quotient, most);  // below 1024: fits the low halves
+        const __m128i converted = _mm_or_si128(_mm_slli_epi32(alpha, 24), white);
+        const __m128i isExact = _mm_cmpeq_epi32(pixel, exact);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(converted, isExact));
+    }
+#endif
+    for (; x < width; ++x)
+        out[x] = rule.Convert(in[x]);
+}
+
+}  // namespace
+
 void CFontManager::ConvertTextToAlpha(const uint32_t* source, int32_t sourcePitch, uint32_t* target,
                                       int32_t targetPitch, int32_t width, int32_t height, uint32_t colour)
 {
     const bool dark = IsDark(colour);
-    const uint32_t background = dark ? 0xFFFFFFu : 0x000000u;
-    const int32_t base = dark ? 255 : 0;
-    const int32_t scale = dark ? 255 : 192;
     const int32_t red = Red(colour), green = Green(colour), blue = Blue(colour);
-    int shift = 16;
-    int32_t dominant = red;
+    SAlphaRule rule{16, dark ? 0xFFu : 0u, dark ? 255u : 192u, 0, colour & 0xFFFFFFu};
+    uint32_t dominant = static_cast<uint32_t>(red);
     if (green >= red && green >= blue) {
-        shift = 8;
-        dominant = green;
+        rule.shift = 8;
+        dominant = static_cast<uint32_t>(green);
     } else if (blue >= red && blue >= green) {
-        shift = 0;
-        dominant = blue;
+        rule.shift = 0;
+        dominant = static_cast<uint32_t>(blue);
     }
-    const uint32_t exact = colour & 0xFFFFFFu;
-    const int32_t range = dominant - base;  // never 0: light text is above 128, dark text at most 128
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* in = source + static_cast<ptrdiff_t>(y) * sourcePitch;
-        uint32_t* out = target + static_cast<ptrdiff_t>(y) * targetPitch;
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = in[x] & 0xFFFFFFu;
-            if (pixel == background) {
-                out[x] = 0x00FFFFFFu;
-            } else if (pixel == exact) {
-                out[x] = 0xFFFFFFFFu;
-            } else {
-                const int32_t value = static_cast<int32_t>((pixel >> shift) & 0xFF);
-                const int32_t alpha = std::clamp((value - base) * scale / range, 0, 255);
-                out[x] = (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
-            }
-        }
-    }
+    // The colour's own distance is at least 127: light text is above 128,
+    // dark text at most 128. A pixel beyond the colour (darker than dark
+    // text) is as opaque as the colour.
+    const uint32_t range = dominant ^ rule.flip;
+    rule.reciprocal = static_cast<uint32_t>(((uint64_t{1} << 32) + range - 1) / range);
+    for (int32_t y = 0; y < height; ++y)
+        ConvertRow(rule, source + static_cast<ptrdiff_t>(y) * sourcePitch,
+                   target + static_cast<ptrdiff_t>(y) * targetPitch, width);
 }
 
 Ondrel::CSurface* CFontManager::ScratchSurface() const

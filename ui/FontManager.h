@@ -23,6 +23,7 @@ class CTextManager;
 class CTextSpanList;
 class CTextZoneList;
 class CTexture;
+struct LineFold;
 
 // One font slot of the font manager, as the game's start-up gives them.
 struct FontRecord {
@@ -163,6 +164,9 @@ private:
     bool RunLayout(const Layout& layout, Platform::CDeviceContext& dc, CTextZoneList* zones, CTextSpanList* spans);
     // Measures on a device context without pixels; the surface only has to exist.
     bool Measure(const Layout& layout, Ondrel::CSurface* surface, CTextZoneList* zones, CTextSpanList* spans);
+    // Measures in a box (0, 0, width, height) into lines (or a list of its own).
+    LineFold MeasureLines(int32_t width, int32_t height, Ondrel::CSurface* surface, const char* text, uint8_t font,
+                          int32_t horizontalAlign, int32_t verticalAlign, CTextZoneList* lines);
     Ondrel::CSurface* ScratchSurface() const;
     TextTile TileTexture(int32_t side) const;
 

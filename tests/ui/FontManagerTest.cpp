@@ -47,6 +47,33 @@ TEST(FontManagerAlphaTest, TextPixelsBecomeWhiteWithTheirCoverageAsAlpha)
         EXPECT_EQ(Convert(c.pixel, c.colour), c.expect) << c.what;
 }
 
+// Every value of every channel, in rows long enough for the wide path, against
+// the rule written plainly.
+TEST(FontManagerAlphaTest, WholeRowsFollowTheRuleForEveryChannelValue)
+{
+    for (uint32_t colour : {0xFFFF0000u, 0xFF000080u, 0xFF808080u, 0xFF81C0FFu, 0xFF10F010u, 0xFF202040u}) {
+        std::vector<uint32_t> source, target(768 + 3);
+        for (int shift : {0, 8, 16})
+            for (uint32_t value = 0; value < 256; ++value)
+                source.push_back(0xFF000000u | (value << shift));
+        source.push_back(colour);
+        source.push_back(0xFF000000u);
+        source.push_back(0xFFFFFFFFu);
+        CFontManager::ConvertTextToAlpha(source.data(), 0, target.data(), 0, int32_t(source.size()), 1, colour);
+        const int32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+        const bool dark = std::max({r, g, b}) <= 128;
+        const int shift = (g >= r && g >= b) ? 8 : (b >= r && b >= g) ? 0 : 16;
+        const int32_t v = int32_t((colour >> shift) & 0xFF), base = dark ? 255 : 0, scale = dark ? 255 : 192;
+        for (size_t i = 0; i < source.size(); ++i) {
+            const uint32_t pixel = source[i] & 0xFFFFFF;
+            const int32_t value = int32_t((pixel >> shift) & 0xFF);
+            const uint32_t alpha = uint32_t(std::clamp((value - base) * scale / (v - base), 0, 255));
+            const uint32_t expect = pixel == (colour & 0xFFFFFF) ? 0xFFFFFFFFu : (alpha << 24) | 0xFFFFFF;
+            ASSERT_EQ(target[i], expect) << std::hex << colour << " pixel " << source[i];
+        }
+    }
+}
+
 TEST(FontManagerAlphaTest, RowsFollowTheirPitches)
 {
     const uint32_t source[6] = {0xFF000000, 0xFFFFFFFF, 0x12345678, 0xFFFFFFFF, 0xFF000000, 0x12345678};

@@ -18,17 +18,6 @@ const CVertexFormat kImmediateFormat(0x2011, 2);
 
 }  // namespace
 
-CTileTexture::CTileTexture(CRenderDevice& device, int32_t side)
-    : C2DTexture(uint32_t(side), uint32_t(side), CPixelFormat::kA8R8G8B8, 1, 0),
-      surface(side, side, CPixelFormat::kA8R8G8B8)
-{
-    D3DTEXTURE_DESC desc;
-    desc.width = desc.height = uint32_t(side);
-    desc.levels = 1;
-    desc.format = CPixelFormat::kA8R8G8B8;
-    device.CreateTexture(desc, &m_texture);
-}
-
 UiTest::UiTest()
 {
     (void)kPinnedFonts;

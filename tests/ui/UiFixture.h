@@ -9,7 +9,7 @@
 #include "framework/BufferSurface.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
-#include "framework/2DTexture.h"
+#include "tests/support/TileTexture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/FontManager.h"
 
@@ -25,19 +25,6 @@ public:
     void SetDevMode(bool on) { m_developerMode = on; }
 };
 
-// A square tile texture on the recording device, its pixels in memory.
-class CTileTexture : public C2DTexture {
-public:
-    CTileTexture(CRenderDevice& device, int32_t side);
-    void ReleaseDeviceObject() override { m_texture.reset(); }
-    CDeviceTexture* DeviceTexture() const override { return m_texture.get(); }
-    void UpdateLevel(uint32_t, Ondrel::CSurface&) override {}
-
-    CBufferSurface surface;
-
-private:
-    std::unique_ptr<CDeviceTexture> m_texture;
-};
 
 // The interface on a recording device of 800 x 600: a core installed as the
 // singleton, the font manager started with the game's thirteen fonts and its
