@@ -22,13 +22,16 @@ protected:
         ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
         ASSERT_TRUE(m_game.Start()) << m_game.Log();
         m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0); })) << m_game.Log();
+        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
+            << m_game.Log();
     }
 
     // Replays a click at the screen's centre and runs frames until place is
     // current (or the frames run out).
     bool ClickCentreAndArriveAt(int place)
     {
+        // A click while the screen fades is not seen.
+        m_game.RunUntil([this] { return !m_core->IsTransitionRunning(); });
         GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
         const std::string sequence = CSequenceWriter()
                                          .Mouse(0, 0, 0, 20)

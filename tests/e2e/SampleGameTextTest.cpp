@@ -46,6 +46,8 @@ TEST(SampleGameTextTest, EachFontDrawsItsMeasuredLineAndNothingAroundIt)
     auto* widget = new CWidget("FontProbe", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, false);
     widget->SetItem(probe, false);
     core.GetInterface()->GetRoot()->AddChild(widget, false);
+    // Read once the first place has faded in.
+    ASSERT_TRUE(game.RunUntil([&core] { return e2e::IsCurrent(core, 0) && !core.IsTransitionRunning(); }));
     game.RunPasses(3);
     int32_t width = 0, height = 0;
     const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
