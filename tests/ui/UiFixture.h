@@ -23,6 +23,7 @@ public:
         m_screenHeight = height;
     }
     void SetDevMode(bool on) { m_developerMode = on; }
+    void SetHardware(bool on) { m_hardware = on; }
 };
 
 
