@@ -67,10 +67,37 @@ void CColorFilter::AddColor16(uint16_t* pixels, int32_t red, int32_t green, int3
     const auto& reds = m_red[red];
     const auto& greens = m_green[green];
     const auto& blues = m_blue[blue];
-    // Green sits at bits 5 to 12 for 5:6:5 and 5 to 9 (bits 5 to 12 read) for 5:5:5.
+#if defined(__SSE2__)
+    // The tables' sums computed eight pixels at a time: each field saturates
+    // at its own maximum (the 5:5:5 top bit is dropped, as the tables do).
+    const bool wide = m_tableLayout == 16;
+    const int redShift = wide ? 11 : 10;
+    const __m128i fieldMask5 = _mm_set1_epi16(31);
+    const __m128i greenMask = _mm_set1_epi16(wide ? 63 : 31);
+    const __m128i redAdd = _mm_set1_epi16(static_cast<int16_t>(red));
+    const __m128i greenAdd = _mm_set1_epi16(static_cast<int16_t>(wide ? 2 * green : green));
+    const __m128i blueAdd = _mm_set1_epi16(static_cast<int16_t>(blue));
+    const __m128i redShiftCount = _mm_cvtsi32_si128(redShift);
+#endif
     for (int32_t y = 0; y < height; ++y) {
         uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
-        for (int32_t x = 0; x < width; ++x) {
+        int32_t x = 0;
+#if defined(__SSE2__)
+        if (m_tableLayout == 16 || m_tableLayout == 15) {
+            for (; x + 8 <= width; x += 8) {
+                auto* at = reinterpret_cast<__m128i*>(row + x);
+                const __m128i pixel = _mm_loadu_si128(at);
+                const __m128i b = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(pixel, fieldMask5), blueAdd), fieldMask5);
+                const __m128i g = _mm_min_epi16(
+                    _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(pixel, 5), greenMask), greenAdd), greenMask);
+                const __m128i r = _mm_min_epi16(
+                    _mm_add_epi16(_mm_and_si128(_mm_srl_epi16(pixel, redShiftCount), fieldMask5), redAdd),
+                    fieldMask5);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_or_si128(b, _mm_slli_epi16(g, 5)), _mm_sll_epi16(r, redShiftCount)));
+            }
+        }
+#endif
+        for (; x < width; ++x) {
             const uint32_t pixel = row[x];
             row[x] = static_cast<uint16_t>(blues[pixel & 0xFF] + greens[(pixel >> 5) & 0xFF] + reds[pixel >> 8]);
         }

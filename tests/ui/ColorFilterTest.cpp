@@ -4,6 +4,7 @@
 #include "framework/RenderStates.h"
 #include "ui/ColorFilter.h"
 
+#include <array>
 #include <vector>
 
 namespace {
@@ -35,6 +36,25 @@ TEST(ColorFilterAddTest, SixteenBitPixelsSaturatePerChannel)
     uint16_t pixel = 0x7C1F;  // 5:5:5 red and blue full
     filter.AddColor16(&pixel, 0, 2, 0, 1, 1, 1);
     EXPECT_EQ(pixel, 0x7C5F) << "the 5:5:5 layout adds green at bits 5 to 9";
+}
+
+// Long rows (the wide path) give what the tables give pixel by pixel, for
+// every 16-bit value in both layouts.
+TEST(ColorFilterAddTest, WholeRowsMatchTheTablesForEveryPixel)
+{
+    for (int32_t layout : {16, 15}) {
+        CColorFilter filter(0);
+        filter.BuildAddTables(layout);
+        for (const auto& [red, green, blue] : {std::array{0, 0, 0}, std::array{31, 0, 7}, std::array{3, 17, 31}}) {
+            std::vector<uint16_t> row(65536), single(65536);
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = single[i] = static_cast<uint16_t>(i);
+            filter.AddColor16(row.data(), red, green, blue, int32_t(row.size()), 1, int32_t(row.size()));
+            for (uint16_t& pixel : single)
+                filter.AddColor16(&pixel, red, green, blue, 1, 1, 1);
+            ASSERT_EQ(row, single) << layout << " " << red << " " << green << " " << blue;
+        }
+    }
 }
 
 TEST(ColorFilterAddTest, ThirtyTwoBitPixelsGainEightTimesTheLevel)

@@ -21,6 +21,8 @@ public:
     {
         m_screenWidth = width;
         m_screenHeight = height;
+        // The frame's extent, without a device behind it.
+        m_frameSurface.Init(width, height, CPixelFormat::kX8R8G8B8, 0, 0, 1);
     }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
