@@ -23,6 +23,8 @@ public:
         m_screenHeight = height;
         // The frame's extent, without a device behind it.
         m_frameSurface.Init(width, height, CPixelFormat::kX8R8G8B8, 0, 0, 1);
+        m_interfaceCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
+        m_screenCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
     }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
