@@ -378,8 +378,8 @@ void CCore::CreateSubtitleItem()
         return;
     }
     m_subtitleItem = new CTxtItem;
-    int32_t textId = -1;
-    m_subtitleItem->Create("SubTitle", "", 1, textId, 0.0f, 0.0f, 2, 1, 1.0f, 0.98f);
+    const uint32_t white = 0xFFFFFFFF;
+    m_subtitleItem->Create("SubTitle", "", 1, &white, 0.0f, 0.0f, 2, 1, 1.0f, 0.98f);
     m_subtitleItemOwned = true;
 }
 

@@ -195,6 +195,9 @@ public:
     // The smallest square cursor surface (16 to 256 pixels, with its device
     // texture) that holds size pixels; none in software mode or beyond 256.
     Ondrel::CDirectDrawSurface* GetCursorSurface(int32_t size);
+    // The 32-bit screen-sized surface text is drawn into before it reaches
+    // the cursor surfaces; none in software mode.
+    Ondrel::CDirectDrawSurface* GetTextSurface();
 
     // ---- Services ----------------------------------------------------------
     CFileManager& GetFileManager() { return m_fileManager; }

@@ -1,10 +1,10 @@
 // The core's display and window.
 #include "core/Core.h"
 
-#include "engine3d/Matrix4.h"
 #include "framework/Direct3DWindow.h"
 #include "framework/Display.h"
 #include "platform/Window.h"
+#include "ui/Draw2D.h"
 
 bool CCore::StartDisplay()
 {
@@ -23,16 +23,7 @@ bool CCore::StartDisplay()
     return true;
 }
 
-void CCore::SetDisplayTransforms()
-{
-    const CDisplaySettings& settings = CDisplay::GetSettings();
-    CMatrix4 projection;
-    projection.SetProjection(0.0f, 0.0f, static_cast<float>(settings.width), static_cast<float>(settings.height),
-                             0.0f, 1.0f, CDisplay::GetProjectionFlags() | CMatrix4::kOrthographic);
-    CDisplay::SetTransform(1, projection);
-    CDisplay::SetTransform(2, CMatrix4());
-    CDisplay::SetTransform(0, CMatrix4());
-}
+void CCore::SetDisplayTransforms() { SetPixelProjection(); }
 
 void CCore::SubclassWindow()
 {
@@ -81,6 +72,11 @@ Ondrel::CDirectDrawSurface* CCore::GetCursorSurface(int32_t size)
         if (cursor->surface.width >= size && cursor->surface.Texture())
             return &cursor->surface;
     return nullptr;
+}
+
+Ondrel::CDirectDrawSurface* CCore::GetTextSurface()
+{
+    return m_screenCopy.HasDeviceObject() ? &m_screenCopy : nullptr;
 }
 
 void CCore::ReleaseCursorSurfaces()

@@ -296,7 +296,7 @@ int32_t CCore::UpdateTransition()
     if (!m_transition)
         return 0;
     m_transition->Update(StorePlayTime());
-    if (m_transition->IsFinished())
+    if (m_transition->Draw())
         EndTransition();
     return 0;
 }
@@ -377,7 +377,7 @@ void CCore::EndTransition()
 {
     if (!m_transition)
         return;
-    m_transition->End();
+    m_transition->Finish();
     ReleaseTransition(m_transition);
     m_transition = nullptr;
     m_transitionStarted = false;
@@ -386,7 +386,7 @@ void CCore::EndTransition()
 void CCore::SetStateTransition(int32_t value)
 {
     if (m_transition)
-        m_transition->SetState(value);
+        m_transition->SetDrawEnabled(value != 0);
 }
 
 void CCore::ActionNotify(int32_t, const char*, const char* action, int32_t, int32_t value2)

@@ -11,6 +11,7 @@
 #include "sound/SoundManagerEx.h"
 #include "tools/CaptureTool.h"
 #include "tools/PrintManager.h"
+#include "ui/Draw2D.h"
 #include "ui/MsgBox.h"
 #include "ui/TgaItem.h"
 
@@ -230,14 +231,7 @@ void DrawFilledRect(void*, const CViewport& rect, const uint32_t& colour)
     CDisplay::SetConstantColor(CColor::FromARGB(colour));
     CDisplay::SetBlendEnable(true);
     CDisplay::SetBlendFunc(7, 0, 9);
-    CDisplay::Begin(CDisplay::kTriangleFan);
-    const float left = static_cast<float>(rect.left);
-    const float top = static_cast<float>(rect.top);
-    const float right = static_cast<float>(rect.right);
-    const float bottom = static_cast<float>(rect.bottom);
-    const float corners[4][3] = {{left, top, 0.0f}, {right, top, 0.0f}, {right, bottom, 0.0f}, {left, bottom, 0.0f}};
-    for (const auto& corner : corners)
-        CDisplay::Vertex3(corner);
-    CDisplay::End();
+    CDisplay::SetTexture(0, nullptr);
+    DrawRectangle(rect, colour, true);
     CDisplay::PopStates();
 }

@@ -334,8 +334,7 @@ void CInterface::DrawHint()
     m_hintWidget = nullptr;
     CCore& core = *GetCore();
     auto* text = new CTxtItem;
-    int32_t colour = static_cast<int32_t>(m_hintTextColour);
-    text->Create("Hint", m_hovered->GetText().c_str(), 0, colour, 0.0f, 0.0f, 4, 0, -1.0f, -1.0f);
+    text->Create("Hint", m_hovered->GetText().c_str(), 0, &m_hintTextColour, 0.0f, 0.0f, 4, 0, -1.0f, -1.0f);
     const CItem* cursor = core.GetCurCursorItem();
     const float cursorWidth = cursor ? cursor->GetMaxWidth() : 0.0f;
     const float cursorHeight = cursor ? cursor->GetMaxHeight() : 0.0f;

@@ -6,6 +6,7 @@
 #include "items/ItemScene.h"
 #include "items/WarpItem.h"
 #include "items/ZoneItem.h"
+#include "ui/ViewItem.h"
 
 #include <memory>
 
@@ -26,7 +27,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered = CFixedViewItem::RegisterLoader() && CZoneItem::RegisterLoader();
+    static const bool registered =
+        CFixedViewItem::RegisterLoader() && CZoneItem::RegisterLoader() && CViewItem::RegisterLoader();
     (void)registered;
     CWarpItem warp("Warp");
     CFuzzScene scene;

@@ -6,10 +6,15 @@
 #include "framework/Mouse.h"
 #include "files/FileManager.h"
 #include "files/StringManager.h"
+#include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
+#include "ui/BlackFadeTransition.h"
+#include "ui/CrossFadeTransition.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -97,6 +102,10 @@ std::string CAdventureCore::FormatNumberText(const std::string& text, int32_t va
     return out;
 }
 
+const FontRecord* CAdventureCore::GetFontTable() { return kFonts.data(); }
+
+uint8_t CAdventureCore::GetFontTableSize() { return static_cast<uint8_t>(kFonts.size()); }
+
 bool CAdventureCore::Startup() { return Startup(Platform::ExecutablePath()); }
 
 bool CAdventureCore::Startup(const std::string& executablePath)
@@ -114,6 +123,56 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.thumbnailWidth = kThumbnailWidth;
     parameters.thumbnailHeight = kThumbnailHeight;
     return core->Create(std::move(parameters));
+}
+
+CAdventureCore::~CAdventureCore()
+{
+    // The engine's release, run by the base, ends a running transition: it
+    // must not find one this core has deleted.
+    EndTransition();
+}
+
+void CAdventureCore::Release()
+{
+    EndTransition();
+    m_transitionObject.reset();
+    CCore::Release();
+}
+
+CTransition* CAdventureCore::CreateTransition(int32_t kind)
+{
+    struct Kind {
+        int32_t first, last;
+        bool blackFade;
+        int32_t duration;
+    };
+    static constexpr Kind kKinds[] = {
+        {1, 1, false, 350},          {25, 25, false, 350},         {10, 10, false, 2000},
+        {20, 31999, false, 200},     {33000, 33000, true, 2000},   {32000, INT32_MAX, true, 700},
+    };
+    const auto found = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                    [kind](const Kind& k) { return kind >= k.first && kind <= k.last; });
+    if (found == std::end(kKinds))
+        return nullptr;
+    m_transitionObject.reset();
+    if (found->blackFade)
+        m_transitionObject = std::make_unique<CBlackFadeTransition>();
+    else
+        m_transitionObject = std::make_unique<CCrossFadeTransition>();
+    TransitionParameters parameters;
+    parameters.duration = found->duration;
+    m_transitionObject->SetParameters(parameters);
+    CWarpItem::Look().LockCamera(true);
+    return m_transitionObject.get();
+}
+
+void CAdventureCore::ReleaseTransition(CTransition* transition)
+{
+    CWarpItem::Look().LockCamera(false);
+    // Kept for the next CreateTransition to delete; its pictures are not
+    // needed any more.
+    if (transition && transition == m_transitionObject.get())
+        transition->ReleaseResources();
 }
 
 void CAdventureCore::BeginFrame()

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/Core.h"
+#include "ui/Transition.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The game's engine core: installed as the core singleton before the engine
@@ -11,13 +13,25 @@ public:
     CAdventureCore() = default;
     // config.ini is read beside executablePath (tests, tools).
     explicit CAdventureCore(const std::string& executablePath) : CCore(executablePath) {}
+    ~CAdventureCore() override;
 
     // Makes the game core, installs it and starts the engine on it; false when
     // the engine refuses to start (the core stays installed for shutdown).
     static bool Startup();
     static bool Startup(const std::string& executablePath);
+    // The game's thirteen font slots.
+    static const FontRecord* GetFontTable();
+    static uint8_t GetFontTableSize();
 
     void BeginFrame() override;
+    void Release() override;
+    // The transition of a kind: a cross-fade or a black fade with the
+    // kind's duration, the panorama camera locked while it runs; null for a
+    // kind without one (the previous transition then stays).
+    CTransition* CreateTransition(int32_t kind) override;
+    // Unlocks the camera and keeps the transition until the next one is made.
+    void ReleaseTransition(CTransition* transition) override;
+    CTransition* GetKeptTransition() const { return m_transitionObject.get(); }
 
     // The disc prompt's text (string 1315) and caption (string 1300).
     std::string GetDiscPromptText(int32_t disc) override;
@@ -37,6 +51,7 @@ public:
     void SendLeftClick() { m_syntheticLeftClick = true; }
 
 private:
+    std::unique_ptr<CTransition> m_transitionObject;
     bool m_syntheticLeftClick = false;
     uint8_t m_sampledButtons[3] = {};
 };

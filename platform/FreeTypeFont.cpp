@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -134,6 +135,36 @@ bool MatchFontFile(const char* faceName, int weight, bool italic, const char* la
     return ok;
 }
 
+// Matches by description, kept: every font of a table of slots asks again.
+// Fonts added to the process forget them.
+std::mutex g_matchMutex;
+std::map<std::tuple<std::string, int, bool, std::string>, std::optional<SFontFile>> g_matches;
+
+bool CachedFontFile(const char* faceName, int weight, bool italic, const char* language, SFontFile& file)
+{
+    const std::lock_guard lock(g_matchMutex);
+    auto key = std::make_tuple(std::string(faceName ? faceName : ""), weight, italic,
+                               std::string(language ? language : ""));
+    auto found = g_matches.find(key);
+    if (found == g_matches.end()) {
+        SFontFile matched;
+        std::optional<SFontFile> result;
+        if (MatchFontFile(faceName, weight, italic, language, matched))
+            result = matched;
+        found = g_matches.emplace(std::move(key), std::move(result)).first;
+    }
+    if (!found->second)
+        return false;
+    file = *found->second;
+    return true;
+}
+
+void ForgetFontMatches()
+{
+    const std::lock_guard lock(g_matchMutex);
+    g_matches.clear();
+}
+
 }  // namespace
 
 // One face at one size, with the glyphs rendered so far.
@@ -146,14 +177,22 @@ public:
 
     FT_Face Face() const { return m_face; }
 
+    // The reference holds until the next call: a full cache starts afresh.
     const SGlyph& Glyph(uint32_t index)
     {
         const std::lock_guard lock(m_mutex);
         const auto found = m_glyphs.find(index);
         if (found != m_glyphs.end())
             return found->second;
+        if (m_glyphs.size() >= kMaxGlyphs)
+            m_glyphs.clear();
         return m_glyphs.emplace(index, Render(index)).first->second;
     }
+    size_t CachedGlyphs() const { return m_glyphs.size(); }
+
+    // A face's cache is bounded: a Japanese font's width tables alone would
+    // render tens of thousands of glyphs.
+    static constexpr size_t kMaxGlyphs = 4096;
 
 private:
     SGlyph Render(uint32_t index)
@@ -213,6 +252,7 @@ std::shared_ptr<CFontFace> SharedFace(const SFaceKey& key, FT_Face face)
         FT_Done_Face(face);
         return existing;
     }
+    std::erase_if(faces, [](const auto& entry) { return entry.second.expired(); });
     auto made = std::make_shared<CFontFace>(face, key.embolden, key.slant);
     faces[key] = made;
     return made;
@@ -252,6 +292,7 @@ std::string UserFontFolder()
 bool AddFontResource(const std::string& path)
 {
     StartFontconfig();
+    ForgetFontMatches();
     return FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
 }
 
@@ -286,7 +327,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     StartFontconfig();
     SFontFile file;
     FT_Library library = Library();
-    if (!library || !MatchFontFile(faceName, weight, italic != 0, LanguageOfCharSet(effectiveCharSet), file))
+    if (!library || !CachedFontFile(faceName, weight, italic != 0, LanguageOfCharSet(effectiveCharSet), file))
         return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0)
@@ -354,6 +395,8 @@ uint32_t CFreeTypeFont::GlyphOfCode(unsigned code)
 }
 
 const SGlyph& CFreeTypeFont::Glyph(uint32_t glyphIndex) { return m_face->Glyph(glyphIndex); }
+
+size_t CFreeTypeFont::CachedGlyphs() const { return m_face->CachedGlyphs(); }
 
 const ABC* CFreeTypeFont::WidthBlock(unsigned block)
 {

@@ -38,7 +38,10 @@ public:
     bool IsLeadByte(unsigned char byte) const;
     // The glyph index of a code of the font's code page (0: none).
     uint32_t GlyphOfCode(unsigned code);
+    // Valid until the next Glyph of a font of the same face and size.
     const SGlyph& Glyph(uint32_t glyphIndex);
+    // Glyphs the face's bounded cache holds now.
+    size_t CachedGlyphs() const;
     // Widths of a code, kept per block of 256 codes once asked: layouts
     // re-read whole tables whenever the font is selected again.
     const ABC& Widths(unsigned code) { return WidthBlock(code >> 8)[code & 0xFF]; }

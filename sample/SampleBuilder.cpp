@@ -138,8 +138,13 @@ struct SampleZone {
 // and 3 answer yes. Place 4's script moves the player.
 constexpr SampleZone kZones[] = {
     {0, kFront, "Door", 1}, {0, kRight, "Path", 1}, {1, kFront, "Back", 0},
-    {2, kFront, "Stairs", 3}, {3, kFront, "Window", 3},
+    {2, kRight, "Stairs", 3}, {3, kFront, "Window", 3},
 };
+
+// The named views: a quarter turn about the vertical axis from the front face
+// to the right one, with the panorama's usual field of view.
+constexpr float kHalfTurn = 0.70710678f;
+constexpr float kViewFov = 1.3264502f;
 
 LevelFileItem ZoneItem(const SampleZone& zone)
 {
@@ -187,6 +192,11 @@ Bytes LevelFile()
                 scene.items.push_back(ZoneItem(zone));
         if (i == 0)
             scene.items.push_back(SpriteWorldItem("Butterfly", "Spr\\Butterfly.spw"));
+        // Every place has two named views: its front face and its right face.
+        scene.items.push_back(
+            {"View_Front", "CViewItem", CItemRecordWriter::ViewData("Front", {0, 0, 0, 1}, {0, 0, 0}, kViewFov)});
+        scene.items.push_back({"View_Right", "CViewItem",
+                               CItemRecordWriter::ViewData("Right", {0, kHalfTurn, 0, kHalfTurn}, {0, 0, 0}, kViewFov)});
         for (LevelFileDecor& decor : writer.Decors())
             if (decor.name == place.decor)
                 decor.scenes.push_back(scene);

@@ -91,6 +91,8 @@ public:
 
     void PostActionNotify(int32_t id, const char* name, const char* action, int32_t value, int32_t value2);
     void FlushActionNotifies();
+    // The actions queued and not yet delivered.
+    const std::vector<ActionNotifyRecord>& GetPendingActions() const { return m_actions; }
 
     int ExecuteString(const char* text);
 

@@ -122,7 +122,7 @@ void CScene::FileItem(SceneItemRecord& record)
         break;
     case CItem::kView:
         if (auto* view = dynamic_cast<CViewItem*>(item)) {
-            m_views[record.itemName] = view;
+            m_views[view->GetName()] = view;  // the view's own name, from its parameter block
             return;
         }
         break;

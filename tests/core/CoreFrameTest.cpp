@@ -143,7 +143,7 @@ TEST_F(FrameTest, ATransitionRunsUntilFinishedAndIsGivenBack)
     EXPECT_TRUE(m_core->IsTransitionRunning());
     RunFrame();
     EXPECT_FALSE(m_core->IsTransitionRunning());
-    EXPECT_THAT(TakeEvents(), ElementsAre("Create 7", "Start 7", "State3 7", "InterfaceDrawing", "EndFrame 1",
+    EXPECT_THAT(TakeEvents(), ElementsAre("Create 7", "Start 7", "State1 7", "InterfaceDrawing", "EndFrame 1",
                                           "InterfaceDrawing", "End 7", "Release", "EndFrame 1"));
 }
 

@@ -159,11 +159,13 @@ TEST_F(CoreServicesTest, MaskIsATgaItemNamedMaskKeyedOnMagenta)
     EXPECT_EQ(m_core.GetMask(), nullptr);
 }
 
-TEST_F(CoreServicesTest, AMaskThatCannotBeMadeStaysAsTheMask)
+// A picture that cannot be read shows as a checkerboard: the mask is made.
+TEST_F(CoreServicesTest, AMaskWithoutAPictureIsACheckerboard)
 {
-    EXPECT_FALSE(m_core.CreateMask(""));
-    EXPECT_NE(Log().find("Erreur( CCore \\ CreateMask ) : Erreur creation tga !\n"), std::string::npos);
-    EXPECT_NE(m_core.GetMask(), nullptr);
+    EXPECT_TRUE(m_core.CreateMask(""));
+    ASSERT_NE(m_core.GetMask(), nullptr);
+    EXPECT_EQ(m_core.GetMask()->GetPicture().width, 32);
+    EXPECT_EQ(Log().find("Erreur( CCore \\ CreateMask )"), std::string::npos);
 }
 
 TEST_F(CoreServicesTest, MessageBoxesGoToTheCurrentInterface)

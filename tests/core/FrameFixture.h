@@ -16,12 +16,15 @@ public:
     {
     }
     void Start() override { Record("Start"); }
-    void End() override { Record("End"); }
-    void Update(int32_t) override { --m_updatesLeft; }
-    bool IsFinished() override { return m_updatesLeft <= 0; }
-    void SetState(int32_t state) override { Record("State" + std::to_string(state)); }
-    void ReleaseResources() override {}
-    void RestoreResources() override {}
+    bool Finish() override
+    {
+        Record("End");
+        return true;
+    }
+    bool Update(int32_t) override { return --m_updatesLeft >= 0; }
+    bool Draw() override { return m_updatesLeft <= 0; }
+    void SetDrawEnabled(bool enabled) override { Record(std::string("State") + (enabled ? "1" : "0")); }
+    void SetParameters(const TransitionParameters&) override {}
 
 private:
     void Record(const std::string& what) { m_events.push_back(what + " " + std::to_string(m_id)); }

@@ -27,13 +27,16 @@ protected:
         ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
         ASSERT_TRUE(m_game.Start()) << m_game.Log();
         m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0); })) << m_game.Log();
+        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
+            << m_game.Log();
     }
 
     // Replays a click at the screen's centre and runs frames until place is
     // current (or the frames run out).
     bool ClickCentreAndArriveAt(int place)
     {
+        // A click while the screen fades is not seen.
+        m_game.RunUntil([this] { return !m_core->IsTransitionRunning(); });
         GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
         const std::string sequence = CSequenceWriter()
                                          .Mouse(0, 0, 0, 20)
@@ -85,6 +88,18 @@ TEST_F(SampleGamePlayTest, AClickOnTheScriptedDoorRunsItsScriptToTheHall)
 {
     ASSERT_TRUE(ClickCentreAndArriveAt(2)) << m_game.Log();
     EXPECT_EQ(Global(*m_core, "CLICKED"), "Door");
+    // The script asked for the hall's view "Right": its right face, painted
+    // in the 110 % shade of the hall's colour, fills the centre.
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->IsTransitionRunning(); }));
+    m_game.RunPasses(3);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+    ASSERT_FALSE(picture.empty());
+    const uint32_t centre = picture[size_t(height / 2 - 16) * width + width / 2 - 16];
+    uint32_t right = 0;
+    for (int shift : {0, 8, 16})
+        right |= std::min<uint32_t>(255, ((kSamplePlaces[2].colour >> shift) & 0xFF) * 110 / 100) << shift;
+    EXPECT_TRUE(NearColour(centre, right, 12)) << std::hex << centre << " " << right;
 }
 
 // The hall's script answers yes: the stairs' own target applies.

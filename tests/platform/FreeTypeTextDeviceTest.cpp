@@ -177,3 +177,15 @@ TEST(FreeTypeTextDevice, WithoutAFontNothingIsMeasuredOrDrawn)
 }
 
 }  // namespace
+
+TEST(FreeTypeTextDevice, GlyphCacheOfAFaceStaysBounded)
+{
+    FontPtr font = TimesNewRoman(-13, 400);
+    ASSERT_TRUE(font);
+    auto& freeType = static_cast<Platform::CFreeTypeFont&>(*font);
+    for (uint32_t glyph = 0; glyph < 5000; ++glyph)
+        freeType.Glyph(glyph);
+    EXPECT_LE(freeType.CachedGlyphs(), 4096u);
+    EXPECT_GT(freeType.CachedGlyphs(), 0u);
+    EXPECT_GT(freeType.Glyph(freeType.GlyphOfCode('A')).width, 0) << "glyphs render again after a flush";
+}

@@ -51,6 +51,17 @@ std::vector<uint8_t> CItemRecordWriter::ZoneData(const Zone& zone)
     return out.Data();
 }
 
+std::vector<uint8_t> CItemRecordWriter::ViewData(const std::string& name, const std::array<float, 4>& rotation,
+                                                 const C3DVector& position, float fieldOfView)
+{
+    CItemRecordWriter writer;
+    writer.String(name);
+    for (float value : rotation)
+        writer.F32(value);
+    writer.F32(position.x).F32(position.y).F32(position.z).F32(fieldOfView);
+    return writer.Data();
+}
+
 std::vector<uint8_t> CItemRecordWriter::FixedViewData(const std::string& name, const std::string& pictureFile,
                                                       const std::string& sceneName)
 {

@@ -34,6 +34,9 @@ public:
         std::string transitionVideo;
     };
     static std::vector<uint8_t> ZoneData(const Zone& zone);
+    // A view: its name, then rotation x, y, z, w, position and field of view.
+    static std::vector<uint8_t> ViewData(const std::string& name, const std::array<float, 4>& rotation,
+                                         const C3DVector& position, float fieldOfView);
     static std::vector<uint8_t> FixedViewData(const std::string& name, const std::string& pictureFile,
                                               const std::string& sceneName);
 
