@@ -41,25 +41,16 @@ const Movies& TheMovies()
     return movies;
 }
 
-std::vector<std::span<const uint8_t>> Records(const std::vector<uint8_t>& file)
-{
-    std::vector<std::span<const uint8_t>> records;
-    CHnmRecordReader reader(file);
-    std::span<const uint8_t> record;
-    while (reader.Next(record) == 0)
-        records.push_back(record);
-    return records;
-}
-
 // The movie's frames through the player into 32-bit pixels; items are frames.
 void BM_HnmXvidFrames640x480(benchmark::State& state)
 {
     const Movies& movies = TheMovies();
-    const auto records = Records(movies.xvidFile);
+    const auto records = HnmRecords(movies.xvidFile);
+    CHnmPlayer player;
+    player.ReadHeader(movies.xvidFile, kHnmOutput32);
+    player.StartCodecs();
+    // Each pass starts at the key frame.
     for (auto _ : state) {
-        CHnmPlayer player;
-        player.ReadHeader(movies.xvidFile, kHnmOutput32);
-        player.StartCodecs();
         for (size_t f = 0; f < records.size(); ++f)
             player.DecodeFrame(records[f], int32_t(f), nullptr, 0);
         benchmark::DoNotOptimize(player.GetOutput());
@@ -73,13 +64,13 @@ void BM_XvidDecoreFrames640x480(benchmark::State& state)
 {
     const Movies& movies = TheMovies();
     std::vector<uint8_t> out(size_t(kWidth) * kHeight * 4);
+    xvid_gbl_init_t init{};
+    init.version = XVID_VERSION;
+    xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
+    xvid_dec_create_t create{};
+    create.version = XVID_VERSION;
+    xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
     for (auto _ : state) {
-        xvid_gbl_init_t init{};
-        init.version = XVID_VERSION;
-        xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
-        xvid_dec_create_t create{};
-        create.version = XVID_VERSION;
-        xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr);
         for (const std::vector<uint8_t>& payload : movies.xvid) {
             const uint8_t* at = payload.data();
             int left = int(payload.size());
@@ -101,9 +92,9 @@ void BM_XvidDecoreFrames640x480(benchmark::State& state)
                 at += used, left -= used;
             } while (stats.type <= 0 && left > 0);
         }
-        xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
         benchmark::DoNotOptimize(out.data());
     }
+    xvid_decore(create.handle, XVID_DEC_DESTROY, nullptr, nullptr);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_XvidDecoreFrames640x480)->Unit(benchmark::kMillisecond);
@@ -112,7 +103,7 @@ BENCHMARK(BM_XvidDecoreFrames640x480)->Unit(benchmark::kMillisecond);
 void BM_HnmJpegFrames640x480(benchmark::State& state)
 {
     const Movies& movies = TheMovies();
-    const auto records = Records(movies.jpegFile);
+    const auto records = HnmRecords(movies.jpegFile);
     std::vector<uint8_t> surface(size_t(kWidth) * kHeight * 4);
     CHnmPlayer player;
     player.ReadHeader(movies.jpegFile, kHnmOutputNone);

@@ -28,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CHnmPlayer player;
     if (player.ReadHeader(file, kHnmOutputNone) != kHnmOk)
         return 0;
-    CHnmRecordReader reader(file);
-    std::vector<std::span<const uint8_t>> records;
-    std::span<const uint8_t> record;
-    while (reader.Next(record) == 0)
-        records.push_back(record);
+    const std::vector<std::span<const uint8_t>> records = HnmRecords(file);
     if (records.empty() || player.PrepareSound(records[0]) != kHnmOk)
         return 0;
     std::vector<uint8_t> sound(std::min<uint32_t>(player.GetPcmBytesPerFrame(), 1u << 16));

@@ -131,7 +131,10 @@ int32_t CHnmPlayer::SetOutputType(int32_t type)
     } catch (const std::bad_alloc&) {
         return m_error = kHnmNoMemory;
     }
-    if (!m_output || m_output == m_frameBuffer.data() || m_output == m_dibPixels.data()) {
+    // The player's own output follows the new layout; a window's bitmap is
+    // made again by CreateDibSection.
+    if (!m_callerOutput) {
+        m_dibPixels.clear();
         m_output = m_frameBuffer.empty() ? nullptr : m_frameBuffer.data();
         m_outputBytes = m_frameBuffer.size();
     }
@@ -142,8 +145,9 @@ int32_t CHnmPlayer::SetOutputType(int32_t type)
 
 void CHnmPlayer::SetOutput(void* output, size_t bytes)
 {
-    m_output = static_cast<uint8_t*>(output);
-    m_outputBytes = output ? bytes : 0;
+    m_callerOutput = output != nullptr;
+    m_output = output ? static_cast<uint8_t*>(output) : (m_frameBuffer.empty() ? nullptr : m_frameBuffer.data());
+    m_outputBytes = output ? bytes : m_frameBuffer.size();
 }
 
 int32_t CHnmPlayer::CreateDibSection()
@@ -156,7 +160,9 @@ int32_t CHnmPlayer::CreateDibSection()
     m_dibHeader.bitCount = m_layout.bytesPerPixel == 2 ? 16 : 32;
     const size_t bytes = size_t(m_outputWidth) * m_outputHeight * (m_layout.bytesPerPixel == 2 ? 2 : 4);
     m_dibPixels.assign(bytes, 0);
-    SetOutput(m_dibPixels.data(), bytes);
+    m_output = m_dibPixels.data();
+    m_outputBytes = bytes;
+    m_callerOutput = false;
     return kHnmOk;
 }
 

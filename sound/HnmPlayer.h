@@ -170,6 +170,7 @@ private:
     int32_t m_outputWidth = 0, m_outputHeight = 0;
     uint8_t* m_output = nullptr;
     size_t m_outputBytes = 0;
+    bool m_callerOutput = false;
     std::vector<uint8_t> m_frameBuffer;  // the output without a caller's
     std::vector<uint8_t> m_scratch;      // a picture before widening or blending
     std::vector<uint8_t> m_jpegPixels;   // 3-byte pixels before conversion

@@ -43,15 +43,11 @@ TEST_P(SampleMoviesTest, EveryFrameGivesThePictureAndSoundItWasMadeFrom)
     for (const SampleMovie& movie : kSampleMovies) {
         Bytes file;
         ASSERT_TRUE(m_game.Core()->GetFileManager().ReadWholeFile(movie.name, file)) << movie.name;
-        CHnmRecordReader reader(file);
         CHnmPlayer player;
         ASSERT_EQ(player.ReadHeader(file, kHnmOutput32), kHnmOk);
         player.StartCodecs();
         EXPECT_EQ(player.GetHeader().frameCount, movie.frames);
-        std::vector<std::span<const uint8_t>> records;
-        std::span<const uint8_t> record;
-        while (reader.Next(record) == 0)
-            records.push_back(record);
+        const std::vector<std::span<const uint8_t>> records = HnmRecords(file);
         ASSERT_EQ(records.size(), size_t(movie.frames)) << movie.name;
         ASSERT_EQ(player.PrepareSound(records[0]), kHnmOk) << movie.name;
         const uint32_t perFrame = player.GetPcmBytesPerFrame();

@@ -17,16 +17,6 @@ using Chunk = CHnmWriter::Chunk;
 
 constexpr int32_t kW = 64, kH = 48;
 
-std::vector<std::span<const uint8_t>> Records(const Bytes& file)
-{
-    std::vector<std::span<const uint8_t>> records;
-    CHnmRecordReader reader(file);
-    std::span<const uint8_t> record;
-    while (reader.Next(record) == 0)
-        records.push_back(record);
-    return records;
-}
-
 // A player over a written movie's header, its codecs started.
 struct Opened {
     Bytes file;
@@ -34,7 +24,7 @@ struct Opened {
     CHnmPlayer player;
 
     Opened(const CHnmWriter& writer, int32_t outputType, int32_t windowMode = 0)
-        : file(writer.Build()), records(Records(file))
+        : file(writer.Build()), records(HnmRecords(file))
     {
         player.SetWindowMode(windowMode);
         EXPECT_EQ(player.ReadHeader(file, outputType), kHnmOk);
@@ -393,7 +383,7 @@ TEST(HnmPlayerTest, ARecordWithoutSoundAndAShortApcChunkGiveSilence)
 {
     ApcMovie source(40, ApcMovie::kSamplesPerFrame * 80, true);
     Bytes file = source.writer.Build();
-    auto records = Records(file);
+    auto records = HnmRecords(file);
     // Record 3 loses its sound; record 4's chunk is cut to half.
     CHnmWriter edited(kW, kH);
     edited.SetSound(1);

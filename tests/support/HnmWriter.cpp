@@ -1,6 +1,7 @@
 #include "tests/support/HnmWriter.h"
 
 #include "platform/Jpeg.h"
+#include "sound/HnmFile.h"
 #include "tests/support/SoundSamples.h"
 
 #include <xvid.h>
@@ -85,6 +86,16 @@ std::vector<uint8_t> CHnmWriter::Build(int32_t count) const
     for (const std::vector<uint8_t>& record : m_records)
         file.insert(file.end(), record.begin(), record.end());
     return file;
+}
+
+std::vector<std::span<const uint8_t>> HnmRecords(std::span<const uint8_t> file)
+{
+    std::vector<std::span<const uint8_t>> records;
+    CHnmRecordReader reader(file);
+    std::span<const uint8_t> record;
+    while (reader.Next(record) == 0)
+        records.push_back(record);
+    return records;
 }
 
 std::vector<uint8_t> MakeMoviePicture(int32_t width, int32_t height, int32_t frame)

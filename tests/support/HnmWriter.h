@@ -38,6 +38,9 @@ private:
     std::vector<std::vector<uint8_t>> m_records;
 };
 
+// The records of a built movie, read until the first that does not read.
+std::vector<std::span<const uint8_t>> HnmRecords(std::span<const uint8_t> file);
+
 // A test picture of width x height, 3-byte blue-green-red pixels: bands and a
 // square that moves with frame.
 std::vector<uint8_t> MakeMoviePicture(int32_t width, int32_t height, int32_t frame);
