@@ -259,6 +259,24 @@ TEST(HnmPlayerTest, TheAlphaPlaneBlendsThePictureOverTheBackground)
     EXPECT_NEAR(channel(third + 5, 2), (0x20 + 200) / 2, 4);
     EXPECT_NEAR(channel(2 * third + 5, 1), 200, 3);  // level 31 takes the picture
 
+    // 5:5:5 pixels: the picture weighted by the level, the background by the rest.
+    Opened words(writer, kHnmOutput555);
+    AlphaLog wordLog;
+    wordLog.background = (10u << 10) | (4u << 5) | 2u;  // red 10, green 4, blue 2
+    words.player.SetAlphaCallback(
+        [](int32_t stage, void* output, void* user) {
+            if (stage == 0)
+                for (size_t i = 0; i < size_t(kW) * kH; ++i)
+                    static_cast<uint16_t*>(output)[i] = uint16_t(static_cast<AlphaLog*>(user)->background);
+        },
+        &wordLog);
+    ASSERT_EQ(words.player.DecodeFrame(words.records[0], 0, nullptr, 0), kHnmOk);
+    const auto* word = static_cast<const uint16_t*>(words.player.GetOutput());
+    const auto red = [](uint16_t v) { return int32_t(v >> 10 & 31); };
+    EXPECT_EQ(word[0], uint16_t(wordLog.background));
+    EXPECT_NEAR(red(word[third + 5]), (10 + 200 / 8) / 2, 2);
+    EXPECT_NEAR(red(word[2 * third + 5]), 200 / 8, 1);
+
     // Without a callback the plane is not used.
     Opened plain(writer, kHnmOutput32);
     ASSERT_EQ(plain.player.DecodeFrame(plain.records[0], 0, nullptr, 0), kHnmOk);
