@@ -1,7 +1,9 @@
-// WAV files from any bytes through the FAST procedure and the file manager:
-// opened static and streamed, read in pieces, sought.
+// WAV files from any bytes through both readers: the engine's (the FAST
+// procedure and the file manager, opened static and streamed) and the sound
+// library's (a host file); read in pieces, sought.
 #include "files/FileManager.h"
 #include "sound/WavReader.h"
+#include "sound/WaveFileReader.h"
 #include "tests/support/SoundFiles.h"
 
 #include <vector>
@@ -31,5 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WavRead(buffer.data(), 8, &context);
         WavClose(&context);
     }
+    WaveReaderContext wave;
+    uint32_t bytes = 0, rate = 0, bits = 0, channels = 0;
+    if (WaveFileOpen(folder.File("Fuzz.wav").c_str(), &bytes, &rate, &bits, &channels, &wave)) {
+        std::vector<uint8_t> buffer(std::min<uint32_t>(bytes, 1u << 20));
+        WaveFileRead(buffer.data(), uint32_t(buffer.size()), &wave);
+        WaveFileSeek(-8, 4, &wave);
+    }
+    WaveFileClose(&wave);
     return 0;
 }

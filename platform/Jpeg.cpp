@@ -71,6 +71,12 @@ bool ReadJpegSize(std::span<const uint8_t> jpeg, int32_t& width, int32_t& height
 int DecodeJpegBgr(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
                   size_t bufferSize)
 {
+    return DecodeJpeg3(jpeg, pixels, width, height, pitch, bufferSize, JpegOrder::kBgr);
+}
+
+int DecodeJpeg3(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                size_t bufferSize, JpegOrder order)
+{
     int32_t pictureWidth = 0, pictureHeight = 0;
     if (!ReadJpegSize(jpeg, pictureWidth, pictureHeight))
         return kJpegBadData;
@@ -81,7 +87,7 @@ int DecodeJpegBgr(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width,
     if (handle == nullptr)
         return kJpegBadData;
     if (tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels, width,
-                      static_cast<int>(pitch), height, TJPF_BGR, 0) == 0)
+                      static_cast<int>(pitch), height, order == JpegOrder::kRgb ? TJPF_RGB : TJPF_BGR, 0) == 0)
         return kJpegOk;
     // A warning (a picture cut short, say) still leaves a usable picture.
     const bool fatal = tjGetErrorCode(handle) == TJERR_FATAL;

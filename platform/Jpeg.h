@@ -21,6 +21,11 @@ bool ReadJpegSize(std::span<const uint8_t> jpeg, int32_t& width, int32_t& height
 int DecodeJpegBgr(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
                   size_t bufferSize);
 
+// The same into 3-byte pixels in either channel order.
+enum class JpegOrder { kBgr, kRgb };
+int DecodeJpeg3(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                size_t bufferSize, JpegOrder order);
+
 // Encodes 3-byte blue-green-red pixels (rows pitch bytes apart) as a JPEG of
 // the given quality (1..100); the tools and test fixtures make pictures with
 // it. False when the encoder refuses.

@@ -29,7 +29,12 @@ intptr_t HostFileProc(MmioInfo* info, uint32_t message, intptr_t param1, intptr_
     auto* file = reinterpret_cast<std::FILE*>(info->info[0]);
     switch (message) {
     case kMmioOpen: {
-        std::FILE* opened = std::fopen(reinterpret_cast<const char*>(param1), "rb");
+        // Names may come Windows-style, folders separated by backslashes.
+        std::string name = reinterpret_cast<const char*>(param1);
+        for (char& c : name)
+            if (c == '\\')
+                c = '/';
+        std::FILE* opened = std::fopen(name.c_str(), "rb");
         if (!opened)
             return kMmioErrCannotOpen;
         info->info[0] = reinterpret_cast<uintptr_t>(opened);

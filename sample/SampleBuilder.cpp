@@ -6,6 +6,7 @@
 #include "tests/support/BigFileWriter.h"
 #include "tests/support/ItemRecordWriter.h"
 #include "tests/support/JP6Writer.h"
+#include "tests/support/HnmWriter.h"
 #include "tests/support/LevelFileWriter.h"
 #include "tests/support/OggWriter.h"
 #include "tests/support/RiffWriter.h"
@@ -353,6 +354,30 @@ Bytes SoundFile(const SampleSound& sound)
     return EncodeOgg(pcm, sound.channels, sound.rate);
 }
 
+Bytes MovieFile(const SampleMovie& movie)
+{
+    const uint32_t perFrame = SampleMovieSamplesPerFrame(movie);
+    const std::vector<int16_t> sound = SampleMovieSound(movie);
+    const std::vector<Bytes> chunks =
+        movie.xvid ? SplitApcForMovie(sound, movie.rate, movie.channels == 2, perFrame, movie.frames)
+                   : SplitOggForMovie(EncodeOgg(sound, movie.channels, movie.rate), perFrame, movie.frames);
+    CHnmWriter writer(uint16_t(movie.width), uint16_t(movie.height), movie.period);
+    writer.SetSound(1);
+    CXvidWriter xvid(movie.width, movie.height);
+    for (int32_t f = 0; f < movie.frames; ++f) {
+        const Bytes picture = MakeMoviePicture(movie.width, movie.height, f);
+        std::vector<CHnmWriter::Chunk> record;
+        if (movie.xvid)
+            record.push_back({"XV", 0, xvid.Encode(picture, f == 0)});
+        else
+            record.push_back({"JP", 0, EncodeMovieJpeg(picture, movie.width, movie.height)});
+        if (!chunks[size_t(f)].empty() || !movie.xvid)
+            record.push_back({movie.xvid ? "AA" : "OG", 0, chunks[size_t(f)]});
+        writer.AddRecord(record);
+    }
+    return writer.Build();
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -377,6 +402,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     }
     for (const SampleSound& sound : kSampleSounds)
         files[sound.name] = SoundFile(sound);
+    for (const SampleMovie& movie : kSampleMovies)
+        files[movie.name] = MovieFile(movie);
     return files;
 }
 
@@ -432,6 +459,18 @@ bool WriteLoose(const fs::path& root, const DataFiles& files)
 std::vector<int16_t> SampleSoundPcm(const SampleSound& sound)
 {
     return MakeTone(sound.frames, sound.channels, sound.rate, sound.hz, sound.amplitude);
+}
+
+uint32_t SampleMovieSamplesPerFrame(const SampleMovie& movie)
+{
+    return uint32_t(float(movie.rate) / (200.0f / float(movie.period)));
+}
+
+std::vector<int16_t> SampleMovieSound(const SampleMovie& movie)
+{
+    // APC runs 32 frames ahead of the pictures and ends 31 frames after them.
+    const int32_t frames = movie.xvid ? movie.frames + 31 : movie.frames;
+    return MakeTone(uint32_t(frames) * SampleMovieSamplesPerFrame(movie), movie.channels, movie.rate, 262, 9000);
 }
 
 bool BuildSampleData(const std::string& sourceFolder, const std::string& outFolder)

@@ -39,6 +39,28 @@ constexpr SampleSound kSampleSounds[] = {
 // The PCM a sample sound is made from, interleaved 16-bit samples.
 std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
 
+// The sample game's movies, one sound channel: XviD pictures with APC sound,
+// or JPEG pictures with Ogg Vorbis sound. Frame f's picture is
+// MakeMoviePicture(width, height, f) (tests/support/HnmWriter.h); the sound a
+// tone, the samples of SampleMovieSound.
+struct SampleMovie {
+    const char* name;
+    bool xvid;
+    int32_t width;
+    int32_t height;
+    int32_t frames;
+    uint16_t period;  // 5 ms units
+    uint32_t rate;
+    uint16_t channels;
+};
+constexpr SampleMovie kSampleMovies[] = {
+    {"Movies\\Intro.hnm", true, 160, 120, 40, 8, 22050, 1},
+    {"Movies\\Credits.hnm", false, 160, 120, 30, 10, 22050, 2},
+};
+// Sound samples a frame: the rate over the frame rate, truncated.
+uint32_t SampleMovieSamplesPerFrame(const SampleMovie& movie);
+std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
+
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
 // archive), "Datas" the same files loose for developer mode. False, with a

@@ -47,36 +47,6 @@ WavFormat ParseFormat(const uint8_t* bytes)
     return format;
 }
 
-bool ReadFormatAndData(WavReaderContext& context)
-{
-    context.riff = MmioChunkInfo();
-    context.riff.formType = kWave;
-    if (MmioDescend(context.file, &context.riff, nullptr, kMmioFindRiff) != 0)
-        return false;
-    context.chunk = MmioChunkInfo();
-    context.chunk.id = kFmt;
-    if (MmioDescend(context.file, &context.chunk, &context.riff, kMmioFindChunk) != 0)
-        return false;
-    context.formatSize = int32_t(context.chunk.size);
-    if (context.chunk.size < kWavFormatMinimumSize)
-        return false;
-    uint8_t record[kWavFormatRecordSize] = {};
-    const int32_t wanted = int32_t(std::min(context.chunk.size, kWavFormatRecordSize));
-    if (MmioRead(context.file, record, wanted) != wanted)
-        return false;
-    context.format = ParseFormat(record);
-    if (MmioAscend(context.file, &context.chunk, 0) != 0)
-        return false;
-    context.chunk = MmioChunkInfo();
-    context.chunk.id = kData;
-    if (MmioDescend(context.file, &context.chunk, &context.riff, kMmioFindChunk) != 0)
-        return false;
-    context.dataSize = int32_t(context.chunk.size);
-    const WavFormat& f = context.format;
-    return context.chunk.size != 0 && f.formatTag == kPcmTag &&
-           IsPlayablePcm(f.channels, f.bitsPerSample, f.samplesPerSecond);
-}
-
 int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
              WavReaderContext* context)
 {
@@ -88,13 +58,11 @@ int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bi
     context->file = MmioOpen(MakeFastName(name).c_str(), &preset, 0);
     if (!context->file)
         return 0;
-    if (!ReadFormatAndData(*context)) {
+    if (!ReadWaveChunks(context->file, context->chunks, UINT32_MAX)) {
         CloseFile(*context);
         return 0;
     }
-    const WavFormat& f = context->format;
-    return SoundReaderFormat{context->chunk.size, f.samplesPerSecond, f.bitsPerSample, f.channels}.Answer(
-        dataBytes, rate, bits, channels);
+    return context->chunks.Answer(dataBytes, rate, bits, channels);
 }
 
 int32_t Read(void* buffer, uint32_t bytes, void* context)
@@ -106,6 +74,42 @@ int32_t Read(void* buffer, uint32_t bytes, void* context)
 }
 
 }  // namespace
+
+bool ReadWaveChunks(MmioHandle file, WaveChunks& chunks, uint32_t longestFormat)
+{
+    chunks.riff = MmioChunkInfo();
+    chunks.riff.formType = kWave;
+    if (MmioDescend(file, &chunks.riff, nullptr, kMmioFindRiff) != 0)
+        return false;
+    chunks.chunk = MmioChunkInfo();
+    chunks.chunk.id = kFmt;
+    if (MmioDescend(file, &chunks.chunk, &chunks.riff, kMmioFindChunk) != 0)
+        return false;
+    chunks.formatSize = int32_t(chunks.chunk.size);
+    if (chunks.chunk.size < kWavFormatMinimumSize || chunks.chunk.size > longestFormat)
+        return false;
+    uint8_t record[kWavFormatRecordSize] = {};
+    const int32_t wanted = int32_t(std::min(chunks.chunk.size, kWavFormatRecordSize));
+    if (MmioRead(file, record, wanted) != wanted)
+        return false;
+    chunks.format = ParseFormat(record);
+    if (MmioAscend(file, &chunks.chunk, 0) != 0)
+        return false;
+    chunks.chunk = MmioChunkInfo();
+    chunks.chunk.id = kData;
+    if (MmioDescend(file, &chunks.chunk, &chunks.riff, kMmioFindChunk) != 0)
+        return false;
+    chunks.dataSize = int32_t(chunks.chunk.size);
+    const WavFormat& f = chunks.format;
+    return chunks.chunk.size != 0 && f.formatTag == kPcmTag &&
+           IsPlayablePcm(f.channels, f.bitsPerSample, f.samplesPerSecond);
+}
+
+int32_t WaveChunks::Answer(uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels) const
+{
+    return SoundReaderFormat{chunk.size, format.samplesPerSecond, format.bitsPerSample, format.channels}.Answer(
+        dataBytes, rate, bits, channels);
+}
 
 std::string MakeFastName(const char* name)
 {

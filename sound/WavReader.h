@@ -28,13 +28,27 @@ struct WavFormat {
 constexpr uint32_t kWavFormatRecordSize = 24;
 constexpr uint32_t kWavFormatMinimumSize = 16;
 
-struct WavReaderContext {
-    Platform::MmioHandle file = nullptr;
+// The RIFF chunk, the current chunk, the "fmt " and "data" sizes and the
+// format record of a WAV file being read.
+struct WaveChunks {
     Platform::MmioChunkInfo riff;
     Platform::MmioChunkInfo chunk;
     int32_t formatSize = 0;
     int32_t dataSize = 0;
     WavFormat format;
+
+    // The open callback's out-values; 1.
+    int32_t Answer(uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels) const;
+};
+
+// Descends into the RIFF "WAVE" chunk, reads "fmt " (16 bytes at least, at
+// most longestFormat; a longer one than the record is read up to the record)
+// and stops at the first byte of "data". True for playable PCM with data.
+bool ReadWaveChunks(Platform::MmioHandle file, WaveChunks& chunks, uint32_t longestFormat);
+
+struct WavReaderContext {
+    Platform::MmioHandle file = nullptr;
+    WaveChunks chunks;
     // The file manager the FAST procedure reads through; the core's when null.
     CFileManager* files = nullptr;
 };

@@ -39,6 +39,8 @@ public:
     CFileManager& Files() { return m_files; }
     // Writes the data file name (a plain name, no folders).
     void Write(const std::string& name, std::span<const uint8_t> bytes) const;
+    // The host path of a data file.
+    std::string File(const std::string& name) const { return m_folder.File(name); }
 
 private:
     CTemporaryFolder m_folder;
