@@ -169,10 +169,22 @@ bool CCore::Create(CoreStartup parameters)
     m_mainInterface = m_interface = parameters.interface.release();
     InitialisalizeLoader();
     OpenLog();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(m_configPath, error)) {
+        LogMessage("Erreur( CCore \\ Create ) : config.ini introuvable : %s !\n", m_configPath.c_str());
+        NoteStartupFailure("config.ini is missing: it was looked for as " + m_configPath);
+    }
     ApplyLanguage();
     ApplyQuality();
     if (!SetUpFileManager(parameters)) {
         LogMessage("Erreur( CCore \\ Create ) : Erreur création file manager !\n");
+        const std::string root = m_developerMode ? parameters.developerDataRoot : m_dataRoot;
+        if (!std::filesystem::is_directory(root, error)) {
+            LogMessage("Erreur( CCore \\ Create ) : dossier de données introuvable : %s !\n", root.c_str());
+            NoteStartupFailure("the data folder does not exist: " + root);
+        } else {
+            NoteStartupFailure("the data folder's install list INS/Install.ins cannot be read in " + root);
+        }
         return false;
     }
     if (!LoadStringTable(parameters.stringTableFile)) {
@@ -244,6 +256,12 @@ bool CCore::Create(CoreStartup parameters)
     InstallDisplayLostCallback();
     CreateMusicManager();
     return true;
+}
+
+void CCore::NoteStartupFailure(const std::string& text)
+{
+    if (m_startupFailure.empty())
+        m_startupFailure = text;
 }
 
 bool CCore::InitialisalizeLoader()

@@ -157,6 +157,10 @@ public:
     bool GetMemoVar(const char* key, std::string& value) const;
     bool SetMemoVar(const char* key, const char* value);
     const std::string& GetConfigPath() const { return m_configPath; }
+    // Why start-up failed, in one line for the player (the first cause noted);
+    // empty when nothing was noted.
+    const std::string& GetStartupFailure() const { return m_startupFailure; }
+    void NoteStartupFailure(const std::string& text);
     void SetGameVersion(int32_t major, int32_t minor, int32_t patch);
     void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) const;
     bool IsDevMode() const { return m_developerMode; }
@@ -685,6 +689,7 @@ protected:
     std::string m_executableFolder;
     std::string m_dataRoot;
     std::string m_configPath;
+    std::string m_startupFailure;
 
     // ---- Embedded services -------------------------------------------------
     CScriptManager m_scriptManager;

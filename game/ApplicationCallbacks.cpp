@@ -1,9 +1,14 @@
 #include "game/ApplicationCallbacks.h"
 
 #include "framework/Application.h"
+#include "framework/Display.h"
 #include "framework/Log.h"
 #include "game/AdventureCore.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+#include <cstdio>
 
 namespace Ondrel {
 namespace {
@@ -15,11 +20,26 @@ void Shutdown() { CCore::SetInstance(nullptr); }
 
 }  // namespace
 
+void ReportStartupFailure()
+{
+    const CCore* core = CCore::GetInstance();
+    std::string cause = core ? core->GetStartupFailure() : std::string();
+    if (cause.empty())
+        cause = "start-up failed; with LOG=1 in config.ini the log report.log says where";
+    const std::string text = "The game could not start: " + cause;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    if (Platform::IsWindow(CDisplay::GetWindowHandle()))
+        Platform::MessageBoxA(text.c_str(), "Orvane", Platform::MB_OK);
+}
+
 void OnInitialize(CApplication& application)
 {
     Platform::Sleep(settleMilliseconds);
-    if (!CAdventureCore::Startup())
-        application.TerminateApplication(0);
+    if (!CAdventureCore::Startup()) {
+        ReportStartupFailure();
+        application.TerminateApplication(kStartupFailureExitCode);
+    }
 }
 
 void OnTerminate(CApplication&)

@@ -7,8 +7,13 @@ class CApplication;
 namespace Ondrel {
 
 // The game's three application callbacks.
-// Initialise: the game's start-up; a failed start-up ends the process (code 0).
+// Initialise: the game's start-up; a failed start-up is reported and ends
+// the process with kStartupFailureExitCode.
 void OnInitialize(CApplication& application);
+constexpr int kStartupFailureExitCode = 1;
+// Tells the player why start-up failed: one line on standard error and, when
+// the game's window exists, the message box.
+void ReportStartupFailure();
 // Terminate: releases the engine core.
 void OnTerminate(CApplication& application);
 // Exception: writes the exception's text to the engine log.

@@ -78,6 +78,9 @@ struct BrokenRoot {
     void (*damage)(const CSampleGame& game);
     bool startsUp;
     const char* logLine;
+    // What the player is told when start-up fails, with the path it names.
+    const char* playerLine = "";
+    CSampleGame::Mode mode = CSampleGame::Mode::kDeveloper;
 };
 
 void Truncate(const std::string& path, uintmax_t size) { fs::resize_file(path, size); }
@@ -89,6 +92,11 @@ const BrokenRoot kBrokenRoots[] = {
      "Erreur( CCore \\ Create )"},
     {"TruncatedLevelFile", [](const CSampleGame& g) { Truncate(g.LooseFile("Levels/Sample.lvl"), 40); }, true,
      "Erreur( CCore \\ LoadLevel ) : Erreur lecture level Levels\\Sample.lvl. !"},
+    {"MissingConfig", [](const CSampleGame& g) { fs::remove(fs::path(g.ExecutablePath()).parent_path() / "config.ini"); },
+     false, "", "config.ini is missing: it was looked for as /", CSampleGame::Mode::kInstalled},
+    {"MissingDataFolder", [](const CSampleGame& g) { fs::remove_all(g.InstalledFile("")); }, false,
+     "Erreur( CCore \\ Create ) : dossier de données introuvable : /", "the data folder does not exist: /",
+     CSampleGame::Mode::kInstalled},
 };
 
 class BrokenSampleTest : public ::testing::TestWithParam<BrokenRoot> {};
@@ -97,10 +105,13 @@ TEST_P(BrokenSampleTest, LogsAndEndsCleanly)
 {
     const BrokenRoot& broken = GetParam();
     {
-        CSampleGame game(CSampleGame::Mode::kDeveloper);
+        CSampleGame game(broken.mode);
         ASSERT_TRUE(game.HasData());
         broken.damage(game);
         EXPECT_EQ(game.Start(), broken.startsUp) << game.Log();
+        if (!broken.startsUp)
+            EXPECT_NE(CCore::GetInstance()->GetStartupFailure().find(broken.playerLine), std::string::npos)
+                << CCore::GetInstance()->GetStartupFailure();
         if (broken.startsUp) {
             game.RunPasses(20);
             CAdventureCore* core = game.Core();

@@ -1,9 +1,11 @@
 #include "framework/Application.h"
+#include "core/Core.h"
 #include "framework/Log.h"
 #include "game/ApplicationCallbacks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 TEST(ApplicationCallbacks, BindFillsTheThreeSlots)
@@ -28,4 +30,16 @@ TEST(ApplicationCallbacksDeathTest, ExceptionTextReachesTheLog)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "Direct X \\(x\\) : y, Clear\n$");
+}
+
+TEST(StartupFailureDeathTest, ThePlayerIsToldWhyOnStandardErrorAndTheExitCodeSaysFailure)
+{
+    EXPECT_EXIT(
+        {
+            CCore::GetInstance()->NoteStartupFailure("the data folder does not exist: /nowhere");
+            CCore::GetInstance()->NoteStartupFailure("a later cause");
+            Ondrel::ReportStartupFailure();
+            std::exit(Ondrel::kStartupFailureExitCode);
+        },
+        ::testing::ExitedWithCode(1), "^The game could not start: the data folder does not exist: /nowhere\n$");
 }
