@@ -3,8 +3,10 @@
 #include "core/level/Decor.h"
 #include "core/level/Level.h"
 #include "core/level/Scene.h"
+#include "items/Item.h"
 #include "sound/VideoItem.h"
 #include "tests/support/LevelFileWriter.h"
+#include "tests/support/TestSceneItems.h"
 #include "ui/Screen.h"
 
 #include <gmock/gmock.h>
@@ -235,6 +237,35 @@ TEST_F(QueueTest, ADisplayResetGoesThroughTheTemporarySave)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("temporaire"), std::string::npos);
     std::filesystem::remove(save);
+}
+
+// While a transition runs the scene is not updated, except on the first frame
+// after the transition started; once it ends the updates go on.
+TEST_F(QueueTest, DuringATransitionTheDecorIsUpdatedOnlyOnItsFirstFrame)
+{
+    RegisterTestItemClass();
+    CLevelFileWriter writer("Level1");
+    LevelFileScene& scene = writer.AddDecor("Hall", "hall").scenes.emplace_back();
+    scene.name = "Warp_1";
+    scene.items = {{"Zone1", kTestItemClass, TestItemData(CItem::kZone)}};
+    const std::vector<uint8_t> bytes = writer.Build();
+    WriteRootFile("Levels/Hall.lvl", std::string(bytes.begin(), bytes.end()));
+    m_core->makeTransitions = true;
+    m_core->transitionUpdates = 3;
+    m_core->LoadLevel("Levels\\Hall.lvl");
+    m_core->SetStateLevel("Level1", "Hall", "Warp_1", "");
+    EXPECT_FALSE(RunFrame());  // the scene change starts transition 1
+    ASSERT_TRUE(m_core->GetTransition());
+    std::vector<bool> updated;
+    for (int frame = 0; frame < 5; ++frame) {
+        TestItemEvents().clear();
+        RunFrame();
+        bool any = false;
+        for (const std::string& event : TestItemEvents())
+            any = any || event.rfind("Zone1:Update", 0) == 0;
+        updated.push_back(any);
+    }
+    EXPECT_EQ(updated, (std::vector<bool>{true, false, false, true, true}));
 }
 
 // A scene change to a view turns to it without a smooth move: transition 20,
