@@ -210,8 +210,9 @@ bool CSound::OpenStream(Sound3DParams* params, uint32_t flags)
 
 bool CSound::Start(Sound3DParams* params, int32_t loops, bool libraryLoop)
 {
-    if (m_playing)
-        Stop();
+    // A stream that could not be stopped still reads through this sound's reader state.
+    if (m_playing && !Stop())
+        return false;
     m_remainingLoops = loops > 0 ? loops - 1 : loops;
     const bool loopInLibrary = m_remainingLoops == -1 && libraryLoop;
     if (!m_library)

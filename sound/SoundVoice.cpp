@@ -4,6 +4,7 @@
 #include "sound/Sound.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -46,35 +47,68 @@ void CSound::AnalyseVoice()
     const int32_t threshold8 = s_threshold8;
     const int32_t threshold16 = s_threshold16;
     const int32_t silenceRun = s_silenceRun;
-    // Stereo tests both channels; any other layout its first sample.
+    // Stereo tests both channels; any other layout its first sample. The
+    // quiet frames are marked first, one bit each, so the runs can be found a
+    // word at a time.
     const bool stereo = channels == 2;
     const uint8_t* frame = m_wave.data.data();
-    bool loudRun = false;
-    for (uint32_t i = 0; i < frames; ++i, frame += frameBytes) {
+    std::vector<uint64_t> quietBits((size_t(frames) + 63) / 64, 0);
+    uint32_t marked = 0;
+    if (bytesPerSample == 2 && channels == 1 && threshold16 >= 0) {
+        // The common voice format, in whole words the compiler can widen.
+        const uint32_t span = uint32_t(2 * threshold16);
+        for (; marked + 64 <= frames; marked += 64, frame += 128) {
+            uint64_t bits = 0;
+            for (uint32_t b = 0; b < 64; ++b) {
+                const int32_t value = int16_t(uint16_t(frame[2 * b] | (frame[2 * b + 1] << 8)));
+                bits |= uint64_t(uint32_t(value + threshold16) <= span) << b;
+            }
+            quietBits[marked >> 6] = bits;
+        }
+    }
+    for (uint32_t i = marked; i < frames; ++i, frame += frameBytes) {
         const bool quiet = QuietSample(frame, bytesPerSample, threshold8, threshold16) &&
                            (!stereo || QuietSample(frame + bytesPerSample, bytesPerSample, threshold8, threshold16));
+        quietBits[i >> 6] |= uint64_t(quiet) << (i & 63);
+    }
+    // The first frame from start on whose quietness differs from quiet.
+    const auto runEnd = [&](uint32_t start, bool quiet) {
+        size_t word = start >> 6;
+        uint64_t differing = (quietBits[word] ^ (quiet ? ~uint64_t(0) : 0)) & (~uint64_t(0) << (start & 63));
+        while (differing == 0 && ++word < quietBits.size())
+            differing = quietBits[word] ^ (quiet ? ~uint64_t(0) : 0);
+        if (differing == 0)
+            return frames;
+        return std::min(frames, uint32_t(word * 64 + size_t(std::countr_zero(differing))));
+    };
+    // Frame by frame, a quiet run after speech opens a quiet segment, and the
+    // first loud frame after a quiet run decides where that run belongs; the
+    // runs are taken whole, which gives the same segments.
+    bool loudRun = false;
+    uint32_t i = 0;
+    while (i < frames) {
+        const bool quiet = (quietBits[i >> 6] >> (i & 63)) & 1;
+        const uint32_t next = runEnd(i, quiet);
+        const int32_t length = int32_t(next - i);
+        i = next;
         VoiceSegment& current = m_segments.back();
         if (quiet) {
             if (loudRun)
-                m_segments.push_back({1, false});
+                m_segments.push_back({length, false});
             else
-                ++current.frames;
+                current.frames += length;
             loudRun = false;
-            continue;
-        }
-        if (loudRun) {
-            ++current.frames;
             continue;
         }
         loudRun = true;
         const int32_t quietFrames = current.frames;
         if (quietFrames >= silenceRun) {
-            m_segments.push_back({1, true});
+            m_segments.push_back({length, true});
         } else if (m_segments.size() > 1 && m_segments[m_segments.size() - 2].voiced) {
-            m_segments[m_segments.size() - 2].frames += quietFrames + 1;
+            m_segments[m_segments.size() - 2].frames += quietFrames + length;
             m_segments.pop_back();
         } else {
-            current.frames = quietFrames + 1;
+            current.frames = quietFrames + length;
             current.voiced = true;
         }
     }

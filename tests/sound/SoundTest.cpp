@@ -421,6 +421,24 @@ TEST_F(SoundTest, AVoiceIsSplitIntoVoicedAndQuietStretches)
     }
 }
 
+TEST_F(SoundTest, SettingsMadeAfterASoundIsCreatedReachItsAnalysis)
+{
+    struct Case {
+        int16_t threshold16;
+        int32_t silenceRun;
+        size_t segments;
+    };
+    // A negative threshold makes no sample quiet; a shorter run splits at the pause; a longer one does not.
+    const Case cases[] = {{1000, 800, 3}, {-1, 800, 1}, {1000, 1001, 1}, {1000, 100, 3}};
+    for (const Case& c : cases) {
+        auto voice = NewSound();
+        CSound::SetVoiceAnalysis(4, c.threshold16, c.silenceRun);
+        ASSERT_TRUE(voice->Create("voice\\Split.wav", kVoice, true, true, &m_library.Manager()));
+        EXPECT_EQ(voice->GetVoiceSegments().size(), c.segments) << c.threshold16 << " " << c.silenceRun;
+    }
+    CSound::SetVoiceAnalysis(4, 1000, 800);
+}
+
 TEST_F(SoundTest, OnlyLoadedVoicesAreAnalysed)
 {
     auto effect = NewSound();
