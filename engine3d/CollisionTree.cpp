@@ -211,7 +211,8 @@ void CCollisionTree::BuildFromBoxes(const std::vector<CAxisBox>& boxes, CCollisi
     root.reset();
     const size_t count = std::min(boxes.size(), size_t(UINT16_MAX) + 1);
     std::vector<uint16_t> items = Numbers(count);
-    root = BuildNodeFromBoxes(boxes, UnionOf(boxes, items), std::move(items), leafSize);
+    const CAxisBox box = UnionOf(boxes, items);
+    root = BuildNodeFromBoxes(boxes, box, std::move(items), leafSize);
 }
 
 std::unique_ptr<CCollisionNode> CCollisionTree::BuildNodeFromBoxes(const std::vector<CAxisBox>& boxes,

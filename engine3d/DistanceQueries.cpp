@@ -205,16 +205,20 @@ float SegmentTriangleSq(const CDirectedLine& segment, const CEdgeTriangle& tri, 
             tOut = t;
         }
     };
+    // Each query fills its parameters before they are read: argument order is
+    // unspecified, so the value is taken first.
     float r = 0.0f, u = 0.0f, s = 0.0f, t = 0.0f;
-    keep(LinearDistanceSq(segment, EKind::Segment, {tri.origin, tri.edge0}, EKind::Segment, tolerance, r, u), r, u,
-         0.0f);
-    keep(LinearDistanceSq(segment, EKind::Segment, {tri.origin, tri.edge1}, EKind::Segment, tolerance, r, u), r, 0.0f,
-         u);
-    keep(LinearDistanceSq(segment, EKind::Segment, {tri.origin + tri.edge0, tri.edge1 - tri.edge0}, EKind::Segment,
-                          tolerance, r, u),
-         r, 1.0f - u, u);
-    keep(CGeometry::TriangleDistanceSq(segment.origin, tri, s, t), 0.0f, s, t);
-    keep(CGeometry::TriangleDistanceSq(segment.origin + m, tri, s, t), 1.0f, s, t);
+    float value = LinearDistanceSq(segment, EKind::Segment, {tri.origin, tri.edge0}, EKind::Segment, tolerance, r, u);
+    keep(value, r, u, 0.0f);
+    value = LinearDistanceSq(segment, EKind::Segment, {tri.origin, tri.edge1}, EKind::Segment, tolerance, r, u);
+    keep(value, r, 0.0f, u);
+    value = LinearDistanceSq(segment, EKind::Segment, {tri.origin + tri.edge0, tri.edge1 - tri.edge0}, EKind::Segment,
+                             tolerance, r, u);
+    keep(value, r, 1.0f - u, u);
+    value = CGeometry::TriangleDistanceSq(segment.origin, tri, s, t);
+    keep(value, 0.0f, s, t);
+    value = CGeometry::TriangleDistanceSq(segment.origin + m, tri, s, t);
+    keep(value, 1.0f, s, t);
     return best;
 }
 

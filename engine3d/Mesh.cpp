@@ -35,7 +35,9 @@ std::string ValidatePartitions(const DbMeshRecord& record)
     if ((record.vertexFormat0 & ~kKnownVertexBits) || format.BlendCount() > kMaxBlendCount)
         return "format de sommets inconnu";
     for (const auto& list : record.partitions)
-        for (const DbMeshPartition& partition : list)
+        for (const DbMeshPartition& partition : list) {
+            if (!partition.vertices.empty() && format.VertexSize() == 0)
+                return "format de sommets vide";
             for (const DbIndexGroup& group : partition.indexGroups) {
                 if (group.identifier < kFirstPrimitive || group.identifier > kLastPrimitive)
                     return "type de primitive inconnu";
@@ -43,6 +45,7 @@ std::string ValidatePartitions(const DbMeshRecord& record)
                     if (index >= partition.vertices.size())
                         return "indice de partition hors limites";
             }
+        }
     return "";
 }
 

@@ -82,9 +82,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build -j "$jobs"
 
 step "plain build: tests"
-# Two 3D tests fail only in the optimised gcc build (a fault still to be found
-# there); they pass in the sanitizer build above.
-run_tests build -E 'CollisionTreeTest.TreesOverBoxesAndTheirRefit|DistanceQueries.SegmentTriangleAgreesWithSampling'
+run_tests build
 
 step "benchmarks"
 if [ -x build/bin/engine_bench ]; then

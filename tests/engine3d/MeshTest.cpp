@@ -358,17 +358,23 @@ TEST_F(MeshTest, BadRecordsAreRefused)
          [](DbMeshRecord& r) { r.vertexFormat0 = 0x701, r.partitions = {{DbMeshPartition()}}; }},
         {"format de sommets inconnu",
          [](DbMeshRecord& r) { r.vertexFormat0 = 0x8001, r.partitions = {{DbMeshPartition()}}; }},
+        {"format de sommets vide",
+         [](DbMeshRecord& r) {
+             DbMeshPartition p;
+             p.vertices.resize(1);
+             r.vertexFormat0 = 0, r.vertexFormat1 = 0, r.partitions = {{p}};
+         }},
         {"type de primitive inconnu",
          [](DbMeshRecord& r) {
              DbMeshPartition p;
              p.vertices.resize(1), p.indexGroups = {{9, {0}}};
-             r.partitions = {{p}};
+             r.vertexFormat0 = kVertexPosition, r.partitions = {{p}};
          }},
         {"indice de partition hors limites",
          [](DbMeshRecord& r) {
              DbMeshPartition p;
              p.vertices.resize(1), p.indexGroups = {{5, {1}}};
-             r.partitions = {{p}};
+             r.vertexFormat0 = kVertexPosition, r.partitions = {{p}};
          }},
     };
     CTemporaryFolder folder;
