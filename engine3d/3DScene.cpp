@@ -33,6 +33,16 @@ bool IsTgaName(const std::string& name)
     return extension == ".tga";
 }
 
+// The nodes without a parent, in name order.
+std::vector<const DbNodeRecord*> RootNodes(const CSceneDatabase& database)
+{
+    std::vector<const DbNodeRecord*> roots;
+    for (const auto& [key, node] : database.hierarchy)
+        if (node.parentName.empty())
+            roots.push_back(&node);
+    return roots;
+}
+
 CQuaternion ThroughMatrix(const CQuaternion& q) { return CQuaternion::FromMatrix(CMatrix3::FromQuaternion(q)); }
 
 }  // namespace
@@ -123,10 +133,7 @@ void C3DScene::BuildMainObjects()
         return found == meshes.end() ? nullptr : &found->second.mesh;
     };
     // The roots first, then the subtree of every root.
-    std::vector<const DbNodeRecord*> roots;
-    for (const auto& [key, node] : database.hierarchy)
-        if (node.parentName.empty())
-            roots.push_back(&node);
+    const std::vector<const DbNodeRecord*> roots = RootNodes(database);
     for (const DbNodeRecord* root : roots)
         if (IsNotSkeletonNode(*root))
             mainGroup.objects.emplace_back(mainGroup.root, root->name, int32_t(root->type), sceneMesh(*root),
@@ -154,10 +161,7 @@ void C3DScene::CollectTrackLists(const CSceneDatabase& database, const TrackMap&
         const auto found = tracks.find(name);
         return found == tracks.end() ? nullptr : &found->second;
     };
-    std::vector<const DbNodeRecord*> roots;
-    for (const auto& [key, node] : database.hierarchy)
-        if (node.parentName.empty())
-            roots.push_back(&node);
+    const std::vector<const DbNodeRecord*> roots = RootNodes(database);
     for (const DbNodeRecord* root : roots)
         if (IsNotSkeletonNode(*root))
             mainList.push_back(trackOf(root->name));
