@@ -3,6 +3,7 @@
 #include "engine3d/Geometry.h"
 #include "files/FileManager.h"
 #include "files/Loader.h"
+#include "files/LoaderStream.h"
 #include "framework/Log.h"
 #include "framework/Matrix3.h"
 #include "framework/MipSurface.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kOpenMode = kStreamInput | kStreamBinary;
 constexpr uint32_t kSceneMeshBuild = 0x13;
 constexpr uint32_t kCollisionMeshBuild = 0x3;
 constexpr int32_t kMissingSize = 32;
@@ -33,34 +33,15 @@ bool IsTgaName(const std::string& name)
     return extension == ".tga";
 }
 
-// A stream of the scene: through the loader, or a file.
-class CSceneStream {
-public:
-    CSceneStream(CLoader* loader, const std::string& name, const std::string& path) : m_loader(loader)
-    {
-        if (loader) {
-            m_stream = loader->Open(name.c_str(), kOpenMode);
-        } else if (!path.empty()) {
-            m_file.open(path, std::ios::in | std::ios::binary);
-            if (m_file)
-                m_stream = &m_file;
-        }
-    }
-    ~CSceneStream()
-    {
-        if (m_loader)
-            m_loader->Close(m_stream);
-    }
-    CSceneStream(const CSceneStream&) = delete;
-    CSceneStream& operator=(const CSceneStream&) = delete;
-
-    std::istream* Get() const { return m_stream; }
-
-private:
-    CLoader* m_loader;
-    std::ifstream m_file;
-    std::istream* m_stream = nullptr;
-};
+// The nodes without a parent, in name order.
+std::vector<const DbNodeRecord*> RootNodes(const CSceneDatabase& database)
+{
+    std::vector<const DbNodeRecord*> roots;
+    for (const auto& [key, node] : database.hierarchy)
+        if (node.parentName.empty())
+            roots.push_back(&node);
+    return roots;
+}
 
 CQuaternion ThroughMatrix(const CQuaternion& q) { return CQuaternion::FromMatrix(CMatrix3::FromQuaternion(q)); }
 
@@ -72,7 +53,7 @@ void C3DScene::LoadFile(const std::string& name)
     if (name.find(".db") == std::string::npos && name.find(".DB") == std::string::npos)
         return;
     m_folder = loader ? std::string() : std::filesystem::path(name).parent_path().string();
-    CSceneStream stream(loader, name, name);
+    CLoaderStream stream(loader, name, name);
     if (stream.Get())
         CSceneDatabase::Load(*stream.Get(), database);
 }
@@ -151,33 +132,48 @@ void C3DScene::BuildMainObjects()
         const auto found = meshes.find(node.meshName);
         return found == meshes.end() ? nullptr : &found->second.mesh;
     };
-    const auto trackOf = [this](const std::string& name) -> const CAnimationTrack* {
-        const auto found = tracks.find(name);
-        return found == tracks.end() ? nullptr : &found->second;
-    };
     // The roots first, then the subtree of every root.
-    std::vector<const DbNodeRecord*> roots;
-    for (const auto& [key, node] : database.hierarchy)
-        if (node.parentName.empty())
-            roots.push_back(&node);
+    const std::vector<const DbNodeRecord*> roots = RootNodes(database);
     for (const DbNodeRecord* root : roots)
-        if (IsNotSkeletonNode(*root)) {
+        if (IsNotSkeletonNode(*root))
             mainGroup.objects.emplace_back(mainGroup.root, root->name, int32_t(root->type), sceneMesh(*root),
                                            ThroughMatrix(root->rotation), root->position, root->scale);
-            mainTracks.push_back(trackOf(root->name));
-        }
-    for (const DbNodeRecord* root : roots) {
+    for (const DbNodeRecord* root : roots)
         BuildObjects(root->name, mainGroup, IsNotSkeletonNode, sceneMesh);
-        CollectNodes(root->name, mainTracks, IsNotSkeletonNode);
-    }
     // The lookup adds an empty entry when there is none.
     const NodePredicate skin = database.environment["skin"] == "1" ? AcceptAnyNode : IsSkeletonNode;
     BuildObjects("", skinGroup, skin, sceneMesh);
-    CollectNodes("", skinTracks, skin);
+    CollectTrackLists(database, tracks, mainTracks, skinTracks, m_cycleLogged);
     BindSkins();
 }
 
-std::vector<const DbNodeRecord*> C3DScene::Walk(const std::string& parent)
+void C3DScene::CollectTrackLists(const CSceneDatabase& database, const TrackMap& tracks, TrackList& mainList,
+                                 TrackList& skinList)
+{
+    bool cycleLogged = false;
+    CollectTrackLists(database, tracks, mainList, skinList, cycleLogged);
+}
+
+void C3DScene::CollectTrackLists(const CSceneDatabase& database, const TrackMap& tracks, TrackList& mainList,
+                                 TrackList& skinList, bool& cycleLogged)
+{
+    const auto trackOf = [&tracks](const std::string& name) -> const CAnimationTrack* {
+        const auto found = tracks.find(name);
+        return found == tracks.end() ? nullptr : &found->second;
+    };
+    const std::vector<const DbNodeRecord*> roots = RootNodes(database);
+    for (const DbNodeRecord* root : roots)
+        if (IsNotSkeletonNode(*root))
+            mainList.push_back(trackOf(root->name));
+    for (const DbNodeRecord* root : roots)
+        CollectNodes(database, tracks, root->name, mainList, IsNotSkeletonNode, cycleLogged);
+    const auto skinValue = database.environment.find("skin");
+    const bool skinIsAll = skinValue != database.environment.end() && skinValue->second == "1";
+    CollectNodes(database, tracks, "", skinList, skinIsAll ? AcceptAnyNode : IsSkeletonNode, cycleLogged);
+}
+
+std::vector<const DbNodeRecord*> C3DScene::Walk(const CSceneDatabase& database, const std::string& parent,
+                                                bool& cycleLogged)
 {
     std::multimap<std::string, const DbNodeRecord*> children;  // by parent name, in name order
     for (const auto& [key, node] : database.hierarchy)
@@ -198,9 +194,9 @@ std::vector<const DbNodeRecord*> C3DScene::Walk(const std::string& parent)
         }
         const DbNodeRecord* node = (level.next++)->second;
         if (!path.insert(node->name).second) {
-            if (!m_cycleLogged)
+            if (!cycleLogged)
                 LogMessage("Erreur( C3DScene \\ Load ) : noeud %s dans sa propre ascendance !\n", node->name.c_str());
-            m_cycleLogged = true;
+            cycleLogged = true;
             continue;
         }
         order.push_back(node);
@@ -215,7 +211,7 @@ void C3DScene::BuildObjects(const std::string& parent, C3DObjectGroup& group, No
     std::map<std::string, C3DObject*> firstByName;
     for (C3DObject& object : group.objects)
         firstByName.emplace(object.name, &object);
-    for (const DbNodeRecord* node : Walk(parent)) {
+    for (const DbNodeRecord* node : Walk(database, parent, m_cycleLogged)) {
         if (!accept(*node))
             continue;
         CFrame* parentFrame = &group.root;
@@ -231,10 +227,10 @@ void C3DScene::BuildObjects(const std::string& parent, C3DObjectGroup& group, No
     }
 }
 
-void C3DScene::CollectNodes(const std::string& parent, std::vector<const CAnimationTrack*>& list,
-                            NodePredicate accept)
+void C3DScene::CollectNodes(const CSceneDatabase& database, const TrackMap& tracks, const std::string& parent,
+                            TrackList& list, NodePredicate accept, bool& cycleLogged)
 {
-    for (const DbNodeRecord* node : Walk(parent))
+    for (const DbNodeRecord* node : Walk(database, parent, cycleLogged))
         if (accept(*node)) {
             const auto found = tracks.find(node->name);
             list.push_back(found == tracks.end() ? nullptr : &found->second);
@@ -362,7 +358,7 @@ bool C3DScene::LoadTexture(const std::string& fileName, Scene3D::C3DTexture& tex
         std::string path;
         if (!loader)
             path = Platform::ResolvePath(m_folder.empty() ? "." : m_folder, fileName).value_or("");
-        CSceneStream stream(loader, fileName, path);
+        CLoaderStream stream(loader, fileName, path);
         read = stream.Get() && TgaLoad(*stream.Get(), image, palette);
     }
     texture.surface.ReleaseResources();

@@ -98,6 +98,14 @@ public:
     static bool IsNotSkeletonNode(const DbNodeRecord& node) { return !node.IsSkeletonNode(); }
     static bool AcceptAnyNode(const DbNodeRecord&) { return true; }
 
+    using TrackMap = std::map<std::string, CAnimationTrack>;
+    using TrackList = std::vector<const CAnimationTrack*>;
+    // The tracks of tracks named like the nodes of database's hierarchy, in
+    // the order a model builds its main and skin groups from that hierarchy
+    // (null for a node without a track): entry k goes with object k.
+    static void CollectTrackLists(const CSceneDatabase& database, const TrackMap& tracks, TrackList& mainList,
+                                  TrackList& skinList);
+
     CSceneDatabase database;
     std::deque<CCamera> cameras;
     CCamera* currentCamera = nullptr;
@@ -125,10 +133,14 @@ private:
     using NodePredicate = bool (*)(const DbNodeRecord&);
     template <class MeshOf>
     void BuildObjects(const std::string& parent, C3DObjectGroup& group, NodePredicate accept, MeshOf meshOf);
-    void CollectNodes(const std::string& parent, std::vector<const CAnimationTrack*>& list, NodePredicate accept);
+    static void CollectTrackLists(const CSceneDatabase& database, const TrackMap& tracks, TrackList& mainList,
+                                  TrackList& skinList, bool& cycleLogged);
+    static void CollectNodes(const CSceneDatabase& database, const TrackMap& tracks, const std::string& parent,
+                             TrackList& list, NodePredicate accept, bool& cycleLogged);
     // The nodes under parent, depth first in name order, each once: a node
     // already on the path (a cycle of names) is left out, logged once.
-    std::vector<const DbNodeRecord*> Walk(const std::string& parent);
+    static std::vector<const DbNodeRecord*> Walk(const CSceneDatabase& database, const std::string& parent,
+                                                 bool& cycleLogged);
     void BuildMainObjects();
     void BindSkins();
     void ComputeBounds();

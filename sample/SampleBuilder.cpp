@@ -12,6 +12,7 @@
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SoundSamples.h"
 #include "tests/support/SpriteWriter.h"
+#include "tests/support/StateFileWriter.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/SyntheticScene.h"
 #include "tests/support/TgaFixture.h"
@@ -315,6 +316,8 @@ bool AddSources(const fs::path& source, DataFiles& files)
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
+    if (!ReadSource(source / "db" / "Hero.au2", files["db\\Hero.au2"]))
+        return false;
     Bytes text;
     if (!ReadSource(source / "Spr" / "Butterfly.txt", text))
         return false;
@@ -392,6 +395,9 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
     files["db\\chest.tga"] = ChestPicture();
+    files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
+    files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
+    files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
         std::map<int, std::string> zones;
         for (const SampleZone& zone : kZones)

@@ -19,6 +19,13 @@ constexpr SamplePlace kSamplePlaces[] = {
 };
 constexpr int32_t kSampleFaceSize = 512;
 
+// The hall's character "db\Hero.db": a chain of two bones, with an idle and a
+// walk animation of these lengths in frames ("db\HeroIdle.db",
+// "db\HeroWalk.db"), run by the state file "db\Hero.au2".
+constexpr int kHeroBones = 2;
+constexpr int32_t kHeroIdleFrames = 30;
+constexpr int32_t kHeroWalkFrames = 20;
+
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.
