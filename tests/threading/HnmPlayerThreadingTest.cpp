@@ -326,7 +326,9 @@ TEST(HnmPlayerThreading, BrokenMoviesEndWithTheReadersError)
         Platform::CVirtualClock clock;
         Played movie(c.file);
         ASSERT_EQ(movie.Open(), kHnmOk) << c.name;
-        ASSERT_EQ(movie.Start(), kHnmOk) << c.name;
+        // The reader may meet the bad record before Start returns.
+        const int32_t started = movie.Start();
+        EXPECT_TRUE(started == kHnmOk || started == c.error) << c.name << " " << started;
         RunUntilEnd(movie.player, [&] { clock.Advance(40); });
         EXPECT_FALSE(movie.player.IsPlaying()) << c.name;
         EXPECT_EQ(movie.player.GetError(), c.error) << c.name;
