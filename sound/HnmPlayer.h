@@ -138,6 +138,8 @@ public:
     // each finished picture there only while it holds this lock.
     std::mutex& PictureLock() { return m_pictureLock; }
     int32_t GetFramesDecoded() const { return m_framesDecoded.load(); }
+    // When the last frame was signalled (the performance counter's nanoseconds).
+    uint64_t GetLastFrameTime() const { return m_lastFrameTime.load(); }
     int32_t GetRecordsRead() const { return m_recordsRead.load(); }
     int32_t GetRingSize() const { return m_ringSize; }
     int32_t GetLoopCount() const { return m_loopCount.load(); }
@@ -276,6 +278,7 @@ private:
     std::atomic<bool> m_decoding{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_stopAfterDecode{false};
+    std::atomic<uint64_t> m_lastFrameTime{0};
     int32_t m_startOutput = kHnmStartNone;
     std::mutex m_pictureLock;
     uint8_t* m_publishTarget = nullptr;

@@ -7,6 +7,7 @@
 #include "files/bigfile/BigFileManager.h"
 #include "files/bigfile/Rivare.h"
 #include "platform/BitmapWindow.h"
+#include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/Event.h"
 #include "platform/MultimediaTimer.h"
@@ -520,6 +521,7 @@ void CHnmPlayer::AfterFrame()
         event = m_frameEvent;
         callback = m_frameCallback, user = m_frameUser;
     }
+    m_lastFrameTime = Platform::QueryPerformanceCounter();
     if (event)
         event->Set();
     if (callback)
