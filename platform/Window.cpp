@@ -33,8 +33,10 @@ bool StartVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        InstallWindowBitmapHandler();
         return true;
+    }
     DebugOutput((std::string("Video start failed: ") + SDL_GetError() + "\n").c_str());
     return false;
 }
@@ -283,6 +285,11 @@ WindowHandle CreateWindow(const std::string& caption, WindowProcedure procedure)
         DebugOutput((std::string("Window creation failed: ") + SDL_GetError() + "\n").c_str());
         return nullptr;
     }
+    return AdoptWindow(sdl, procedure);
+}
+
+NativeWindow* AdoptWindow(SDL_Window* sdl, WindowProcedure procedure)
+{
     auto window = std::make_unique<NativeWindow>();
     window->sdl = sdl;
     window->id = SDL_GetWindowID(sdl);
@@ -298,6 +305,7 @@ void DestroyWindow(WindowHandle window)
     CallWindowProcedure(window->procedure, window, WM_DESTROY, 0, 0);
     window->focused = false;
     ForEachInputDevice([&](InputDevice& device) { device.OnFocus(window, false); });
+    ForgetWindowBitmap(window);
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
     window->procedure = nullptr;
@@ -308,6 +316,7 @@ void DestroyWindow(WindowHandle window)
 void QuitWindowSystem()
 {
     for (const auto& window : g_windows) {
+        ForgetWindowBitmap(window.get());
         if (window->sdl)
             SDL_DestroyWindow(window->sdl);
         window->sdl = nullptr;
@@ -432,6 +441,7 @@ void CollectEvents()
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event);
+    PresentWindowBitmaps();
 }
 
 bool PeekMessage()

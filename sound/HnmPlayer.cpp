@@ -50,13 +50,6 @@ uint16_t Weighted(uint16_t pixel, int32_t level, int32_t greenBits)
 
 }  // namespace
 
-CHnmPlayer::CHnmPlayer() = default;
-
-CHnmPlayer::~CHnmPlayer()
-{
-    StopCodecs();
-    CloseVorbis();
-}
 
 int32_t CHnmPlayer::ReadHeader(std::span<const uint8_t> bytes, int32_t outputType)
 {
@@ -74,7 +67,7 @@ int32_t CHnmPlayer::ReadHeader(std::span<const uint8_t> bytes, int32_t outputTyp
     }
     m_selectedChannel = header.DefaultSoundChannel();
     const int32_t result = SetOutputType(outputType);
-    return result != kHnmOk ? result : m_error;
+    return result != kHnmOk ? result : m_error.load();
 }
 
 void CHnmPlayer::CloseFile()
@@ -95,6 +88,8 @@ bool CHnmPlayer::SelectSoundChannel(int32_t channel)
 
 bool CHnmPlayer::SetWindowMode(int32_t mode)
 {
+    if (IsPlaying())
+        return false;
     if (mode != 0 && mode != 800 && mode != 1024) {
         m_error = kHnmBadType;
         return false;
@@ -249,18 +244,22 @@ bool CHnmPlayer::DecodeXvid(std::span<const uint8_t> payload, uint8_t* target)
     }
     if (!written)
         return false;
-    m_xvidOutput = HnmXvidOutput();
+    HnmXvidOutput published;
     if (m_layout.bytesPerPixel == 0) {
-        m_xvidOutput.colourSpace = XVID_CSP_PLANAR;
-        m_xvidOutput.plane[0] = planes.y.data(), m_xvidOutput.stride[0] = w;
-        m_xvidOutput.plane[1] = planes.u.data(), m_xvidOutput.stride[1] = (w + 1) / 2;
-        m_xvidOutput.plane[2] = planes.v.data(), m_xvidOutput.stride[2] = (w + 1) / 2;
+        published.colourSpace = XVID_CSP_PLANAR;
+        published.plane[0] = planes.y.data(), published.stride[0] = w;
+        published.plane[1] = planes.u.data(), published.stride[1] = (w + 1) / 2;
+        published.plane[2] = planes.v.data(), published.stride[2] = (w + 1) / 2;
         m_nextPlanes ^= 1;
     } else {
-        m_xvidOutput.colourSpace = XvidColourSpace(m_layout);
-        m_xvidOutput.plane[0] = target;
-        m_xvidOutput.stride[0] = w * m_layout.bytesPerPixel;
+        // While playing, the picture reaches the caller's output when published.
+        const bool back = m_publishTarget && target == m_back.data();
+        published.colourSpace = XvidColourSpace(m_layout);
+        published.plane[0] = back ? m_publishTarget : target;
+        published.stride[0] = w * m_layout.bytesPerPixel;
     }
+    std::lock_guard<std::mutex> guard(m_pictureLock);
+    m_xvidOutput = published;
     return true;
 }
 

@@ -16,11 +16,6 @@ int32_t SoundReaderFormat::Answer(uint32_t* outBytes, uint32_t* outRate, uint32_
     return 1;
 }
 
-bool IsPlayablePcm(uint32_t channels, uint32_t bits, uint32_t rate)
-{
-    return (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate > 0;
-}
-
 CFileManager* ReaderFiles(CFileManager*& files)
 {
     if (!files && GetCore())

@@ -21,7 +21,10 @@ struct SoundReaderFormat {
 
 // Whether channels, bits and rate make PCM the engine plays: 1 or 2 channels,
 // 8 or 16 bits, a rate above 0.
-bool IsPlayablePcm(uint32_t channels, uint32_t bits, uint32_t rate);
+inline bool IsPlayablePcm(uint32_t channels, uint32_t bits, uint32_t rate)
+{
+    return (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate > 0;
+}
 // files, or the core's file manager when files is null (null without a core).
 CFileManager* ReaderFiles(CFileManager*& files);
 // Where a file name's extension begins (its dot), or npos; folders are
