@@ -102,15 +102,16 @@ CCore::CCore(const std::string& executablePath)
     SFINIT0_StaticMembersInit();
     m_executableFolder = std::filesystem::path(executablePath).parent_path().string();
     m_configPath = (std::filesystem::path(m_executableFolder) / "config.ini").string();
+    m_settingsPath = Platform::WritablePath(m_executableFolder, "config.ini");
 
-    m_demoMode = EqualsNoCase(Platform::GetProfileString(kOption, "DEMOMODE", "0", m_configPath), "1");
-    m_developerMode = EqualsNoCase(Platform::GetProfileString(kOption, "DEVMODE", "0", m_configPath), "1");
+    m_demoMode = EqualsNoCase(ReadSetting(kOption, "DEMOMODE", "0"), "1");
+    m_developerMode = EqualsNoCase(ReadSetting(kOption, "DEVMODE", "0"), "1");
     if (m_developerMode)
         m_dataRoot = m_executableFolder + "/";
     else
-        m_dataRoot = Platform::GetProfileString("INSTALL", "PATH", "", m_configPath);
-    m_debugger = Number(Platform::GetProfileString(kOption, "DEBUGGER", "0", m_configPath)) != 0;
-    m_fullScreen = Number(Platform::GetProfileString(kOption, "bFullScreen", "", m_configPath)) != 0;
+        m_dataRoot = ReadSetting("INSTALL", "PATH", "");
+    m_debugger = Number(ReadSetting(kOption, "DEBUGGER", "0")) != 0;
+    m_fullScreen = Number(ReadSetting(kOption, "bFullScreen", "")) != 0;
 
     Platform::SeedRandom(Platform::TimeGetTime());
 }
@@ -125,15 +126,28 @@ CCore::~CCore()
 
 // ---- Configuration ---------------------------------------------------------
 
+std::string CCore::ReadSetting(const char* section, const char* key, const char* fallback) const
+{
+    // A value written back beside the game's folder, where that folder is
+    // read-only, wins over the one the game was installed with.
+    if (m_settingsPath != m_configPath) {
+        static const char kAbsent[] = "\n";
+        std::string value = Platform::GetProfileString(section, key, kAbsent, m_settingsPath);
+        if (value != kAbsent)
+            return value;
+    }
+    return Platform::GetProfileString(section, key, fallback, m_configPath);
+}
+
 bool CCore::GetSectionMemoVar(const char* section, const char* key, std::string& value) const
 {
-    value = Platform::GetProfileString(section, key, "", m_configPath);
+    value = ReadSetting(section, key, "");
     return !value.empty();
 }
 
 bool CCore::SetSectionMemoVar(const char* section, const char* key, const char* value)
 {
-    return Platform::WriteProfileString(section, key, value, m_configPath);
+    return Platform::WriteProfileString(section, key, value, m_settingsPath);
 }
 
 bool CCore::GetMemoVar(const char* key, std::string& value) const { return GetSectionMemoVar(kOption, key, value); }

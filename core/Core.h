@@ -157,6 +157,9 @@ public:
     bool GetMemoVar(const char* key, std::string& value) const;
     bool SetMemoVar(const char* key, const char* value);
     const std::string& GetConfigPath() const { return m_configPath; }
+    // Where settings are written back: config.ini itself, or its copy in the
+    // user's data folder when the game's folder is read-only.
+    const std::string& GetSettingsPath() const { return m_settingsPath; }
     // Why start-up failed, in one line for the player (the first cause noted);
     // empty when nothing was noted.
     const std::string& GetStartupFailure() const { return m_startupFailure; }
@@ -451,6 +454,9 @@ public:
     void ActionNotify(int32_t scriptId, const char* name, const char* action, int32_t value, int32_t value2);
 
 protected:
+    // A setting as written back, else as config.ini has it, else fallback.
+    std::string ReadSetting(const char* section, const char* key, const char* fallback) const;
+
     // ---- Start-up and shutdown steps ---------------------------------------
     void OpenLog();
     void ApplyLanguage();
@@ -689,6 +695,7 @@ protected:
     std::string m_executableFolder;
     std::string m_dataRoot;
     std::string m_configPath;
+    std::string m_settingsPath;
     std::string m_startupFailure;
 
     // ---- Embedded services -------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 
 #include "framework/Log.h"
 
@@ -367,7 +368,7 @@ bool CGLRenderDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters)
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     AttachColor(static_cast<CGLSurface*>(m_backBuffer->GetSurfaceLevel(0, 0)));
     AttachDepth(m_depthBuffer ? static_cast<CGLSurface*>(m_depthBuffer->GetSurfaceLevel(0, 0)) : nullptr);
-    SDL_GL_SetSwapInterval(m_parameters.presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    SetUpFramePacing();
     // OpenGL loses no state: only the viewport follows the new back buffer.
     D3DVIEWPORT9 viewport;
     viewport.width = m_parameters.backBufferWidth;
@@ -1106,11 +1107,30 @@ void CGLRenderDevice::DrawPresentPass()
     m_samplerDirty.fill(true);
 }
 
+void CGLRenderDevice::SetUpFramePacing()
+{
+    if (m_parameters.presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE) {
+        SDL_GL_SetSwapInterval(0);
+        m_pacer.reset();
+        return;
+    }
+    const bool swapWaits = SDL_GL_SetSwapInterval(1) == 0;
+    SDL_DisplayMode mode{};
+    m_pacer.emplace(SDL_GetWindowDisplayMode(m_window, &mode) == 0 ? mode.refresh_rate : 0);
+    if (!swapWaits)
+        m_pacer->SetSwapCannotWait();
+}
+
 int32_t CGLRenderDevice::Present()
 {
     MakeCurrent();
     DrawPresentPass();
     SDL_GL_SwapWindow(m_window);
+    if (m_pacer) {
+        const auto wait = m_pacer->AfterSwap(Platform::FramePacer::Clock::now());
+        if (wait > Platform::FramePacer::Clock::duration::zero())
+            std::this_thread::sleep_for(wait);
+    }
     return D3D_OK;
 }
 

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/DeviceState.h"
 #include "framework/RenderDevice.h"
 #include "platform/GLBuffer.h"
+#include "platform/FramePacer.h"
 #include "platform/GLContext.h"
 #include "platform/GLFixedFunction.h"
 #include "platform/GLShaderCache.h"
@@ -104,6 +106,9 @@ private:
     bool CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters);
     void CreatePresentResources();
     void DrawPresentPass();
+    // Vertical sync where the driver gives it, the pacer where it does not;
+    // neither for immediate presentation.
+    void SetUpFramePacing();
     void AttachColor(CGLSurface* surface);
     void AttachDepth(CGLSurface* surface);
     bool MakeCurrent();
@@ -125,6 +130,7 @@ private:
     D3DPRESENT_PARAMETERS m_parameters;
     CDeviceState m_state;
     CGLShaderCache m_shaders;
+    std::optional<Platform::FramePacer> m_pacer;
 
     std::unique_ptr<CGLTexture> m_backBuffer;
     std::unique_ptr<CGLTexture> m_depthBuffer;

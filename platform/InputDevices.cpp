@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace Platform {
 
@@ -89,7 +90,12 @@ int32_t InputDevice::GetDeviceState(MouseState& state)
     if (const int32_t result = ReadResult(); result != DI_OK)
         return result;
     state = m_state;
+    // A press released before this reading is still seen once, so a click
+    // shorter than a frame is not lost.
+    for (size_t i = 0; i < std::size(state.buttons); ++i)
+        state.buttons[i] |= m_pressedSinceReading[i];
     m_state.dx = m_state.dy = m_state.wheel = 0;
+    std::fill(std::begin(m_pressedSinceReading), std::end(m_pressedSinceReading), uint8_t{0});
     return DI_OK;
 }
 
@@ -129,8 +135,11 @@ void InputDevice::OnWheel(int32_t delta)
 
 void InputDevice::OnButton(int index, bool down)
 {
-    if (m_acquired && m_type == DI8DEVTYPE_MOUSE && index >= 0 && index < 4)
-        m_state.buttons[index] = down ? 0x80 : 0;
+    if (!m_acquired || m_type != DI8DEVTYPE_MOUSE || index < 0 || index >= 4)
+        return;
+    m_state.buttons[index] = down ? 0x80 : 0;
+    if (down)
+        m_pressedSinceReading[index] = 0x80;
 }
 
 void InputDevice::OnFocus(WindowHandle window, bool focused)

@@ -69,7 +69,8 @@ public:
     // Takes up to maxEvents buffered events, oldest first. DI_BUFFEROVERFLOW
     // when events were dropped since the last reading.
     int32_t GetDeviceData(std::vector<KeyboardEvent>& events, size_t maxEvents);
-    // The movement since the last reading and the buttons now.
+    // The movement since the last reading and the buttons now; a button
+    // pressed since the last reading reads as down even if already released.
     int32_t GetDeviceState(MouseState& state);
 
     // Fed by the event intake.
@@ -93,6 +94,7 @@ private:
     std::deque<KeyboardEvent> m_events;
     bool m_overflow = false;
     MouseState m_state;
+    uint8_t m_pressedSinceReading[4] = {};
 };
 
 }  // namespace Platform

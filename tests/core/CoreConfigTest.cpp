@@ -3,6 +3,11 @@
 #include "platform/CodePage.h"
 #include "platform/Profile.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 struct FlagCase {
@@ -34,6 +39,46 @@ TEST_F(CoreTest, ConstructorReadsTheOptionsOfConfigIni)
         EXPECT_EQ(core.IsFullScreen(), c.fullScreen) << c.line;
         EXPECT_EQ(core.IsDebuggerEnabled(), c.debugger) << c.line;
     }
+}
+
+// A game installed in a folder the player cannot write keeps its settings in
+// the user's data folder and reads them back from there at the next start.
+TEST_F(CoreTest, SettingsOfAReadOnlyGameFolderGoToTheUserDataFolder)
+{
+    WriteConfig("[OPTION]\nbFullScreen=0\nnProfiles=1\n[INSTALL]\nPATH=/games/data\n");
+    const std::filesystem::path bin = std::filesystem::path(ExecutablePath()).parent_path();
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                          std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const bool readOnly = access(bin.c_str(), W_OK) != 0;
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    if (!readOnly)
+        GTEST_SKIP() << "this user can write any folder";
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", m_folder.File("user").c_str(), 1);
+    {
+        CCore core(ExecutablePath());
+        EXPECT_EQ(core.GetSettingsPath(), m_folder.File("user/ondrel/config.ini"));
+        EXPECT_TRUE(core.SetMemoVar("bFullScreen", "1"));
+        EXPECT_TRUE(core.SetMemoVar("nProfiles", "2"));
+        std::string value;
+        EXPECT_TRUE(core.GetMemoVar("nProfiles", value));
+        EXPECT_EQ(value, "2");
+    }
+    CCore again(ExecutablePath());
+    EXPECT_TRUE(again.IsFullScreen());
+    EXPECT_EQ(again.GetDataRoot(), "/games/data");
+    std::string value;
+    EXPECT_TRUE(again.GetMemoVar("nProfiles", value));
+    EXPECT_EQ(value, "2");
+    EXPECT_EQ(Platform::GetProfileString("OPTION", "nProfiles", "", again.GetConfigPath()), "1");
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    if (previous)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(CoreTest, DataRootIsTheInstallPathOrTheExecutableFolderInDeveloperMode)

@@ -102,6 +102,20 @@ TEST_F(SampleGamePlayTest, AClickOnTheScriptedDoorRunsItsScriptToTheHall)
     EXPECT_TRUE(NearColour(centre, right, 12)) << std::hex << centre << " " << right;
 }
 
+// A press and release between two frames, as a quick tap or a touchpad gives
+// them, is still one click.
+TEST_F(SampleGamePlayTest, AClickShorterThanAFrameIsTaken)
+{
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->IsTransitionRunning(); }));
+    const int32_t x = m_core->GetScreenWidth() / 2, y = m_core->GetScreenHeight() / 2;
+    GetMouse().SetPosition(x, y);
+    m_game.RunPasses(2);
+    Platform::InjectMouseButton(CWindow::GetCurrent()->GetHandle(), 0, true, x, y);
+    Platform::InjectMouseButton(CWindow::GetCurrent()->GetHandle(), 0, false, x, y);
+    EXPECT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 2); })) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "CLICKED"), "Door");
+}
+
 // The hall's script answers yes: the stairs' own target applies.
 TEST_F(SampleGamePlayTest, AZoneWhoseScriptAnswersYesLeadsToItsTarget)
 {

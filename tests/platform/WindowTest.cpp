@@ -270,3 +270,23 @@ TEST_F(PlatformWindow, MouseDeviceSumsMovementSinceTheLastReading)
     mouse.Unacquire();
     EXPECT_EQ(mouse.GetDeviceState(state), DIERR_NOTACQUIRED);
 }
+
+TEST_F(PlatformWindow, MouseClickWithinOneReadingIsSeenOnce)
+{
+    InputDevice mouse(EnumerateInputDevices()[1]);
+    mouse.SetCooperativeLevel(window, false);
+    ASSERT_EQ(mouse.Acquire(), DI_OK);
+    InjectMouseButton(window, 0, true);
+    InjectMouseButton(window, 0, false);
+    InjectMouseButton(window, 1, true);
+    MouseState state;
+    ASSERT_EQ(mouse.GetDeviceState(state), DI_OK);
+    EXPECT_EQ(state.buttons[0], 0x80);
+    EXPECT_EQ(state.buttons[1], 0x80);
+    ASSERT_EQ(mouse.GetDeviceState(state), DI_OK);
+    EXPECT_EQ(state.buttons[0], 0);
+    EXPECT_EQ(state.buttons[1], 0x80);
+    InjectMouseButton(window, 1, false);
+    ASSERT_EQ(mouse.GetDeviceState(state), DI_OK);
+    EXPECT_EQ(state.buttons[1], 0);
+}
