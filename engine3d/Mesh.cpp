@@ -378,6 +378,34 @@ void CMesh::DeriveRuns()
     boneVertexCounts = positionBones.empty() ? std::vector<uint16_t>() : RunLengths(positionBones, bones);
 }
 
+CPipelineMesh CMesh::PipelineView(std::span<const CMaterial* const> groupMaterials) const
+{
+    CPipelineMesh view;
+    view.box = bounds;
+    view.flags = uint32_t(flags);
+    view.positions = vertices;
+    view.marks = vertexMarks;
+    view.indices = std::span<const uint16_t>(indices.data(), std::min(indices.size(), 3 * size_t(faceCount)));
+    view.planes = facePlanes;
+    view.boneVertexCounts = boneVertexCounts;
+    view.renderVertexCount = uint32_t(renderVertexCount);
+    view.renderPositions = renderVertexPositions;
+    view.renderNormals = normals;
+    view.renderNormalIndices = renderVertexNormals;
+    view.cornerTexCoords = texCoords;
+    view.cornerNormals = cornerNormalIndices;
+    view.cornerRenderVertices = cornerRenderVertices;
+    // The corners share the render vertices' normal indices: the rebuilt
+    // normals need one slot per index.
+    uint32_t normalSlots = 0;
+    for (uint16_t normal : renderVertexNormals)
+        normalSlots = std::max<uint32_t>(normalSlots, normal + 1u);
+    view.normalCount = normalSlots;
+    view.groupRenderVertexCounts = groupRenderVertexCounts;
+    view.groupMaterials = groupMaterials;
+    return view;
+}
+
 void CMesh::LoadRenderBatches(const DbMeshRecord& record)
 {
     partitions.clear();
