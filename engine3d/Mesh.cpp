@@ -1,5 +1,6 @@
 #include "engine3d/Mesh.h"
 
+#include "engine3d/NodeMatrix.h"
 #include "engine3d/RenderVertexGrouping.h"
 #include "framework/Display.h"
 #include "framework/Frame.h"
@@ -115,14 +116,6 @@ std::vector<uint16_t> RunLengths(const std::vector<int32_t>& values, size_t coun
         ++runs[size_t(value)];
     }
     return runs;
-}
-
-CMatrix4 WorldMatrix(const CFrame& node)
-{
-    CMatrix4 world;
-    world.SetRotationTranslationScale(CMatrix3::FromQuaternion(node.WorldRotation()), node.WorldPosition(),
-                                      node.WorldScale());
-    return world;
 }
 
 // A unique render vertex: position, render vertex, texture coordinates.
@@ -520,7 +513,7 @@ void CMesh::BindSkinBones(std::span<const CMeshBone> nodes)
     // A mesh is bound once: its skin records are gone after the first bind.
     if (nodes.empty() || (flags & kSkinned))
         return;
-    const auto bind = [this](const CMeshBone& bone) { return transform * WorldMatrix(*bone.node).Inverse(); };
+    const auto bind = [this](const CMeshBone& bone) { return transform * NodeWorldMatrix(*bone.node).Inverse(); };
     if (!partitions.empty()) {
         for (auto& list : partitions)
             for (CMeshPartition& partition : list) {
