@@ -1,11 +1,14 @@
-// The sample's hall model through the engine's own 3D code paths: a walk
-// over its floor, the software vertex pipeline from its camera, and the
-// floor lit in software against the fixed pipeline's arithmetic.
+// The sample's hall model through the engine's 3D code paths: a walk over
+// its floor, the software vertex pipeline from its camera, the floor lit in
+// software against the fixed pipeline's arithmetic, and the hall drawn
+// through the render queue on the game's device.
 #include "engine3d/3DScene.h"
 #include "engine3d/NavMesh.h"
+#include "engine3d/RenderQueue.h"
 #include "engine3d/VertexPipeline.h"
 #include "files/BFLoader.h"
 #include "framework/DeviceState.h"
+#include "framework/Display.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/FixedPipelineReference.h"
 
@@ -185,6 +188,59 @@ TEST_F(SampleHallTest, TheFloorLitInSoftwareAgreesWithTheFixedPipeline)
             << c << std::hex << " " << lit[c] << " " << reference;
         EXPECT_GT(lit[c] & 0xFF0000u, 0x400000u) << c;  // lit, not black
     }
+}
+
+// The hall from "houHall" through the render queue with its lamp, on the
+// game's device: the floor under the lamp takes the lamp's colour, the chest
+// shows its wood, and where the L's corner is missing the clear colour stays.
+TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
+{
+    const int32_t width = s_game->Core()->GetScreenWidth(), height = s_game->Core()->GetScreenHeight();
+    CCamera& camera = s_scene->cameras[0];
+    camera.SetProjection(camera.Fov(), width, height, 4, 3);
+    camera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
+    camera.SetViewportOrigin(float(width) / 2, float(height) / 2);
+    ASSERT_EQ(s_scene->lights.size(), 1u);
+
+    constexpr uint32_t kClear = 0xFF203040;
+    CRenderQueue queue;
+    queue.SetScene(s_scene.get());
+    CDisplay::BeginScene();
+    CDisplay::Clear(0x3, &kClear, 1.0f, 0);
+    CDisplay::PushStates(true);
+    queue.SetCamera(camera);
+    queue.AddLight(s_scene->lights[0]);
+    queue.Clear();
+    queue.QueueVisibleObjects(s_scene->mainGroup, false);
+    queue.Flush();
+    queue.ClearLights();
+    CDisplay::PopStates();
+    CDisplay::EndScene();
+    CDisplay::Present();
+
+    int32_t shownWidth = 0, shownHeight = 0;
+    const std::vector<uint32_t> picture = s_game->ReadPresentedPicture(shownWidth, shownHeight);
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+    const CFrame& eye = camera.Node();
+    const auto pixel = [&](const C3DVector& world) {
+        const C3DVector screen = camera.ProjectToScreen(eye.WorldRotation().InverseRotate(world - eye.WorldPosition()));
+        return picture[size_t(screen.y) * size_t(width) + size_t(screen.x)] & 0xFFFFFFu;
+    };
+    // Straight under the lamp (10, -8, 10) the floor faces it: its full colour.
+    EXPECT_TRUE(NearColour(pixel({10, 0, 10}), 0xFFF0D0, 6)) << std::hex << pixel({10, 0, 10});
+    // Farther away the floor is lit less, but lit.
+    const uint32_t far = pixel({2, 0, 2});
+    EXPECT_LT(far & 0xFF0000u, 0xF00000u) << std::hex << far;
+    EXPECT_GT(far & 0xFF0000u, 0x200000u) << std::hex << far;
+    // The missing corner of the L.
+    EXPECT_EQ(pixel({16, 0, 16}), kClear & 0xFFFFFFu);
+    // The chest's top: wood, red above green above blue.
+    const uint32_t wood = pixel({13, -2, 3});
+    EXPECT_NE(wood, kClear & 0xFFFFFFu);
+    EXPECT_GT((wood >> 16) & 0xFF, (wood >> 8) & 0xFF) << std::hex << wood;
+    EXPECT_GT((wood >> 8) & 0xFF, wood & 0xFF) << std::hex << wood;
+    EXPECT_TRUE(s_game->ErrorLines().empty()) << Joined(s_game->ErrorLines());
 }
 
 }  // namespace
