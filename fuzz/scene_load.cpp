@@ -2,7 +2,7 @@
 // with small TGA textures beside it, on a recording device; then its
 // collision meshes and a pick; a walkable ground of every mesh with a walk
 // over it, and every object through the software vertex pipeline, lit by
-// the scene's lights.
+// the scene's lights, and through the render queue.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "engine3d/3DScene.h"
 #include "engine3d/NavMesh.h"
+#include "engine3d/RenderQueue.h"
 #include "engine3d/VertexPipeline.h"
 #include "files/Loader.h"
 #include "framework/Display.h"
@@ -73,6 +74,15 @@ void WalkAndDraw(C3DScene& scene)
         pipeline.LightMesh(camera, object.frame, view, flags | CVertexPipeline::kLight | CVertexPipeline::kSpecular);
         pipeline.EndMesh();
     }
+    CRenderQueue queue;
+    queue.SetScene(&scene);
+    queue.SetCamera(camera);
+    queue.CreateVertexBuffer();
+    for (const CLight& light : scene.lights)
+        queue.AddLight(light);
+    queue.QueueVisibleObjects(scene.mainGroup, true);
+    queue.QueueObjects(&scene.skinGroup, scene.skinGroup);
+    queue.Flush();
 }
 
 }  // namespace
