@@ -3,6 +3,8 @@
 // software against the fixed pipeline's arithmetic, and the hall drawn
 // through the render queue on the game's device.
 #include "engine3d/3DScene.h"
+#include "engine3d/DebugDraw.h"
+#include "engine3d/NodeMatrix.h"
 #include "engine3d/NavMesh.h"
 #include "engine3d/RenderQueue.h"
 #include "engine3d/VertexPipeline.h"
@@ -192,7 +194,8 @@ TEST_F(SampleHallTest, TheFloorLitInSoftwareAgreesWithTheFixedPipeline)
 
 // The hall from "houHall" through the render queue with its lamp, on the
 // game's device: the floor under the lamp takes the lamp's colour, the chest
-// shows its wood, and where the L's corner is missing the clear colour stays.
+// shows its wood, and where the L's corner is missing the clear colour stays;
+// with debug drawing on, the collision trees' leaf boxes show over it.
 TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 {
     const int32_t width = s_game->Core()->GetScreenWidth(), height = s_game->Core()->GetScreenHeight();
@@ -214,6 +217,33 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     queue.QueueVisibleObjects(s_scene->mainGroup, false);
     queue.Flush();
     queue.ClearLights();
+    // Debug drawing on: the leaf boxes of the collision trees in red over it,
+    // through the same camera.
+    s_scene->BuildCollisionMeshes({});
+    CDisplay::PushStates(false);
+    CDisplay::SetLighting(false);
+    CDisplay::SetDepthTest(0);
+    CDisplay::EnableConstantColor(false);
+    CDisplay::SetTexture(0, nullptr);
+    const uint32_t red = 0xFFFF0000;
+    CDisplay::Color(&red);
+    for (const C3DObject& object : s_scene->collisionGroup.objects) {
+        if (!object.collision)
+            continue;
+        CDisplay::SetTransform(0, NodeWorldMatrix(object.frame));
+        std::vector<const CCollisionNode*> pending{object.collision->collisionRoot.get()};
+        while (!pending.empty()) {
+            const CCollisionNode* node = pending.back();
+            pending.pop_back();
+            if (!node)
+                continue;
+            if (node->IsLeaf())
+                DebugDrawAxisBox(node->box, 0);
+            else
+                pending.insert(pending.end(), {node->left.get(), node->right.get()});
+        }
+    }
+    CDisplay::PopStates();
     CDisplay::PopStates();
     CDisplay::EndScene();
     CDisplay::Present();
@@ -227,8 +257,9 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
         const C3DVector screen = camera.ProjectToScreen(eye.WorldRotation().InverseRotate(world - eye.WorldPosition()));
         return picture[size_t(screen.y) * size_t(width) + size_t(screen.x)] & 0xFFFFFFu;
     };
-    // Straight under the lamp (10, -8, 10) the floor faces it: its full colour.
-    EXPECT_TRUE(NearColour(pixel({10, 0, 10}), 0xFFF0D0, 6)) << std::hex << pixel({10, 0, 10});
+    // Next to the floor's vertex straight under the lamp (10, -8, 10) the floor
+    // faces it: its full colour (a few pixels off the leaf boxes' red edges).
+    EXPECT_TRUE(NearColour(pixel({10.2f, 0, 9.8f}), 0xFFF0D0, 6)) << std::hex << pixel({10.2f, 0, 9.8f});
     // Farther away the floor is lit less, but lit.
     const uint32_t far = pixel({2, 0, 2});
     EXPECT_LT(far & 0xFF0000u, 0xF00000u) << std::hex << far;
@@ -240,6 +271,19 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     EXPECT_NE(wood, kClear & 0xFFFFFFu);
     EXPECT_GT((wood >> 16) & 0xFF, (wood >> 8) & 0xFF) << std::hex << wood;
     EXPECT_GT((wood >> 8) & 0xFF, wood & 0xFF) << std::hex << wood;
+    // The floor's leaf boxes run along its outer edge x = 0.
+    const auto redNear = [&](const C3DVector& world) {
+        const C3DVector screen = camera.ProjectToScreen(eye.WorldRotation().InverseRotate(world - eye.WorldPosition()));
+        int found = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const uint32_t c = picture[size_t(int(screen.y) + dy) * size_t(width) + size_t(int(screen.x) + dx)];
+                found += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
+            }
+        return found > 0;
+    };
+    EXPECT_TRUE(redNear({0, 0, 5}));
+    EXPECT_TRUE(redNear({5, 0, 0}));
     EXPECT_TRUE(s_game->ErrorLines().empty()) << Joined(s_game->ErrorLines());
 }
 

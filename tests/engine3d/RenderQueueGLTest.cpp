@@ -2,6 +2,7 @@
 // strip, read back from the presented picture.
 #include "engine3d/3DScene.h"
 #include "engine3d/Camera.h"
+#include "engine3d/DebugDraw.h"
 #include "engine3d/Light.h"
 #include "engine3d/Mesh.h"
 #include "engine3d/RenderQueue.h"
@@ -173,6 +174,28 @@ TEST_F(RenderQueueGLTest, SkinnedStripFollowsItsBones)
     EXPECT_NE(At(picture, {1.8f, -2.0f, 6}), kClear);
     EXPECT_EQ(At(picture, {1.8f, 0, 6}), kClear);
     queue.ReleaseVertexBuffer();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderQueueGLTest, DebugLinesShow)
+{
+    const std::vector<uint32_t> picture = Frame([&] {
+        CRenderQueue queue;
+        queue.SetCamera(m_camera);
+        CDisplay::PushStates(false);
+        CDisplay::SetLighting(false);
+        const uint32_t red = 0xFFFF0000;
+        CDisplay::Color(&red);
+        DebugDrawAxisBox({{-1, -1, 5}, {1, 1, 7}}, 0);
+        CDisplay::PopStates();
+    });
+    int reds = 0;
+    for (uint32_t c : picture)
+        reds += (c & 0xFFFFFF) == 0xFF0000;
+    EXPECT_GT(reds, 50);
 }
 
 }  // namespace
