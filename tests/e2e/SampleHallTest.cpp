@@ -52,6 +52,16 @@ protected:
         groundMaterials = entry.groupMaterials;
     }
 
+    // The hall's camera set up for a screen of that size.
+    static CCamera& HallCamera(int32_t width, int32_t height)
+    {
+        CCamera& camera = s_scene->cameras[0];
+        camera.SetProjection(camera.Fov(), width, height, 4, 3);
+        camera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
+        camera.SetViewportOrigin(float(width) / 2, float(height) / 2);
+        return camera;
+    }
+
     static std::unique_ptr<CSampleGame> s_game;
     static std::unique_ptr<C3DScene> s_scene;
     C3DObject* ground = nullptr;
@@ -100,10 +110,8 @@ TEST_F(SampleHallTest, AWalkOverTheFloorGoesRoundTheMissingCorner)
 TEST_F(SampleHallTest, TheSoftwarePipelineSeesTheFloorFromTheHallCamera)
 {
     ASSERT_FALSE(s_scene->cameras.empty());
-    CCamera& camera = s_scene->cameras[0];
+    CCamera& camera = HallCamera(640, 480);
     ASSERT_EQ(camera.Name(), "houHall");
-    camera.SetViewportRect(CViewport(0, 0, 639, 479));
-    camera.SetViewportOrigin(320, 240);
     const CFrame& eye = camera.Node();
 
     const CPipelineMesh floor = ground->mesh->PipelineView(groundMaterials);
@@ -145,7 +153,8 @@ TEST_F(SampleHallTest, TheSoftwarePipelineSeesTheFloorFromTheHallCamera)
 // direction: the colours agree within 2/255.
 TEST_F(SampleHallTest, TheFloorLitInSoftwareAgreesWithTheFixedPipeline)
 {
-    CCamera& camera = s_scene->cameras[0];
+    ASSERT_FALSE(s_scene->cameras.empty());
+    const CCamera& camera = HallCamera(640, 480);
     const CPipelineMesh floor = ground->mesh->PipelineView(groundMaterials);
     ASSERT_EQ(floor.renderVertexCount, floor.renderNormals.size());
     ASSERT_FALSE(floor.groupMaterials.empty());
@@ -199,10 +208,8 @@ TEST_F(SampleHallTest, TheFloorLitInSoftwareAgreesWithTheFixedPipeline)
 TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 {
     const int32_t width = s_game->Core()->GetScreenWidth(), height = s_game->Core()->GetScreenHeight();
-    CCamera& camera = s_scene->cameras[0];
-    camera.SetProjection(camera.Fov(), width, height, 4, 3);
-    camera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
-    camera.SetViewportOrigin(float(width) / 2, float(height) / 2);
+    ASSERT_FALSE(s_scene->cameras.empty());
+    const CCamera& camera = HallCamera(width, height);
     ASSERT_EQ(s_scene->lights.size(), 1u);
 
     constexpr uint32_t kClear = 0xFF203040;
