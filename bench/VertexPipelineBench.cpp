@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine3d/Camera.h"
+#include "engine3d/Light.h"
 #include "engine3d/OcclusionBuffer.h"
 #include "engine3d/VertexPipeline.h"
 #include "framework/Frame.h"
 #include "framework/Matrix3.h"
+#include "views3d/Material.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ struct Sheet {
     std::vector<C3DVector> positions;
     std::vector<uint16_t> indices;
     std::vector<CPlane> planes;
+    // One render vertex per vertex, its normal from the triangles around it.
+    std::vector<uint16_t> renderPositions;
+    std::vector<C3DVector> normals;
     CPipelineMesh mesh;
 
     Sheet()
@@ -47,6 +52,17 @@ struct Sheet {
         mesh.indices = indices;
         mesh.planes = planes;
         mesh.renderVertexCount = uint32_t(positions.size());
+        normals.assign(positions.size(), C3DVector());
+        for (size_t t = 0; t < planes.size(); ++t)
+            for (size_t k = 0; k < 3; ++k)
+                normals[indices[t * 3 + k]] = normals[indices[t * 3 + k]] + planes[t].normal;
+        for (size_t v = 0; v < positions.size(); ++v) {
+            normals[v] = normals[v].Normalized();
+            renderPositions.push_back(uint16_t(v));
+        }
+        mesh.renderPositions = renderPositions;
+        mesh.renderNormals = normals;
+        mesh.normalCount = mesh.renderVertexCount;
     }
 };
 
@@ -89,6 +105,78 @@ void BM_VertexPipelineMatrixOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(sheet.positions.size()));
 }
 BENCHMARK(BM_VertexPipelineMatrixOnly);
+
+// Eight specular point lights around the sheet.
+struct LitSheet : Sheet {
+    std::vector<CLight> lights;
+    CMaterial material;
+    const CMaterial* materials[1] = {&material};
+    uint16_t groupCounts[1] = {uint16_t(positions.size())};
+
+    LitSheet()
+    {
+        for (int i = 0; i < 8; ++i) {
+            CLight& light = lights.emplace_back();
+            light.kind = 0x108;
+            light.diffuse = {0.2f, 0.3f, 0.25f, 1.0f};
+            light.specular = {0.5f, 0.5f, 0.5f, 1.0f};
+            const float angle = float(i) * 0.785f;
+            light.node.SetPosition(CFrame::Root(), {6.0f * std::cos(angle), 6.0f * std::sin(angle), 4.0f});
+        }
+        material.SetDiffuse(1, 1, 1, 1);
+        material.SetSpecular(1, 1, 1, 1);
+        material.SetAmbient(0.2f, 0.2f, 0.2f, 1);
+        material.power = 16.0f;
+        mesh.groupRenderVertexCounts = groupCounts;
+        mesh.groupMaterials = materials;
+    }
+};
+
+// Diffuse and specular colours of 10,000 render vertices under eight point
+// lights, all of them in view.
+void BM_VertexLightingSheet(benchmark::State& state)
+{
+    const LitSheet sheet;
+    const BenchCamera camera;
+    CFrame node(CFrame::Root(), {0, 0, 14}, CQuaternion(), 1.0f);
+    CVertexPipeline pipeline(2048, 2048, 16);
+    for (const CLight& light : sheet.lights)
+        pipeline.AddLight(light);
+    uint32_t flags = CVertexPipeline::kTransform | CVertexPipeline::kClassifyBox;
+    pipeline.TransformVertices(camera, node, sheet.mesh, flags);
+    flags |= CVertexPipeline::kSpecular;
+    for (auto _ : state) {
+        pipeline.PrepareLights(camera, node, sheet.mesh, flags);
+        benchmark::DoNotOptimize(pipeline.ComputeSpecular(camera, node, sheet.mesh, flags));
+        benchmark::DoNotOptimize(pipeline.CombineColours(camera, node, sheet.mesh, flags));
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(sheet.positions.size()));
+}
+BENCHMARK(BM_VertexLightingSheet);
+
+// The yardstick: one dot product and one colour pack per vertex and light.
+void BM_VertexLightingDotAndPack(benchmark::State& state)
+{
+    const LitSheet sheet;
+    std::vector<C3DVector> towards;
+    for (const CLight& light : sheet.lights)
+        towards.push_back((light.node.WorldPosition() - C3DVector(0, 0, 14)).Normalized());
+    std::vector<uint32_t> out(sheet.positions.size());
+    for (auto _ : state) {
+        for (size_t v = 0; v < sheet.normals.size(); ++v) {
+            uint32_t packed = 0;
+            for (const C3DVector& l : towards) {
+                const float d = std::max(C3DVector::Dot(sheet.normals[v], l), 0.0f) * 255.0f;
+                const uint32_t c = uint32_t(d);
+                packed += 0xFF000000u | c << 16 | c << 8 | c;
+            }
+            out[v] = packed;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(sheet.positions.size()));
+}
+BENCHMARK(BM_VertexLightingDotAndPack);
 
 struct Rects {
     std::vector<float> values;  // x0, y0, x1, y1, depth

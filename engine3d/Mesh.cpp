@@ -1,5 +1,6 @@
 #include "engine3d/Mesh.h"
 
+#include "engine3d/NodeMatrix.h"
 #include "engine3d/RenderVertexGrouping.h"
 #include "framework/Display.h"
 #include "framework/Frame.h"
@@ -115,14 +116,6 @@ std::vector<uint16_t> RunLengths(const std::vector<int32_t>& values, size_t coun
         ++runs[size_t(value)];
     }
     return runs;
-}
-
-CMatrix4 WorldMatrix(const CFrame& node)
-{
-    CMatrix4 world;
-    world.SetRotationTranslationScale(CMatrix3::FromQuaternion(node.WorldRotation()), node.WorldPosition(),
-                                      node.WorldScale());
-    return world;
 }
 
 // A unique render vertex: position, render vertex, texture coordinates.
@@ -378,6 +371,34 @@ void CMesh::DeriveRuns()
     boneVertexCounts = positionBones.empty() ? std::vector<uint16_t>() : RunLengths(positionBones, bones);
 }
 
+CPipelineMesh CMesh::PipelineView(std::span<const CMaterial* const> groupMaterials) const
+{
+    CPipelineMesh view;
+    view.box = bounds;
+    view.flags = uint32_t(flags);
+    view.positions = vertices;
+    view.marks = vertexMarks;
+    view.indices = std::span<const uint16_t>(indices.data(), std::min(indices.size(), 3 * size_t(faceCount)));
+    view.planes = facePlanes;
+    view.boneVertexCounts = boneVertexCounts;
+    view.renderVertexCount = uint32_t(renderVertexCount);
+    view.renderPositions = renderVertexPositions;
+    view.renderNormals = normals;
+    view.renderNormalIndices = renderVertexNormals;
+    view.cornerTexCoords = texCoords;
+    view.cornerNormals = cornerNormalIndices;
+    view.cornerRenderVertices = cornerRenderVertices;
+    // The corners share the render vertices' normal indices: the rebuilt
+    // normals need one slot per index.
+    uint32_t normalSlots = 0;
+    for (uint16_t normal : renderVertexNormals)
+        normalSlots = std::max<uint32_t>(normalSlots, normal + 1u);
+    view.normalCount = normalSlots;
+    view.groupRenderVertexCounts = groupRenderVertexCounts;
+    view.groupMaterials = groupMaterials;
+    return view;
+}
+
 void CMesh::LoadRenderBatches(const DbMeshRecord& record)
 {
     partitions.clear();
@@ -492,7 +513,7 @@ void CMesh::BindSkinBones(std::span<const CMeshBone> nodes)
     // A mesh is bound once: its skin records are gone after the first bind.
     if (nodes.empty() || (flags & kSkinned))
         return;
-    const auto bind = [this](const CMeshBone& bone) { return transform * WorldMatrix(*bone.node).Inverse(); };
+    const auto bind = [this](const CMeshBone& bone) { return transform * NodeWorldMatrix(*bone.node).Inverse(); };
     if (!partitions.empty()) {
         for (auto& list : partitions)
             for (CMeshPartition& partition : list) {

@@ -9,6 +9,7 @@
 #include "engine3d/Matrix4.h"
 #include "engine3d/MeshTriangleData.h"
 #include "engine3d/OrientedBox.h"
+#include "engine3d/PipelineMesh.h"
 #include "engine3d/Plane.h"
 #include "framework/3DVector.h"
 #include "framework/IndexBuffer.h"
@@ -83,6 +84,11 @@ public:
     {
         return {vertices, std::span<const uint16_t>(indices.data(), 3 * size_t(faceCount)), facePlanes, edgePlanes};
     }
+
+    // The mesh as the software vertex pipeline reads it, each material group
+    // lit with the entry of groupMaterials at its index (none past its end);
+    // valid while the mesh keeps its arrays.
+    CPipelineMesh PipelineView(std::span<const CMaterial* const> groupMaterials = {}) const;
 
     void LoadRenderBatches(const DbMeshRecord& record);
     void CreateRenderBuffers();

@@ -2,15 +2,15 @@
 #include <cstdint>
 #include <span>
 
+#include "engine3d/DbUV.h"
 #include "engine3d/OrientedBox.h"
 #include "engine3d/Plane.h"
 #include "framework/3DVector.h"
 
-// A texture coordinate pair.
-struct CTexCoord {
-    float u = 0.0f;
-    float v = 0.0f;
-};
+class CMaterial;
+
+// A texture coordinate pair, as meshes store them.
+using CTexCoord = DbUV;
 
 // What the software vertex pipeline reads of a mesh: a read-only look that a
 // mesh hands out, its arrays kept alive by the mesh.
@@ -36,12 +36,20 @@ struct CPipelineMesh {
     // Per render vertex: its position vertex and its normal.
     std::span<const uint16_t> renderPositions;
     std::span<const C3DVector> renderNormals;
+    // Per render vertex: the index of its normal among the vertex normals a
+    // deformed mesh rebuilds.
+    std::span<const uint16_t> renderNormalIndices;
     // Per triangle corner (three per triangle): texture coordinates (with
     // kTextureCoordinates), normal index and render-vertex index.
     std::span<const CTexCoord> cornerTexCoords;
     std::span<const uint16_t> cornerNormals;
     std::span<const uint16_t> cornerRenderVertices;
     uint32_t normalCount = 0;
+    // Per material group: its run of render vertices (groups in order, the
+    // runs one after the other) and its material (null: the group is left
+    // alone by the lighting).
+    std::span<const uint16_t> groupRenderVertexCounts;
+    std::span<const CMaterial* const> groupMaterials;
 
     size_t VertexCount() const { return positions.size(); }
     size_t TriangleCount() const { return indices.size() / 3; }
@@ -69,6 +77,11 @@ struct CPipelineMesh {
                 return false;
         for (size_t i = 0; i < cornerNormals.size(); ++i)
             if (cornerNormals[i] >= normalCount)
+                return false;
+        if (!renderNormalIndices.empty() && renderNormalIndices.size() < renderVertexCount)
+            return false;
+        for (size_t i = 0; i < renderNormalIndices.size(); ++i)
+            if (renderNormalIndices[i] >= normalCount)
                 return false;
         for (size_t i = 0; i < cornerRenderVertices.size(); ++i)
             if (cornerRenderVertices[i] >= renderVertexCount)

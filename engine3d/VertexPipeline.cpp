@@ -5,7 +5,7 @@
 
 #include "engine3d/Camera.h"
 #include "engine3d/OcclusionBuffer.h"
-#include "framework/Clock.h"
+#include "engine3d/TimedScope.h"
 #include "framework/Frame.h"
 #include "framework/Log.h"
 
@@ -16,20 +16,6 @@ constexpr uint8_t kNear = 0x10;
 constexpr uint32_t kTransformSelect = 0x80e00;
 constexpr uint32_t kCullSelect = 0x1004e00;
 constexpr uint32_t kProjectionSelect = 0xe00;
-
-// Accumulates the seconds of a scope into one timer.
-class CTimedScope {
-public:
-    explicit CTimedScope(CTimer& timer) : m_timer(timer) { m_timer.start = CClock::GetTime(); }
-    ~CTimedScope()
-    {
-        const double elapsed = CClock::GetTime() - m_timer.start;
-        m_timer.elapsed += elapsed > 0.0 ? elapsed : 0.0;  // a clock stepping back adds nothing
-    }
-
-private:
-    CTimer& m_timer;
-};
 
 uint32_t Grown(size_t count, uint32_t capacity)
 {
@@ -42,14 +28,13 @@ C3DVector Apply(const CRelativeTransform& placement, const C3DVector& p)
     return placement.rotation.Transform(p) + placement.translation;
 }
 
-// A world point in the node's model space; a node of scale 0 reads as 1.
-C3DVector IntoModel(const CFrame& node, const C3DVector& world)
+}  // namespace
+
+C3DVector CVertexPipeline::IntoModel(const CFrame& node, const C3DVector& world)
 {
     const float scale = node.WorldScale() == 0.0f ? 1.0f : node.WorldScale();
     return node.WorldRotation().InverseRotate(world - node.WorldPosition()) * (1.0f / scale);
 }
-
-}  // namespace
 
 CVertexPipeline::CVertexPipeline(uint32_t vertexCapacity, uint32_t triangleCapacity, uint32_t lightCapacity)
 {
@@ -85,8 +70,10 @@ void CVertexPipeline::ResizeVertexArrays(uint32_t vertexCapacity, uint32_t trian
     m_vertexCapacity = vertexCapacity;
     m_triangleCapacity = triangleCapacity;
     m_renderVertexCapacity = renderVertexCapacity;
-    if (lightCapacity != 0)
+    if (lightCapacity != 0) {
         m_lightCapacity = lightCapacity;
+        m_prepared.reserve(lightCapacity);
+    }
 }
 
 void CVertexPipeline::EnsureCapacity(const CPipelineMesh& mesh)

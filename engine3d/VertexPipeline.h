@@ -8,6 +8,7 @@
 #include "engine3d/PipelineMesh.h"
 #include "engine3d/RelativeTransform.h"
 #include "framework/3DVector.h"
+#include "framework/Color.h"
 #include "framework/Timer.h"
 
 class CCamera;
@@ -59,6 +60,22 @@ public:
         float x = 0, y = 0, z = 0, w = 0;
     };
     using TexCoord = CTexCoord;
+    // A light of the list made ready for one mesh, in the space the mesh is
+    // lit in. Colours are in 0..255.
+    struct PreparedLight {
+        C3DVector position;
+        C3DVector direction;  // towards the light
+        uint32_t kind = 0;
+        CColor diffuseProduct{0, 0, 0, 1};
+        CColor specularProduct{0, 0, 0, 1};
+        float a0 = 0, a1 = 0, a2 = 0;
+        float exponent = 0;
+        CColor colour1{0, 0, 0, 1};  // ambient
+        CColor colour2{0, 0, 0, 1};  // diffuse
+        CColor colour3{0, 0, 0, 1};  // specular
+        float rangeFactor = 0;       // the material power once the specular pass ran
+        float coneCos = 0;
+    };
     struct TextureStage {
         uint32_t mode = 0;
         const TexCoord* source = nullptr;  // three per triangle
@@ -98,8 +115,10 @@ public:
     // Texture coordinates of both stages for the mesh: the stage bits
     // (kStage0Coordinates, kStage1Coordinates) of the stages that end with
     // coordinates. Modes: 0 the source, 1 sphere map, 2 offset + scale x
-    // source, 16 planar; other modes give none. Mode 2 with nothing to scale
-    // gives none, as mode 0 does.
+    // source, 8 a disc of radius scale.u around the first light cut by each
+    // triangle's plane (hiding triangles it misses, the mesh when it misses
+    // the mesh), 16 planar; other modes give none. Mode 2 with nothing to
+    // scale gives none, as mode 0 does.
     uint32_t GenerateTexCoords(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
                                uint32_t flags);
     // The vertex normals of a deformed mesh from its camera-space triangle
@@ -110,6 +129,37 @@ public:
     uint32_t ComputeFogAlpha(const CPipelineMesh& mesh);
     // kDiffuseColours when the stored colours are the source.
     uint32_t GetDiffuseSourceFlag() const { return m_diffuseSourceMode == 1 ? uint32_t(kDiffuseColours) : 0u; }
+
+    // Lighting. Static meshes are lit in model space, deformed ones
+    // (kDeformed) in camera space from their rebuilt normals.
+    void PrepareLights(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh, uint32_t flags);
+    // Specular colours of the specular lights; the specular array.
+    const uint32_t* ComputeSpecular(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
+                                    uint32_t flags);
+    // Diffuse colours: ambient, emissive or stored colours and every
+    // prepared light; the diffuse array (or the stored colours unchanged
+    // when no light is prepared).
+    const uint32_t* ComputeVertexColours(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
+                                         uint32_t flags)
+    {
+        return CombineColours(camera, node, mesh, flags);
+    }
+    const uint32_t* CombineColours(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
+                                   uint32_t flags);
+    static void AddDiffuseTerm(CColor& colour, const PreparedLight& light, const C3DVector& p, const C3DVector& n);
+    static void AddSpecularTerm(CColor& colour, const PreparedLight& light, const C3DVector& eye,
+                                const C3DVector& p, const C3DVector& n);
+    // The colour passes of a lit mesh in the mesh batcher's order (stored
+    // colours, lights and specular with kLight and kSpecular, fog): flags
+    // with the colour bits of what became current.
+    uint32_t LightMesh(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh, uint32_t flags);
+    const std::vector<PreparedLight>& PreparedLights() const { return m_prepared; }
+    // Where the caller puts a mesh's stored colours (one per render vertex,
+    // RenderVertexCapacity() of them).
+    uint32_t* DiffuseArray() { return m_diffuse.Data(); }
+    uint32_t* SpecularArray() { return m_specular.Data(); }
+    const uint32_t* CurrentDiffuse() const { return m_currentDiffuse; }
+    void SetCurrentDiffuse(const uint32_t* colours) { m_currentDiffuse = colours; }
 
     void SetFogMode(uint32_t mode) { m_fogMode = mode; }
     // Start and end as reciprocal depths, and the ramp scale.
@@ -150,6 +200,14 @@ public:
     bool IsStorageAligned() const;
 
 private:
+    // A world point in the node's space; a node of scale 0 reads as 1.
+    static C3DVector IntoModel(const CFrame& node, const C3DVector& world);
+    // Position and normal of render vertex c as the lighting sees them.
+    bool CanLight(const CPipelineMesh& mesh, bool deformed) const;
+    // Texture mode 8: a disc of the first light on each triangle's plane.
+    void LightDisc(const CFrame& node, const CPipelineMesh& mesh, const TextureStage& stage, TexCoord* out);
+    C3DVector LitPosition(const CPipelineMesh& mesh, size_t c, bool deformed) const;
+    C3DVector LitNormal(const CPipelineMesh& mesh, size_t c, bool deformed) const;
     void TransformAndClip(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh, uint32_t flags);
     void TransformTwoNode(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh);
     void TransformSkinned(const CCamera& camera, std::span<const CFrame* const> bones, const CPipelineMesh& mesh);
@@ -180,6 +238,7 @@ private:
     C3DVector m_viewDirection;
     CAlignedArray<Vector4> m_vertexNormals;
     std::vector<const CLight*> m_lights;
+    std::vector<PreparedLight> m_prepared;
     CAlignedArray<uint32_t> m_diffuse;
     CAlignedArray<uint32_t> m_specular;
     const uint32_t* m_currentDiffuse = nullptr;

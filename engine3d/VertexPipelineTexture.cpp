@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine3d/Camera.h"
+#include "engine3d/Geometry.h"
+#include "engine3d/Light.h"
 #include "engine3d/RelativeTransform.h"
 #include "engine3d/VertexPipeline.h"
-#include "framework/Clock.h"
+#include "engine3d/TimedScope.h"
 #include "framework/FloatToInt.h"
 #include "framework/SqrtTables.h"
 
@@ -15,32 +18,19 @@ namespace {
 constexpr uint32_t kTextureSource = 0;
 constexpr uint32_t kTextureSphereMap = 1;
 constexpr uint32_t kTextureScaled = 2;
+constexpr uint32_t kTextureLightDisc = 8;
 constexpr uint32_t kTexturePlanar = 16;
 constexpr float kPlanarDensity = 0.004f;
 constexpr float kAxisTolerance = 0.001f;
 constexpr uint32_t kFogRamp = 1;
 constexpr uint32_t kFogOpaque = 2;
 
-// Accumulates the seconds of a scope into one timer.
-class CTimed {
-public:
-    explicit CTimed(CTimer& timer) : m_timer(timer) { m_timer.start = CClock::GetTime(); }
-    ~CTimed()
-    {
-        const double elapsed = CClock::GetTime() - m_timer.start;
-        m_timer.elapsed += elapsed > 0.0 ? elapsed : 0.0;
-    }
-
-private:
-    CTimer& m_timer;
-};
-
 }  // namespace
 
 uint32_t CVertexPipeline::GenerateTexCoords(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
                                             uint32_t flags)
 {
-    CTimed timed(m_timers[kTexGenTimer]);
+    CTimedScope timed(m_timers[kTexGenTimer]);
     if (!Fits(mesh))
         return 0;
     const size_t triangles = std::min(mesh.TriangleCount(), size_t(m_triangleCapacity));
@@ -76,7 +66,7 @@ uint32_t CVertexPipeline::GenerateTexCoords(const CCamera& camera, const CFrame&
                             mesh.renderNormals.size() < mesh.renderVertexCount))
                 break;
             if (deformed) {
-                CTimed normals(m_timers[kNormalsTimer]);
+                CTimedScope normals(m_timers[kNormalsTimer]);
                 RebuildVertexNormals(mesh);
             } else {
                 const CRelativeTransform turn = ComputeRelativeTransform(camera.Node(), node, kRelativeRotation);
@@ -97,6 +87,10 @@ uint32_t CVertexPipeline::GenerateTexCoords(const CCamera& camera, const CFrame&
             current = out;
             break;
         }
+        case kTextureLightDisc:
+            LightDisc(node, mesh, stage, out);
+            current = out;
+            break;
         case kTexturePlanar:
             for (size_t t = 0; t < triangles; ++t) {
                 if (!kept(t))
@@ -124,6 +118,41 @@ uint32_t CVertexPipeline::GenerateTexCoords(const CCamera& camera, const CFrame&
             result |= 1u << s;
     }
     return result;
+}
+
+void CVertexPipeline::LightDisc(const CFrame& node, const CPipelineMesh& mesh, const TextureStage& stage,
+                                TexCoord* out)
+{
+    if (m_lights.empty())
+        return Invisible();
+    const C3DVector light = IntoModel(node, m_lights.front()->node.WorldPosition());
+    const float r = stage.scale.u;
+    if (!CGeometry::SpheresOverlap(light, 2.0f * r, mesh.box.centre, mesh.box.radius))
+        return Invisible();
+    uint8_t* flags = m_currentTriangleFlags == m_maskedFlags.Data() ? m_maskedFlags.Data() : m_triangleFlags.Data();
+    const size_t triangles = std::min(mesh.TriangleCount(), size_t(m_triangleCapacity));
+    for (size_t t = 0; t < triangles; ++t) {
+        if (flags[t] & kTriangleHidden)
+            continue;
+        const CPlane& plane = mesh.planes[t];
+        const float h = C3DVector::Dot(plane.normal, light) - plane.distance;
+        if (std::fabs(h) >= r) {
+            flags[t] = kTriangleHidden;
+            continue;
+        }
+        const C3DVector foot = light - plane.normal * h;
+        const float k = 0.5f / std::sqrt(r * r - h * h);
+        const C3DVector& first = mesh.positions[mesh.indices[t * 3]];
+        const C3DVector edge = mesh.positions[mesh.indices[t * 3 + 1]] - first;
+        const float length = edge.Length();
+        const C3DVector e = length > 0.0f ? edge * (1.0f / length) : C3DVector();
+        const C3DVector b = C3DVector::Cross(e, plane.normal);
+        for (size_t c = 0; c < 3; ++c) {
+            const C3DVector offset = mesh.positions[mesh.indices[t * 3 + c]] - foot;
+            out[t * 3 + c] = {stage.offset.u + k * C3DVector::Dot(e, offset),
+                              stage.offset.v + k * C3DVector::Dot(b, offset)};
+        }
+    }
 }
 
 void CVertexPipeline::RebuildVertexNormals(const CPipelineMesh& mesh)

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "framework/FloatToInt.h"
 
@@ -38,6 +40,27 @@ void DrawBoxEdges(const SDebugView& view, const CFrame& node, const C3DVector (&
     for (int i = 0; i < 8; ++i)
         for (int bit = 1; bit < 8; bit <<= 1)
             if ((i & bit) == 0) Segment(view, projected[i], projected[i | bit], color);
+}
+
+// Calls leaf(node) for every leaf below root, without recursing.
+template <class Node, class Leaf>
+void ForEachLeaf(const Node* root, Leaf leaf) {
+    std::vector<const Node*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        if (node->IsLeaf()) {
+            leaf(*node);
+            continue;
+        }
+        if (node->right) pending.push_back(node->right.get());
+        if (node->left) pending.push_back(node->left.get());
+    }
+}
+
+void LabelLeaf(const SDebugView& view, const CFrame& node, const C3DVector& centre, size_t entries) {
+    DrawDebugText(view, node, centre, std::to_string(entries).c_str(), kWhite);
 }
 
 float Radians(int degrees) { return float(degrees) * std::numbers::pi_v<float> / 180.0f; }
@@ -140,6 +163,21 @@ void DrawDebugPlane(const SDebugView& view, const CFrame& node, const SDebugPlan
 
 void DrawDebugPlanes(const SDebugView& view, const CFrame& node, std::span<const SDebugPlane> planes, uint32_t color) {
     for (const SDebugPlane& plane : planes) DrawDebugPlane(view, node, plane, color);
+}
+
+void DrawDebugBoxTree(const SDebugView& view, const CFrame& node, const CCollisionNode* root, uint32_t) {
+    ForEachLeaf(root, [&](const CCollisionNode& leaf) {
+        DrawDebugAlignedBox(view, node, leaf.box.min, leaf.box.max, kRed);
+        const auto* held = dynamic_cast<const CCollisionLeaf*>(&leaf);
+        LabelLeaf(view, node, (leaf.box.min + leaf.box.max) * 0.5f, held ? held->items.size() : 0);
+    });
+}
+
+void DrawDebugOrientedBoxTree(const SDebugView& view, const CFrame& node, const COrientedBoxNode* root, uint32_t) {
+    ForEachLeaf(root, [&](const COrientedBoxNode& leaf) {
+        DrawDebugOrientedBox(view, node, leaf.box, kRed);
+        LabelLeaf(view, node, leaf.box.centre, leaf.items.size());
+    });
 }
 
 void DrawDebugCamera(const SDebugView& view, const CCamera& other, uint32_t color) {

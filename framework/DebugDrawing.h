@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine3d/Camera.h"
+#include "engine3d/CollisionTree.h"
 #include "engine3d/OrientedBox.h"
+#include "engine3d/OrientedBoxTree.h"
 #include "framework/3DVector.h"
 #include "framework/Frame.h"
 #include "framework/Surface.h"
@@ -59,6 +61,11 @@ void DrawDebugPlane(const SDebugView& view, const CFrame& node, const SDebugPlan
 // The same at the plane's own point n * d.
 void DrawDebugPlane(const SDebugView& view, const CFrame& node, const SDebugPlane& plane, uint32_t color);
 void DrawDebugPlanes(const SDebugView& view, const CFrame& node, std::span<const SDebugPlane> planes, uint32_t color);
+// Every leaf of a box tree: its box in red and, in white at the box centre,
+// the number of entries it holds. The colour is not used.
+void DrawDebugBoxTree(const SDebugView& view, const CFrame& node, const CCollisionNode* root, uint32_t color);
+void DrawDebugOrientedBoxTree(const SDebugView& view, const CFrame& node, const COrientedBoxNode* root,
+                              uint32_t color);
 // Another camera: its axes labelled with its name and its viewing volume out to
 // its far distance.
 void DrawDebugCamera(const SDebugView& view, const CCamera& other, uint32_t color);

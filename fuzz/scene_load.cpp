@@ -1,6 +1,8 @@
 // A 3D scene loaded from arbitrary .db bytes through an in-memory loader,
 // with small TGA textures beside it, on a recording device; then its
-// collision meshes and a pick.
+// collision meshes and a pick; a walkable ground of every mesh with a walk
+// over it, and every object through the software vertex pipeline, lit by
+// the scene's lights, and through the render queue.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -8,6 +10,9 @@
 #include <string>
 
 #include "engine3d/3DScene.h"
+#include "engine3d/NavMesh.h"
+#include "engine3d/RenderQueue.h"
+#include "engine3d/VertexPipeline.h"
 #include "files/Loader.h"
 #include "framework/Display.h"
 #include "framework/Exception.h"
@@ -41,6 +46,45 @@ std::string Picture(uint8_t depth)
     return WriteTgaFixture(tga);
 }
 
+void WalkAndDraw(C3DScene& scene)
+{
+    for (const auto& [name, entry] : scene.meshes) {
+        const CPipelineMesh view = entry.mesh.PipelineView(entry.groupMaterials);
+        CNavMesh ground;
+        if (ground.SetGround(view.positions, view.indices) && ground.TriangleCount() > 0)
+            ground.FindPath(ground.GetCentroid(0), ground.GetCentroid(ground.TriangleCount() - 1));
+    }
+    const CCamera fallback;
+    const CCamera& camera = scene.cameras.empty() ? fallback : scene.cameras.front();
+    CVertexPipeline pipeline(64, 64, 8);
+    for (const CLight& light : scene.lights)
+        pipeline.AddLight(light);
+    for (C3DObject& object : scene.mainGroup.objects) {
+        if (!object.mesh)
+            continue;
+        const auto entry = scene.meshes.find(object.mesh->name);
+        const CPipelineMesh view = object.mesh->PipelineView(
+            entry == scene.meshes.end() ? std::span<const CMaterial* const>() : entry->second.groupMaterials);
+        uint32_t flags = CVertexPipeline::kTransform | CVertexPipeline::kClassifyBox;
+        pipeline.TransformVertices(camera, object.frame, view, flags);
+        pipeline.Stage(1).mode = 8;
+        pipeline.Stage(1).scale = {5, 5};
+        pipeline.GenerateTexCoords(camera, object.frame, view, flags);
+        pipeline.SetFogMode(1);
+        pipeline.LightMesh(camera, object.frame, view, flags | CVertexPipeline::kLight | CVertexPipeline::kSpecular);
+        pipeline.EndMesh();
+    }
+    CRenderQueue queue;
+    queue.SetScene(&scene);
+    queue.SetCamera(camera);
+    queue.CreateVertexBuffer();
+    for (const CLight& light : scene.lights)
+        queue.AddLight(light);
+    queue.QueueVisibleObjects(scene.mainGroup, true);
+    queue.QueueObjects(&scene.skinGroup, scene.skinGroup);
+    queue.Flush();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene.BuildCollisionMeshes({});
         scene.Pick({-100, -100, -100}, {100, 100, 100}, 0.5f);
         scene.FindObject("Cube");
+        WalkAndDraw(scene);
     } catch (const Ondrel::CException&) {
     }
     device.ClearCalls();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/MipSurface.h"
@@ -137,4 +138,62 @@ TEST(DebugDrawing, SpherePlaneAndCamera) {
     DrawDebugCamera(cameras.View(), other, 0xFFFFFF00);
     EXPECT_GT(cameras.Count(0xFFFF00), 20);
     EXPECT_GT(cameras.Count(0xFFFFFF), 5);
+}
+
+namespace {
+
+// Two leaves in front of the camera holding 3 and 5 entries, and one
+// behind it.
+CCollisionRoot ThreeLeafTree() {
+    auto root = std::make_unique<CCollisionNode>(CAxisBox{{-40, -40, -60}, {40, 40, 160}});
+    root->left = std::make_unique<CCollisionLeaf>(CAxisBox{{-30, -10, 90}, {-10, 10, 110}},
+                                                  std::vector<uint16_t>{1, 2, 3});
+    auto inner = std::make_unique<CCollisionNode>(CAxisBox{{0, -10, -60}, {40, 10, 160}});
+    inner->left = std::make_unique<CCollisionLeaf>(CAxisBox{{10, -10, 140}, {30, 10, 160}},
+                                                   std::vector<uint16_t>{4, 5, 6, 7, 8});
+    inner->right = std::make_unique<CCollisionLeaf>(CAxisBox{{10, -10, -60}, {30, 10, -40}},
+                                                    std::vector<uint16_t>{9});
+    root->right = std::move(inner);
+    return root;
+}
+
+}  // namespace
+
+// Each leaf: its box in red and its entry count in white at its centre;
+// the leaf behind the near plane draws nothing.
+TEST(DebugDrawing, BoxTreeLeavesWithTheirCounts) {
+    SScene tree, expected;
+    CFrame node(CFrame::Root(), {0, 5, 0}, CQuaternion(), 1.0f);
+    const CCollisionRoot root = ThreeLeafTree();
+    DrawDebugBoxTree(tree.View(), node, root.get(), 0xFF00FF00);
+    DrawDebugAlignedBox(expected.View(), node, {-30, -10, 90}, {-10, 10, 110}, 0xFFFF0000);
+    DrawDebugText(expected.View(), node, {-20, 0, 100}, "3", 0xFFFFFFFF);
+    DrawDebugAlignedBox(expected.View(), node, {10, -10, 140}, {30, 10, 160}, 0xFFFF0000);
+    DrawDebugText(expected.View(), node, {20, 0, 150}, "5", 0xFFFFFFFF);
+    EXPECT_EQ(GetPixels(tree.surface), GetPixels(expected.surface));
+    EXPECT_GT(tree.Count(0xFF0000), 40);
+    EXPECT_GT(tree.Count(0xFFFFFF), 5);
+    EXPECT_EQ(tree.Count(0x00FF00), 0);  // the colour argument is not used
+
+    SScene empty;
+    DrawDebugBoxTree(empty.View(), node, nullptr, 0xFFFFFFFF);
+    DrawDebugBoxTree(empty.View(), node, root->right->right.get(), 0xFFFFFFFF);  // behind the camera
+    EXPECT_EQ(empty.Count(0), 640 * 480);
+}
+
+TEST(DebugDrawing, OrientedBoxTreeLeavesWithTheirCounts) {
+    SScene tree, expected;
+    CFrame node;
+    COrientedBoxNode root;
+    root.left = std::make_unique<COrientedBoxNode>();
+    root.left->box.Set({0, 0, 100}, C3DVector(1, 1, 0).Normalized(), C3DVector(-1, 1, 0).Normalized(), {0, 0, 1}, 10,
+                       5, 5);
+    root.left->items = {7, 8};
+    root.right = std::make_unique<COrientedBoxNode>();
+    root.right->box.Set({0, 0, -100}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 5, 5, 5);
+    DrawDebugOrientedBoxTree(tree.View(), node, &root, 0);
+    DrawDebugOrientedBox(expected.View(), node, root.left->box, 0xFFFF0000);
+    DrawDebugText(expected.View(), node, {0, 0, 100}, "2", 0xFFFFFFFF);
+    EXPECT_EQ(GetPixels(tree.surface), GetPixels(expected.surface));
+    EXPECT_GT(tree.Count(0xFF0000), 40);
 }
