@@ -1,9 +1,12 @@
 #pragma once
 // What the end-to-end tests check on the running sample game.
+#include "core/InputRecorder.h"
+#include "framework/Mouse.h"
 #include "game/AdventureCore.h"
 #include "sample/SampleBuilder.h"
 #include "script/ScriptManager.h"
 #include "tests/support/SampleGame.h"
+#include "tests/support/SequenceWriter.h"
 
 #include <lua5.1/lua.hpp>
 
@@ -46,6 +49,25 @@ inline bool IsCurrent(CAdventureCore& core, int place)
     const char* scene = core.GetCurSceneName();
     return decor && scene && std::string(decor) == kSamplePlaces[place].decor &&
            std::string(scene) == kSamplePlaces[place].scene;
+}
+
+// Replays a click at the screen's centre through the input recorder and runs
+// frames until place is current and shown (or the frames run out).
+inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
+{
+    CAdventureCore* core = game.Core();
+    // A click while the screen fades is not seen.
+    game.RunUntil([core] { return !core->IsTransitionRunning(); });
+    GetMouse().SetPosition(core->GetScreenWidth() / 2, core->GetScreenHeight() / 2);
+    const std::string sequence =
+        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
+    CInputRecorder* recorder = core->GetInputRecorder();
+    recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
+        bytes = sequence;
+        return true;
+    });
+    recorder->PlaySequence("Scp\\Click.rec");
+    return game.RunUntil([&] { return IsCurrent(*core, place) && CentreShowsPlace(game, place); });
 }
 
 }  // namespace e2e
