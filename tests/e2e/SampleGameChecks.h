@@ -8,6 +8,7 @@
 #include "tests/support/SampleGame.h"
 #include "tests/support/SequenceWriter.h"
 
+#include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
@@ -69,5 +70,21 @@ inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
     recorder->PlaySequence("Scp\\Click.rec");
     return game.RunUntil([&] { return IsCurrent(*core, place) && CentreShowsPlace(game, place); });
 }
+
+// A started sample game, settled at the garden gate.
+class SampleGameAtTheGate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
+        ASSERT_TRUE(m_game.Start()) << m_game.Log();
+        m_core = m_game.Core();
+        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
+            << m_game.Log();
+    }
+
+    CSampleGame m_game;
+    CAdventureCore* m_core = nullptr;
+};
 
 }  // namespace e2e

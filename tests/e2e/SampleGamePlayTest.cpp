@@ -20,21 +20,9 @@ namespace {
 using namespace e2e;
 
 // The road of a click, replayed by the input recorder.
-class SampleGamePlayTest : public ::testing::Test {
+class SampleGamePlayTest : public SampleGameAtTheGate {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
-        ASSERT_TRUE(m_game.Start()) << m_game.Log();
-        m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
-            << m_game.Log();
-    }
-
     bool ClickCentreAndArriveAt(int place) { return e2e::ClickCentreAndArriveAt(m_game, place); }
-
-    CSampleGame m_game;
-    CAdventureCore* m_core = nullptr;
 };
 
 // The garden's database places the gate's camera at the frame "warp001".

@@ -8,17 +8,8 @@ namespace {
 
 using namespace e2e;
 
-class SampleGameSaveTest : public ::testing::Test {
+class SampleGameSaveTest : public SampleGameAtTheGate {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
-        ASSERT_TRUE(m_game.Start()) << m_game.Log();
-        m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
-            << m_game.Log();
-    }
-
     // Runs a line of the game's script and answers the global r.
     std::string Run(const std::string& line)
     {
@@ -27,9 +18,6 @@ protected:
     }
 
     std::string Visits() { return Run("r = getn(VISITS) .. ':' .. VISITS[1] .. ',' .. VISITS[2] .. ',' .. VISITS[3]"); }
-
-    CSampleGame m_game;
-    CAdventureCore* m_core = nullptr;
 };
 
 TEST_F(SampleGameSaveTest, AQuickLoadGivesBackThePlacesVisitedAtTheQuickSave)

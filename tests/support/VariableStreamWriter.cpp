@@ -1,5 +1,8 @@
 #include "tests/support/VariableStreamWriter.h"
 
+#include "framework/Log.h"
+#include "tests/support/ScriptFixture.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,3 +45,19 @@ std::string SaveArraysScript()
     std::ifstream file(SAMPLE_SCRIPTS_DIR "/savearrays.scp", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+CScriptFixture& QuietSavedTableScripts()
+{
+    static CScriptFixture* scripts = [] {
+        auto* fixture = new CScriptFixture;
+        fixture->Manager().Create(nullptr);
+        fixture->Eval(SaveArraysScript());
+        fixture->Eval("function setglobal(name, value) LOADED = value end\n"
+                      "function _ERRORMESSAGE(message) end");
+        SetLoggingEnabled(false);
+        return fixture;
+    }();
+    return *scripts;
+}
+
+void CollectScriptGarbage(CScriptFixture& scripts) { lua_gc(scripts.Lua(), LUA_GCCOLLECT, 0); }

@@ -29,3 +29,13 @@ private:
 // The text of the sample game's "Scp\savearrays.scp", which defines
 // SaveGlobalArray and LoadGlobalArray; empty when it cannot be read.
 std::string SaveArraysScript();
+
+class CScriptFixture;
+
+// For fuzzing saved tables: a script manager, made once, with that script,
+// whose loads all go to one global, LOADED, and whose reports of damaged
+// tables go nowhere.
+CScriptFixture& QuietSavedTableScripts();
+// Frees at once what Lua no longer uses: a fuzzing run that keeps memory for
+// a later one makes the fuzzer look for leaks.
+void CollectScriptGarbage(CScriptFixture& scripts);
