@@ -6,6 +6,8 @@
 #include "core/SaveManager.h"
 #include "core/level/Scene.h"
 #include "items/WarpItem.h"
+#include "platform/FileWrite.h"
+#include "platform/PathResolver.h"
 #include "views3d/3DItem.h"
 
 #include <algorithm>
@@ -172,4 +174,76 @@ void CCoreScriptLink::ClearSaveVariables()
 {
     if (CSaveManager* saves = m_core.GetSaveManager())
         saves->ClearVariables();
+}
+
+// Saved games.
+
+bool CCoreScriptLink::HasSaveManager() { return m_core.GetSaveManager() != nullptr; }
+
+bool CCoreScriptLink::SaveGame(int32_t slot, const char* name, int32_t userData)
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves && saves->Save(slot, name, userData);
+}
+
+bool CCoreScriptLink::LoadGame(int32_t slot, int32_t userData)
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves && saves->Load(slot, userData);
+}
+
+bool CCoreScriptLink::ReadSaveHeader(int32_t slot)
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves && saves->ReadHeader(slot);
+}
+
+bool CCoreScriptLink::IsSaveSlotEmpty(int32_t slot)
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return !saves || saves->IsSlotEmpty(slot);
+}
+
+std::optional<std::string> CCoreScriptLink::GetSaveText(int32_t index)
+{
+    const CSaveManager* saves = m_core.GetSaveManager();
+    if (!saves || index < 0 || size_t(index) >= saves->GetSlotNames().size())
+        return std::nullopt;
+    return saves->GetSaveText(index);
+}
+
+bool CCoreScriptLink::GetSaveUserdata(int32_t index, int32_t& userData)
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves && saves->GetUserdata(index, userData);
+}
+
+std::string CCoreScriptLink::GetSaveDate()
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves ? saves->DateString() : std::string();
+}
+
+bool CCoreScriptLink::GrabSaveThumbnail()
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves && saves->GrabThumbnail();
+}
+
+void CCoreScriptLink::ListSaves(const char* profile)
+{
+    if (CSaveManager* saves = m_core.GetSaveManager())
+        saves->Enumerate(profile);
+}
+
+bool CCoreScriptLink::AddSaveVariable(const char* name, int32_t type)
+{
+    CSaveManager* saves = m_core.GetSaveManager();
+    return saves && name && saves->AddVariable(name, type);
+}
+
+bool CCoreScriptLink::IsLooseDataFile(const char* name)
+{
+    const std::optional<std::string> path = name ? Platform::ResolvePath(m_core.GetFileRoot(), name) : std::nullopt;
+    return path && Platform::FileExists(*path);
 }

@@ -78,6 +78,19 @@ public:
     bool IsDemoMode() override;
     void RequestResetDisplay() override;
 
+    bool HasSaveManager() override;
+    bool SaveGame(int32_t slot, const char* name, int32_t userData) override;
+    bool LoadGame(int32_t slot, int32_t userData) override;
+    bool ReadSaveHeader(int32_t slot) override;
+    bool IsSaveSlotEmpty(int32_t slot) override;
+    std::optional<std::string> GetSaveText(int32_t index) override;
+    bool GetSaveUserdata(int32_t index, int32_t& userData) override;
+    std::string GetSaveDate() override;
+    bool GrabSaveThumbnail() override;
+    void ListSaves(const char* profile) override;
+    bool AddSaveVariable(const char* name, int32_t type) override;
+    bool IsLooseDataFile(const char* name) override;
+
 private:
     CCore& m_core;
 };

@@ -350,7 +350,8 @@ bool CSaveManager::WriteVariable(std::FILE* file, const std::string& name, int32
     case kTable: {
         CScriptManager* scripts = CScriptFunction::GetManager();
         ++records;
-        return PutU8(file, kTable) && scripts && scripts->SaveGlobalArray(file, name.c_str()) && !std::ferror(file);
+        return PutU8(file, kTable) && scripts && scripts->SaveGlobalArray(file, name.c_str()) &&
+               !scripts->StreamFailed() && !std::ferror(file);
     }
     default:
         return false;
@@ -395,7 +396,7 @@ int32_t CSaveManager::ReadVariable(CByteReader& in)
 }
 
 // The script reads the table from a file over the rest of the save, and the
-// reader goes on where the script stopped.
+// reader goes on where the script stopped. A damaged table fails the load.
 bool CSaveManager::ReadTable(CByteReader& in)
 {
     CScriptManager* scripts = CScriptFunction::GetManager();
@@ -407,7 +408,7 @@ bool CSaveManager::ReadTable(CByteReader& in)
     std::FILE* file = fmemopen(const_cast<uint8_t*>(rest.data()), rest.size(), "rb");
     if (!file)
         return false;
-    const bool loaded = scripts->LoadGlobalArray(file);
+    const bool loaded = scripts->LoadGlobalArray(file) && !scripts->StreamFailed();
     const long consumed = std::ftell(file);
     std::fclose(file);
     if (!loaded || consumed < 0)

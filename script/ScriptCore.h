@@ -96,4 +96,24 @@ public:
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;
+
+    // Saved games: the core's save manager. Without one (HasSaveManager
+    // false) the calls below answer false, none or nothing.
+    virtual bool HasSaveManager() = 0;
+    virtual bool SaveGame(int32_t slot, const char* name, int32_t userData) = 0;
+    virtual bool LoadGame(int32_t slot, int32_t userData) = 0;
+    virtual bool ReadSaveHeader(int32_t slot) = 0;
+    virtual bool IsSaveSlotEmpty(int32_t slot) = 0;
+    // The name of a listed save; none outside the list.
+    virtual std::optional<std::string> GetSaveText(int32_t index) = 0;
+    virtual bool GetSaveUserdata(int32_t index, int32_t& userData) = 0;
+    virtual std::string GetSaveDate() = 0;
+    virtual bool GrabSaveThumbnail() = 0;
+    // Lists the saves of a profile folder (a single folder name).
+    virtual void ListSaves(const char* profile) = 0;
+    // Registers a script global for saving; false when already registered.
+    virtual bool AddSaveVariable(const char* name, int32_t type) = 0;
+    // A file of that name lies loose under the data root (archive entries do
+    // not count). The name is relative and never climbs with "..".
+    virtual bool IsLooseDataFile(const char* name) = 0;
 };

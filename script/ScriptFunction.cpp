@@ -677,3 +677,76 @@ bool CScriptFunction::SetGlobalString(const char* name, const char* value)
     std::vector<GlobalValue> values{Text(name, value)};
     return AccessGlobals(values, WriteGlobalsWork);
 }
+
+namespace {
+
+struct TableFieldWork {
+    const char* table;
+    const char* key;
+    bool found = false;
+    double number = 0;
+};
+
+int ReadTableFieldWork(lua_State* L)
+{
+    auto* work = static_cast<TableFieldWork*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_getglobal(L, work->table);
+    if (!lua_istable(L, 1))
+        return 0;
+    lua_getfield(L, 1, work->key);
+    work->found = lua_type(L, 2) == LUA_TNUMBER;
+    work->number = lua_tonumber(L, 2);
+    return 0;
+}
+
+struct GlobalTypeWork {
+    const char* name;
+    int type = LUA_TNIL;
+};
+
+int ReadGlobalTypeWork(lua_State* L)
+{
+    auto* work = static_cast<GlobalTypeWork*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    lua_getglobal(L, work->name);
+    work->type = lua_type(L, 1);
+    if (work->type == LUA_TBOOLEAN)
+        work->type = lua_toboolean(L, 1) ? LUA_TNUMBER : LUA_TNIL;
+    return 0;
+}
+
+// Runs work on the open Lua state; false when there is none or Lua refused.
+bool RunGlobalWork(lua_CFunction function, void* work)
+{
+    if (!g_manager || !g_manager->GetLuaState())
+        return false;
+    try {
+        LuaEngineWork(g_manager->GetLuaState(), function, work);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CScriptFunction::GetGlobalTableNumber(const char* table, const char* key, float& value)
+{
+    if (!table || !key)
+        return false;
+    TableFieldWork work{table, key};
+    if (!RunGlobalWork(ReadTableFieldWork, &work))
+        return false;
+    if (work.found)
+        value = static_cast<float>(work.number);
+    return true;
+}
+
+int CScriptFunction::GetGlobalType(const char* name)
+{
+    GlobalTypeWork work{name};
+    if (!name || !RunGlobalWork(ReadGlobalTypeWork, &work))
+        return LUA_TNIL;
+    return work.type;
+}

@@ -139,4 +139,45 @@ public:
     static bool SetGlobalBool(const char* name, bool value);
     // A null text sets nil.
     static bool SetGlobalString(const char* name, const char* value);
+    // value = the number field key of the global table; left as it was when
+    // the global is no table or the field no number.
+    static bool GetGlobalTableNumber(const char* table, const char* key, float& value);
+    // The Lua type of a global as the scripts' dialect sees it: true is a
+    // number, false is nil. LUA_TNIL when it cannot be read.
+    static int GetGlobalType(const char* name);
+
+    // The variable stream of a saved table, on the stream lent to the array
+    // call under way: any other handle reads and writes nothing and gives ""
+    // or 0. A damaged record gives "" or 0 and marks the stream failed.
+    static std::string ReadType(void* file);
+    static double ReadNumber(void* file);
+    // At most 4095 bytes are kept; the whole string is read.
+    static std::string ReadString(void* file);
+    static void WriteNumber(void* file, float number);
+    // The text up to its first zero byte.
+    static void WriteString(void* file, const char* text);
+    static void WriteTableHeader(void* file);
+
+    // Saved games, through the core's save manager: 0 done, -1 refused or
+    // no save manager (unless said).
+    static int32_t SaveGameSav(int32_t slot, const char* text);
+    static int32_t SaveGameSavUserdata(int32_t slot, const char* text, int32_t userData);
+    static int32_t RestaureGameSav(int32_t slot);
+    static int32_t RestaureGameSavUserdata(int32_t slot, int32_t userData);
+    // The untitled save, written and read back.
+    static int32_t QuickSaveSav();
+    static int32_t QuickLoadSav();
+    static int32_t SelectGameSav(int32_t slot);
+    // 1 empty, 0 not.
+    static int32_t IsEmptySav(int32_t slot);
+    static std::optional<std::string> GetTextSav(int32_t index);
+    // 0 without a save manager.
+    static int32_t GetUserdataSav(int32_t index);
+    static std::optional<std::string> GetSaveTime();
+    static int32_t UpdateGameSav();
+    // profile: one folder name under the users' folder.
+    static int32_t UpdateTextSav(const char* profile);
+    static int32_t AddVariableSav(const char* name);
+    // 1 for a loose file under the data root, else 0.
+    static int32_t IsFileExist(const char* path);
 };

@@ -362,28 +362,35 @@ int CScriptManager::ExecuteString(const char* text)
     return LuaDoString(m_lua, text);
 }
 
-bool CScriptManager::LoadGlobalArray(void* stream)
+// The stream is lent for the call alone; a failing script leaves it part
+// read or part written, so the call counts as a failed stream.
+bool CScriptManager::CallArrayFunction(const char* function, void* stream, std::vector<LuaArgument> arguments)
 {
     if (!m_lua)
         return false;
+    void* const outerStream = m_lentStream;
+    m_lentStream = stream;
+    m_streamFailed = false;
+    bool called = false;
     try {
-        return CallLuaFunction(m_lua, "LoadGlobalArray", nullptr, {LuaArgument::Pointer(stream)}, 0).called;
+        const LuaAnswer answer = CallLuaFunction(m_lua, function, nullptr, arguments, 0);
+        called = answer.called;
+        if (answer.Failed())
+            m_streamFailed = true;
     } catch (const std::exception&) {
-        LogMessage("Erreur lors de l'execution de LoadGlobalArray");
-        return false;
+        LogMessage("Erreur lors de l'execution de %s", function);
+        m_streamFailed = true;
     }
+    m_lentStream = outerStream;
+    return called;
+}
+
+bool CScriptManager::LoadGlobalArray(void* stream)
+{
+    return CallArrayFunction("LoadGlobalArray", stream, {LuaArgument::Pointer(stream)});
 }
 
 bool CScriptManager::SaveGlobalArray(void* stream, const char* name)
 {
-    if (!m_lua)
-        return false;
-    try {
-        return CallLuaFunction(m_lua, "SaveGlobalArray", nullptr,
-                               {LuaArgument::Pointer(stream), LuaArgument::String(name)}, 0)
-            .called;
-    } catch (const std::exception&) {
-        LogMessage("Erreur lors de l'execution de SaveGlobalArray");
-        return false;
-    }
+    return CallArrayFunction("SaveGlobalArray", stream, {LuaArgument::Pointer(stream), LuaArgument::String(name)});
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "script/Lua40Library.h"
+#include "script/LuaFunctionCall.h"
 #include "script/Script.h"
 
 #include <lua5.1/lua.hpp>
@@ -96,9 +97,19 @@ public:
 
     int ExecuteString(const char* text);
 
-    // stream: the open saved game, lent to the scripts as a plain userdata.
+    // stream: the open saved game, lent to the scripts as a plain userdata
+    // for the time of the call. True once the script function ran, even when
+    // it failed; StreamFailed then says whether the stream can be trusted.
     bool LoadGlobalArray(void* stream);
     bool SaveGlobalArray(void* stream, const char* name);
+    // The stream lent to the array call under way; null between calls. The
+    // stream primitives of the script API act on it and on nothing else.
+    void* GetLentStream() const { return m_lentStream; }
+    // A primitive met a damaged record or a failed write, or the script
+    // function failed, during the last array call: what it read or wrote is
+    // not whole.
+    bool StreamFailed() const { return m_streamFailed; }
+    void MarkStreamFailed() { m_streamFailed = true; }
 
     lua_State* GetLuaState() const { return m_lua; }
     CScript* FindScript(int32_t id) const;
@@ -116,6 +127,7 @@ private:
     bool CallNotify(const char* global, const char* field, const char* format, va_list values,
                     const char* errorText, const char* errorName);
     bool ReadScriptFile(const std::string& name, std::string& contents) const;
+    bool CallArrayFunction(const char* function, void* stream, std::vector<LuaArgument> arguments);
 
     ScriptHost m_host;
     CScriptCore* m_core = nullptr;
@@ -126,4 +138,6 @@ private:
     lua_State* m_lua = nullptr;
     std::vector<ActionNotifyRecord> m_actions;
     std::string m_rootScript;
+    void* m_lentStream = nullptr;
+    bool m_streamFailed = false;
 };

@@ -7,6 +7,7 @@
 #include "script/ScriptFunction.h"
 #include "tests/core/CoreFixture.h"
 #include "tests/support/ScriptFixture.h"
+#include "tests/support/VariableStreamWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -226,6 +227,28 @@ TEST_F(SaveManagerTest, BadFilesFailToLoadWithoutHarm)
     WriteSlot("Save.001", valid);
     m_saves.Enumerate("Bob");
     EXPECT_TRUE(m_saves.Load(1, 0));
+}
+
+// Tables go through the game's saved-table script; the record after a table
+// is read where the script stopped, and a damaged table fails the load.
+TEST_F(SaveManagerTest, TablesAreKeptByTheSavedTableScript)
+{
+    m_scripts.Eval(SaveArraysScript());
+    m_scripts.Eval("T = {1, 'two', {x = 3}} z = 4");
+    m_saves.AddVariable("T", 5);
+    m_saves.AddVariable("z", 1);
+    ASSERT_TRUE(m_saves.Save(1, "Tables", 0));
+    m_scripts.Eval("T = nil z = 0");
+    m_saves.Enumerate("Bob");
+    ASSERT_TRUE(m_saves.Load(1, 0)) << m_scripts.Log();
+    EXPECT_EQ(m_scripts.Eval("r = T[1] .. T[2] .. T[3].x .. z"), "1two34");
+
+    const CSaveBytes damaged = CSaveBytes().Header(2).Thumbnail(4, 3).U8(5).Raw(
+        CVariableStreamWriter().Table("T", 2).Number(1).Number(1).Bytes());
+    WriteSlot("Save.001", CSaveBytes(damaged).U8(1).Text("z").I32(0x40000000).Bytes());
+    m_saves.Enumerate("Bob");
+    EXPECT_FALSE(m_saves.Load(1, 0));
+    EXPECT_EQ(m_scripts.Eval("r = z"), "4") << "nothing after the damaged table is read";
 }
 
 TEST_F(SaveManagerTest, AnyVersionIsAccepted)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     bool panorama = true;
     std::map<std::string, CFrame*> itemFrames;
     int32_t version[3] = {0, 0, 0};
+    // The save manager: absent, or answering every operation with saveAnswers.
+    bool saveManager = true;
+    bool saveAnswers = true;
+    std::vector<std::string> saveNames{"", "First"};
+    std::map<std::string, int32_t> saveVariables;
+    std::set<std::string> looseFiles{"Scp\\Loose.scp"};
 
     void Record(const std::string& call) { calls.push_back(call); }
     static std::string S(const char* text) { return text ? text : "(null)"; }
@@ -147,4 +154,55 @@ public:
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }
     void RequestResetDisplay() override { Record("RequestResetDisplay"); }
+
+    bool HasSaveManager() override { return saveManager; }
+    bool SaveGame(int32_t slot, const char* name, int32_t userData) override
+    {
+        Record("SaveGame " + std::to_string(slot) + " " + S(name) + " " + std::to_string(userData));
+        return saveAnswers;
+    }
+    bool LoadGame(int32_t slot, int32_t userData) override
+    {
+        Record("LoadGame " + std::to_string(slot) + " " + std::to_string(userData));
+        return saveAnswers;
+    }
+    bool ReadSaveHeader(int32_t slot) override
+    {
+        Record("ReadSaveHeader " + std::to_string(slot));
+        return saveAnswers;
+    }
+    bool IsSaveSlotEmpty(int32_t slot) override
+    {
+        Record("IsSaveSlotEmpty " + std::to_string(slot));
+        return saveAnswers;
+    }
+    std::optional<std::string> GetSaveText(int32_t index) override
+    {
+        if (index < 0 || size_t(index) >= saveNames.size())
+            return std::nullopt;
+        return saveNames[size_t(index)];
+    }
+    bool GetSaveUserdata(int32_t index, int32_t& userData) override
+    {
+        Record("GetSaveUserdata " + std::to_string(index));
+        userData = 40 + index;
+        return saveAnswers;
+    }
+    std::string GetSaveDate() override { return "25/12/2006 14:05"; }
+    bool GrabSaveThumbnail() override
+    {
+        Record("GrabSaveThumbnail");
+        return saveAnswers;
+    }
+    void ListSaves(const char* profile) override { Record("ListSaves " + S(profile)); }
+    bool AddSaveVariable(const char* name, int32_t type) override
+    {
+        Record("AddSaveVariable " + S(name) + " " + std::to_string(type));
+        return saveAnswers && saveVariables.emplace(S(name), type).second;
+    }
+    bool IsLooseDataFile(const char* name) override
+    {
+        Record("IsLooseDataFile " + S(name));
+        return looseFiles.count(S(name)) != 0;
+    }
 };

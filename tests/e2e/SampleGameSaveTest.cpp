@@ -1,0 +1,46 @@
+// Saved games of the running sample game: its script keeps the places
+// visited in a table registered for saving, and a quick save brings it back.
+#include "tests/e2e/SampleGameChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace e2e;
+
+class SampleGameSaveTest : public SampleGameAtTheGate {
+protected:
+    // Runs a line of the game's script and answers the global r.
+    std::string Run(const std::string& line)
+    {
+        EXPECT_EQ(m_core->GetScriptManager().ExecuteString(line.c_str()), 0) << line;
+        return Global(*m_core, "r");
+    }
+
+    std::string Visits() { return Run("r = getn(VISITS) .. ':' .. VISITS[1] .. ',' .. VISITS[2] .. ',' .. VISITS[3]"); }
+};
+
+TEST_F(SampleGameSaveTest, AQuickLoadGivesBackThePlacesVisitedAtTheQuickSave)
+{
+    ASSERT_TRUE(ClickCentreAndArriveAt(m_game, 2)) << m_game.Log();
+    ASSERT_TRUE(ClickCentreAndArriveAt(m_game, 3)) << m_game.Log();
+    ASSERT_EQ(Visits(), "3:Warp_1,Warp_3,Warp_4");
+
+    EXPECT_EQ(Run("r = QuickSaveSav()"), "0");
+    Run("VISITS = {'Warp_2'}");
+    EXPECT_EQ(Run("r = QuickLoadSav()"), "0") << m_game.Log();
+    EXPECT_EQ(Visits(), "3:Warp_1,Warp_3,Warp_4");
+    EXPECT_EQ(Run("r = CountVisit('Warp_2')"), "4") << "the loaded table goes on growing";
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The installed game's archive holds its scripts: only loose files exist for
+// IsFileExist, and no name leads out of the data root.
+TEST_F(SampleGameSaveTest, IsFileExistSeesLooseFilesOnly)
+{
+    EXPECT_EQ(Run("r = IsFileExist('cmn\\\\CMN\\\\ins\\\\Install.ins')"), "1");
+    EXPECT_EQ(Run("r = IsFileExist('Scp\\\\Global.scp')"), "0");
+    EXPECT_EQ(Run("r = IsFileExist('..\\\\config.ini')"), "0");
+}
+
+}  // namespace
