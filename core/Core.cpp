@@ -518,6 +518,7 @@ void CCore::Release()
         delete m_soundManager;
         m_soundManager = nullptr;
     }
+    ReleaseStaticSoundManager();
     m_inputRecorder.reset();
     m_sceneManager3D.reset();
     ReleaseSprLib();

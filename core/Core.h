@@ -73,6 +73,8 @@ public:
     // ---- Singleton --------------------------------------------------------
     // The installed core; a plain core is made and installed when none is.
     static CCore* GetInstance();
+    // The core when one exists; unlike GetInstance never makes one.
+    static CCore* FindInstance() { return s_instance; }
     // Deletes the installed core (if any) and installs core.
     static void SetInstance(CCore* core);
     // Forgets the installed core without deleting it, and the saved play time.

@@ -121,5 +121,9 @@ void CItemSoundSet::TryStart(CSoundManagerEx& manager, const C3DVector& position
     manager.SetSoundVolume(*picked, m_volume);
     manager.SetSoundPitch(*picked, m_pitch);
     const bool endless = m_delay == 0 && m_chance == 100 && !m_oneShot && m_endlessAllowed;
-    manager.PlaySound(*picked, endless ? -1 : 1, endless);
+    Sound3DParams params;
+    if (manager.MakeLibraryParams(m_params, params))
+        manager.PlaySound(*picked, &params, endless ? -1 : 1, endless);
+    else
+        manager.PlaySound(*picked, endless ? -1 : 1, endless);
 }

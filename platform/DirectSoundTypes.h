@@ -70,12 +70,16 @@ constexpr uint32_t DSBCAPS_GLOBALFOCUS = 0x00008000;
 constexpr uint32_t DSBCAPS_GETCURRENTPOSITION2 = 0x00010000;
 constexpr uint32_t DSBCAPS_MUTE3DATMAXDISTANCE = 0x00020000;
 
-struct DSBUFFERDESC {
+// What playback and capture buffer descriptions share.
+struct BufferDescription {
     uint32_t dwSize = 36;
     uint32_t dwFlags = 0;
     uint32_t dwBufferBytes = 0;
     uint32_t dwReserved = 0;
     WAVEFORMATEX* lpwfxFormat = nullptr;
+};
+
+struct DSBUFFERDESC : BufferDescription {
     GUID guid3DAlgorithm;
 };
 
@@ -166,10 +170,14 @@ constexpr uint32_t DS3D_DEFAULTCONEANGLE = 360;
 constexpr float DS3D_DEFAULTMINDISTANCE = 1.0f;
 constexpr float DS3D_DEFAULTMAXDISTANCE = 1000000000.0f;
 
-struct DS3DBUFFER {
+// What the 3D records of a sound and of the listener begin with.
+struct Moving3D {
     uint32_t dwSize = 64;
     D3DVECTOR vPosition;
     D3DVECTOR vVelocity;
+};
+
+struct DS3DBUFFER : Moving3D {
     uint32_t dwInsideConeAngle = DS3D_DEFAULTCONEANGLE;
     uint32_t dwOutsideConeAngle = DS3D_DEFAULTCONEANGLE;
     D3DVECTOR vConeOrientation{0, 0, 1};
@@ -179,10 +187,7 @@ struct DS3DBUFFER {
     uint32_t dwMode = DS3DMODE_NORMAL;
 };
 
-struct DS3DLISTENER {
-    uint32_t dwSize = 64;
-    D3DVECTOR vPosition;
-    D3DVECTOR vVelocity;
+struct DS3DLISTENER : Moving3D {
     D3DVECTOR vOrientFront{0, 0, 1};
     D3DVECTOR vOrientTop{0, 1, 0};
     float flDistanceFactor = 1.0f;
@@ -199,13 +204,7 @@ struct DSBPOSITIONNOTIFY {
 constexpr uint32_t DSBPN_OFFSETSTOP = 0xFFFFFFFF;
 
 // Capture.
-struct DSCBUFFERDESC {
-    uint32_t dwSize = 36;
-    uint32_t dwFlags = 0;
-    uint32_t dwBufferBytes = 0;
-    uint32_t dwReserved = 0;
-    WAVEFORMATEX* lpwfxFormat = nullptr;
-};
+struct DSCBUFFERDESC : BufferDescription {};
 struct DSCCAPS {
     uint32_t dwSize = 16;
     uint32_t dwFlags = 0;

@@ -107,6 +107,31 @@ MmioProc MmioInstallIOProc(FourCC code, MmioProc proc, uint32_t flags)
     return nullptr;
 }
 
+bool CSharedIOProc::Acquire()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_uses == 0 && !MmioInstallIOProc(m_code, m_proc, kMmioInstallProc))
+        return false;
+    ++m_uses;
+    return true;
+}
+
+bool CSharedIOProc::Release()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_uses == 0)
+        return false;
+    if (--m_uses > 0)
+        return true;
+    return MmioInstallIOProc(m_code, nullptr, kMmioRemoveProc) != nullptr;
+}
+
+int32_t CSharedIOProc::Uses() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_uses;
+}
+
 FourCC MmioProcCodeOfName(const char* name)
 {
     if (!name)

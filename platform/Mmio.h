@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 // Reading of RIFF files shaped like the Windows multimedia file functions:
 // I/O procedures installed by four-character code, files opened through the
@@ -73,6 +74,24 @@ struct MmioChunkInfo {
 // kMmioRemoveProc: removes it (proc ignored); answers the removed one or null.
 // kMmioFindProc: answers the installed procedure or null.
 MmioProc MmioInstallIOProc(FourCC code, MmioProc proc, uint32_t flags);
+
+// An I/O procedure that several owners keep installed: the first Acquire
+// installs it, the last Release removes it, so one owner going away leaves the
+// procedure to the others. Both answer false when mmio refuses (Release also
+// when nothing was acquired).
+class CSharedIOProc {
+public:
+    CSharedIOProc(FourCC code, MmioProc proc) : m_code(code), m_proc(proc) {}
+    bool Acquire();
+    bool Release();
+    int32_t Uses() const;
+
+private:
+    const FourCC m_code;
+    const MmioProc m_proc;
+    mutable std::mutex m_lock;
+    int32_t m_uses = 0;
+};
 
 // Opens name for reading (flags 0). info, when given, presets the procedure's
 // private words (and may name a procedure); the file keeps its own copy.

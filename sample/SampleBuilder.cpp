@@ -179,7 +179,8 @@ LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 Bytes LevelFile()
 {
     CLevelFileWriter writer("Sample");
-    writer.AddDecor("Garden", "gar");
+    // The garden's ambience loops while the player is in the garden.
+    writer.AddDecor("Garden", "gar").ambiance = {{"Snd\\Ambience.ogg", 70}};
     writer.AddDecor("House", "hou");
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
         const SamplePlace& place = kSamplePlaces[i];

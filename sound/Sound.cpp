@@ -9,24 +9,9 @@
 #include "framework/Log.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/SoundReaderFormat.h"
+#include "sound/SoundTrace.h"
 
 namespace {
-
-// The category's volume factor, shared by every sound manager.
-float CategoryFactor(int32_t category)
-{
-    switch (SoundCategory(category)) {
-    case SoundCategory::Sfx:
-        return float(CSoundManagerEx::GetSfxVolume()) * 0.01f;
-    case SoundCategory::Voice:
-        return float(CSoundManagerEx::GetVoiceVolume()) * 0.01f;
-    case SoundCategory::Ambient:
-        return float(CSoundManagerEx::GetAmbientVolume()) * 0.01f;
-    case SoundCategory::Sfx3d:
-        return float(CSoundManagerEx::GetSfx3dVolume()) * 0.01f;
-    }
-    return 1.0f;
-}
 
 // The name without its folder and extension.
 std::string BaseName(const std::string& file)
@@ -40,7 +25,7 @@ std::string BaseName(const std::string& file)
 
 bool CaptureToolActive()
 {
-    CCore* core = GetCore();
+    CCore* core = CCore::FindInstance();
     return core && core->IsCaptureToolActive();
 }
 
@@ -58,6 +43,7 @@ CSound::CSound()
 CSound::~CSound()
 {
     Release();
+    ForgetTracedSound(this);
     RemoveFastIOProc();
 }
 
@@ -68,8 +54,10 @@ void CSound::Store(const char* file, int32_t category, bool autoDestroy, bool st
     m_category = category;
     m_autoDestroy = autoDestroy;
     m_streamed = streamed;
-    if (CaptureToolActive())
-        m_traceName = MakeTraceName(m_file, category, streamed, GetCore()->GetLanguageIndex());
+    if (CaptureToolActive() || IsSoundTraceOn()) {
+        const CCore* core = CCore::FindInstance();
+        m_traceName = MakeTraceName(m_file, category, streamed, core ? core->GetLanguageIndex() : 0);
+    }
 }
 
 bool CSound::Create(const char* file, int32_t category, bool autoDestroy, bool preload, CSoundManager* manager)
@@ -237,7 +225,8 @@ bool CSound::Start(Sound3DParams* params, int32_t loops, bool libraryLoop)
     m_playing = true;
     SetVolume(m_volume);
     if (CaptureToolActive())
-        m_startTime = GetCore()->GetPlayTimeMilliseconds();
+        m_startTime = CCore::FindInstance()->GetPlayTimeMilliseconds();
+    TraceSoundPlay(this, loopInLibrary);
     return true;
 }
 
@@ -268,6 +257,7 @@ bool CSound::Stop()
     }
     m_playing = false;
     m_paused = false;
+    TraceSoundStop(this);
     return true;
 }
 
@@ -323,7 +313,7 @@ bool CSound::SetVolume(float volume)
     m_volume = volume;
     if (!m_playing || !m_library)
         return true;
-    float scaled = volume * CategoryFactor(m_category);
+    float scaled = volume * CSoundManagerEx::GetCategoryFactor(m_category);
     if (!(scaled >= 0.0f))
         scaled = 0.0f;
     if (scaled > 99.0f)

@@ -6,6 +6,7 @@
 #include "platform/Event.h"
 #include "platform/Thread.h"
 #include "sound/SoundManagerDeviceCalls.h"
+#include "sound/WaveFileReader.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -95,6 +96,9 @@ CSoundManager::CSoundManager()
 {
     Reset();
     m_bufferBudget = 0x200000;
+    m_vbfmInstalled = InstallVBFMProc();
+    if (!m_vbfmInstalled)
+        Fail(SoundError::kIoProcedure, 1);
 }
 
 CSoundManager::~CSoundManager()
@@ -102,6 +106,8 @@ CSoundManager::~CSoundManager()
     if (m_opened)
         Close();
     m_devices.clear();
+    if (m_vbfmInstalled && !RemoveVBFMProc())
+        Fail(SoundError::kIoProcedure, 0);
 }
 
 void CSoundManager::SetDirectSoundVersionForTests(const char* version)

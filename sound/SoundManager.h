@@ -26,6 +26,7 @@ class CThread;
 }  // namespace Platform
 
 class CSoundManager;
+class CBigFileManager;
 
 // Reader callbacks: open leaves the reader at the first PCM byte; read is
 // nonzero when exactly bytes were delivered; seek modes 1 start, 2 current,
@@ -469,6 +470,19 @@ public:
     int32_t InitSoundHandle(SoundHandle* handle, const SoundHandleDescription* description);
     int32_t PlaySoundOnce(const char* name, SoundOpenProc open, SoundReadProc read, SoundCloseProc close, void* user);
 
+    // WAV files read by the library's own reader: host files, or entries of the
+    // big-file source once one is set. The reader's state goes with the wave
+    // or the handle.
+    int32_t LoadWaveFile(const char* name, SoundWave* wave, uint32_t flags);
+    int32_t OpenWaveStream2D(const char* name, uint32_t flags, SoundHandle** handle);
+    int32_t OpenWaveStream3D(const char* name, Sound3DParams* params, uint32_t flags, SoundHandle** handle);
+    int32_t OpenWaveStream2DEx(const StreamEvents* events, const char* name, uint32_t flags, SoundHandle** handle);
+    int32_t OpenWaveStream3DEx(const StreamEvents* events, const char* name, Sound3DParams* params, uint32_t flags,
+                               SoundHandle** handle);
+    int32_t PlayWaveFileOnce(const char* name);
+    // The archive every manager's WAV reader opens names in (null: host files); always 1.
+    int32_t SetBigFileSource(CBigFileManager* source);
+
     // Tests: another audio module version than the stand-in's.
     static void SetDirectSoundVersionForTests(const char* version);
 
@@ -509,6 +523,11 @@ private:
     void NotificationThread(SoundInstance* instance);
     void Refill(SoundHandle* handle, SoundInstance* instance, int32_t position);
     void FreeFinishedOnceWaves(bool all = false);
+    int32_t PlayOnce(std::unique_ptr<SoundWave> wave);
+    struct WaveFileOpening;
+    int32_t BeginWaveFile(const char* name, WaveFileOpening& opening);
+    int32_t OpenWaveStream(const StreamEvents* events, const char* name, Sound3DParams* params, uint32_t flags,
+                           SoundHandle** handle, bool threeD);
     bool IsLiveInstance(const SoundInstance* instance) const;
     void Software3D(SoundInstance* instance);
     void Convert(Platform::D3DVECTOR& vector) const;
@@ -552,4 +571,5 @@ private:
     std::atomic<uint64_t> m_longestPoll{0};
     uint32_t m_lastPoll = 0;
     std::vector<std::unique_ptr<SoundWave>> m_onceWaves;  // waves of PlaySoundOnce
+    bool m_vbfmInstalled = false;  // this manager's hold on the VBFM procedure
 };

@@ -160,3 +160,10 @@ int32_t Snd_GetSoundDataSize(CSoundManager* manager, SoundHandle* handle, uint32
 int32_t Snd_GetSoundReadPosition(CSoundManager* manager, SoundHandle* handle, uint32_t* bytes);
 int32_t Snd_InitSoundHandle(CSoundManager* manager, SoundHandle* handle, const CSoundManager::SoundHandleDescription* description);
 int32_t Snd_PlaySoundOnce(CSoundManager* manager, const char* name, SoundOpenProc open, SoundReadProc read, SoundCloseProc close, void* user);
+int32_t Snd_LoadWaveFile(CSoundManager* manager, const char* name, SoundWave* wave, uint32_t flags);
+int32_t Snd_OpenWaveStream2D(CSoundManager* manager, const char* name, uint32_t flags, SoundHandle** handle);
+int32_t Snd_OpenWaveStream3D(CSoundManager* manager, const char* name, Sound3DParams* params, uint32_t flags, SoundHandle** handle);
+int32_t Snd_OpenWaveStream2DEx(CSoundManager* manager, const CSoundManager::StreamEvents* events, const char* name, uint32_t flags, SoundHandle** handle);
+int32_t Snd_OpenWaveStream3DEx(CSoundManager* manager, const CSoundManager::StreamEvents* events, const char* name, Sound3DParams* params, uint32_t flags, SoundHandle** handle);
+int32_t Snd_PlayWaveFileOnce(CSoundManager* manager, const char* name);
+int32_t Snd_SetBigFileSource(CSoundManager* manager, CBigFileManager* source);

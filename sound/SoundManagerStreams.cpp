@@ -569,6 +569,11 @@ int32_t CSoundManager::PlaySoundOnce(const char* name, SoundOpenProc open, Sound
     auto wave = std::make_unique<SoundWave>();
     if (!LoadSound(name, wave.get(), open, read, close, user, 0))
         return 0;
+    return PlayOnce(std::move(wave));
+}
+
+int32_t CSoundManager::PlayOnce(std::unique_ptr<SoundWave> wave)
+{
     SoundInstance* instance = GetInstanceForWave(wave.get(), SoundMode::k2D | 0x8);
     SoundNotification entry;
     entry.flags = kPercentEntry;

@@ -18,8 +18,6 @@ constexpr uint16_t kPcmTag = 1;
 // The dot, "FAST" and "+".
 constexpr size_t kFastPrefix = 6;
 
-std::mutex g_fastLock;
-int32_t g_fastUses = 0;
 
 CFileManager* Files(const MmioInfo* info) { return reinterpret_cast<CFileManager*>(info->info[1]); }
 uint32_t Handle(const MmioInfo* info) { return uint32_t(info->info[0]); }
@@ -176,28 +174,21 @@ intptr_t FastIOProc(MmioInfo* info, uint32_t message, intptr_t param1, intptr_t 
     }
 }
 
-void InstallFastIOProc()
+namespace {
+
+CSharedIOProc& FastProc()
 {
-    std::lock_guard<std::mutex> guard(g_fastLock);
-    if (g_fastUses == 0)
-        MmioInstallIOProc(kFastCode, &FastIOProc, kMmioInstallProc);
-    ++g_fastUses;
+    static CSharedIOProc proc(kFastCode, &FastIOProc);
+    return proc;
 }
 
-void RemoveFastIOProc()
-{
-    std::lock_guard<std::mutex> guard(g_fastLock);
-    if (g_fastUses == 0)
-        return;
-    if (--g_fastUses == 0)
-        MmioInstallIOProc(kFastCode, nullptr, kMmioRemoveProc);
-}
+}  // namespace
 
-int32_t GetFastIOProcUses()
-{
-    std::lock_guard<std::mutex> guard(g_fastLock);
-    return g_fastUses;
-}
+void InstallFastIOProc() { FastProc().Acquire(); }
+
+void RemoveFastIOProc() { FastProc().Release(); }
+
+int32_t GetFastIOProcUses() { return FastProc().Uses(); }
 
 int32_t WavOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
                 void* context)

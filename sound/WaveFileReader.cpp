@@ -94,9 +94,21 @@ intptr_t VBFMIOProc(MmioInfo* info, uint32_t message, intptr_t param1, intptr_t 
     }
 }
 
-bool InstallVBFMProc() { return MmioInstallIOProc(kVbfmCode, &VBFMIOProc, kMmioInstallProc) != nullptr; }
+namespace {
 
-bool RemoveVBFMProc() { return MmioInstallIOProc(kVbfmCode, nullptr, kMmioRemoveProc) != nullptr; }
+CSharedIOProc& VbfmProc()
+{
+    static CSharedIOProc proc(kVbfmCode, &VBFMIOProc);
+    return proc;
+}
+
+}  // namespace
+
+bool InstallVBFMProc() { return VbfmProc().Acquire(); }
+
+bool RemoveVBFMProc() { return VbfmProc().Release(); }
+
+int32_t GetVBFMProcUses() { return VbfmProc().Uses(); }
 
 int32_t WaveFileOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
                      void* context)

@@ -40,7 +40,9 @@ int32_t WaveFileSeek(int32_t offset, int32_t mode, void* context);
 int32_t WaveFileClose(void* context);
 
 // The VBFM procedure: installed by every sound library manager, removed by its
-// destructor. False when mmio refuses.
+// destructor; it stays while any manager exists. False when mmio refuses or,
+// for the removal, when it was not installed.
 bool InstallVBFMProc();
 bool RemoveVBFMProc();
+int32_t GetVBFMProcUses();
 intptr_t VBFMIOProc(Platform::MmioInfo* info, uint32_t message, intptr_t param1, intptr_t param2);

@@ -395,6 +395,18 @@ std::vector<CSpwItem*> CScene::FindSpwItemsByKey(const std::string& key, bool wh
     return found;
 }
 
+const ItemSound3DParams* CScene::FindItemSound(const std::string& key, const std::string& animation) const
+{
+    const auto items = FindSpwItemsByKey(key, true);
+    if (items.empty() || !items.front()->GetAnimTable())
+        return nullptr;
+    const SpwAnimTable& table = *items.front()->GetAnimTable();
+    const auto found = table.find(animation);
+    if (found == table.end() || !found->second.soundSet)
+        return nullptr;
+    return &found->second.soundSet->GetParams();
+}
+
 C3DVector CScene::GetSpwPosition(const std::string& key, bool wholeKey) const
 {
     const auto items = FindSpwItemsByKey(key, wholeKey);

@@ -19,6 +19,7 @@ class CCamera;
 class CDecor;
 class CLevelReader;
 class CSpwItem;
+struct ItemSound3DParams;
 class CViewItem;
 class CWarpItem;
 
@@ -76,6 +77,9 @@ public:
     // Creates the items again when the ignored items changed.
     void RefreshItems();
     CItem* FindItem(const std::string& name) const;
+    // The 3D place of the sound set of an animation of the first sprite item
+    // whose whole state key is key; null when no item or animation matches.
+    const ItemSound3DParams* FindItemSound(const std::string& key, const std::string& animation) const;
     SceneItemRecord* FindItemRecord(const std::string& name) const;
     SceneItemRecord* FindRecordOfItem(const CItem* item) const;
     // Sprite-world items by state key: the whole key, or its first part only.

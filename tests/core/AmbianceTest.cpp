@@ -2,6 +2,7 @@
 #include "core/level/LevelReader.h"
 #include "sound/SoundManagerEx.h"
 #include "tests/support/LevelFileWriter.h"
+#include "tests/support/SoundFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,10 @@ protected:
         CLevelReader in(bytes);
         ASSERT_TRUE(list.Read(in));
     }
-    const CSoundManagerEx::SoundState& Sound(const std::string& name) const { return m_sounds.GetSounds().at(name); }
+    CSound& Sound(const std::string& name) { return m_world.Sound(name); }
 
-    CSoundManagerEx m_sounds;
+    TestSupport::CSoundFrontEnd m_world{{"rain.wav", "owl.wav", "bell.wav", "wind.wav", "sea.wav"}};
+    CSoundManagerEx& m_sounds = m_world.Sounds();
 };
 
 }  // namespace
@@ -32,40 +34,40 @@ protected:
 TEST_F(AmbianceTest, CertainSoundWithoutDelayLoopsFromTheFirstUpdate)
 {
     CAmbiance list;
-    Read(list, {{"Rain", 60, -20, 3, 100, 0}});
+    Read(list, {{"Rain.wav", 60, -20, 3, 100, 0}});
     list.Start(&m_sounds);
-    ASSERT_TRUE(m_sounds.HasSound("rain"));
-    EXPECT_EQ(Sound("rain").file, "rain");
-    EXPECT_EQ(Sound("rain").category, 0);
-    EXPECT_EQ(Sound("rain").volume, 60);
-    EXPECT_EQ(Sound("rain").panning, -20);
-    EXPECT_EQ(Sound("rain").pitch, 3);
+    ASSERT_TRUE(m_sounds.HasSound("rain.wav"));
+    EXPECT_EQ(Sound("rain.wav").GetFileName(), "rain.wav");
+    EXPECT_EQ(Sound("rain.wav").GetCategory(), 0);
+    EXPECT_EQ(Sound("rain.wav").GetVolume(), 60);
+    EXPECT_EQ(Sound("rain.wav").GetPan(), -20);
+    EXPECT_EQ(Sound("rain.wav").GetPitch(), 3);
     list.Update(&m_sounds, 500);
-    EXPECT_TRUE(Sound("rain").playing);
-    EXPECT_EQ(Sound("rain").loops, -1);
+    EXPECT_TRUE(Sound("rain.wav").IsPlaying());
+    EXPECT_EQ(Sound("rain.wav").GetRemainingLoops(), -1);
     list.Stop(&m_sounds);
-    EXPECT_FALSE(m_sounds.HasSound("rain"));
+    EXPECT_FALSE(m_sounds.HasSound("rain.wav"));
 }
 
 TEST_F(AmbianceTest, DelayCountsSilenceBeforeEachAttempt)
 {
     CAmbiance list;
-    Read(list, {{"owl", 100, 0, 0, 100, 10}});
+    Read(list, {{"owl.wav", 100, 0, 0, 100, 10}});
     list.Start(&m_sounds);
     list.Update(&m_sounds, 1000);
     list.Update(&m_sounds, 10999);
-    EXPECT_FALSE(Sound("owl").playing);
+    EXPECT_FALSE(Sound("owl.wav").IsPlaying());
     list.Update(&m_sounds, 11000);
-    EXPECT_TRUE(Sound("owl").playing);
-    EXPECT_EQ(Sound("owl").loops, 1);
+    EXPECT_TRUE(Sound("owl.wav").IsPlaying());
+    EXPECT_EQ(Sound("owl.wav").GetRemainingLoops(), 0);  // once
     // Nothing is counted while it plays; the wait starts when it is heard silent.
     list.Update(&m_sounds, 30000);
-    m_sounds.StopSound("owl");
+    m_sounds.StopSound("owl.wav");
     list.Update(&m_sounds, 31000);
     list.Update(&m_sounds, 40999);
-    EXPECT_FALSE(Sound("owl").playing);
+    EXPECT_FALSE(Sound("owl.wav").IsPlaying());
     list.Update(&m_sounds, 41000);
-    EXPECT_TRUE(Sound("owl").playing);
+    EXPECT_TRUE(Sound("owl.wav").IsPlaying());
 }
 
 TEST_F(AmbianceTest, ProbabilityDecidesEachAttempt)
@@ -78,14 +80,15 @@ TEST_F(AmbianceTest, ProbabilityDecidesEachAttempt)
     const Case cases[] = {{0, 0, true}, {0, 101, true}, {0, 1, false}, {50, 50, true}, {50, 51, false}, {100, 100, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.probability << " " << c.draw);
-        CSoundManagerEx sounds;
+        const std::unique_ptr<CSoundManagerEx> other = m_world.MakeManager();
+        CSoundManagerEx& sounds = *other;
         CAmbiance list;
-        Read(list, {{"bell", 100, 0, 0, c.probability, 1}});
+        Read(list, {{"bell.wav", 100, 0, 0, c.probability, 1}});
         list.Start(&sounds);
         s_draw = c.draw;
         list.Update(&sounds, 0);
         list.Update(&sounds, 1000);
-        EXPECT_EQ(sounds.IsSndPlaying("bell"), c.plays);
+        EXPECT_EQ(sounds.IsSndPlaying("bell.wav"), c.plays);
         list.Stop(&sounds);
     }
 }
@@ -93,51 +96,51 @@ TEST_F(AmbianceTest, ProbabilityDecidesEachAttempt)
 TEST_F(AmbianceTest, AnEarlierTimeMakesTheAttemptAtOnce)
 {
     CAmbiance list;
-    Read(list, {{"owl", 100, 0, 0, 100, 10}});
+    Read(list, {{"owl.wav", 100, 0, 0, 100, 10}});
     list.Start(&m_sounds);
     list.Update(&m_sounds, 5000);
     list.Update(&m_sounds, 4000);
-    EXPECT_TRUE(Sound("owl").playing);
+    EXPECT_TRUE(Sound("owl.wav").IsPlaying());
 }
 
 TEST_F(AmbianceTest, TheLastStartedListDrivesASharedSound)
 {
     CAmbiance decor;
     CAmbiance scene;
-    Read(decor, {{"wind", 30, 0, 0, 100, 0}});
-    Read(scene, {{"WIND", 90, 50, -2, 100, 5}});
+    Read(decor, {{"wind.wav", 30, 0, 0, 100, 0}});
+    Read(scene, {{"WIND.wav", 90, 50, -2, 100, 5}});
     decor.Start(&m_sounds);
     scene.Start(&m_sounds);
-    EXPECT_EQ(CAmbiance::GetOwner("wind"), &scene);
-    EXPECT_EQ(Sound("wind").volume, 90);
+    EXPECT_EQ(CAmbiance::GetOwner("wind.wav"), &scene);
+    EXPECT_EQ(Sound("wind.wav").GetVolume(), 90);
     decor.Update(&m_sounds, 0);
-    EXPECT_FALSE(Sound("wind").playing);
+    EXPECT_FALSE(Sound("wind.wav").IsPlaying());
     scene.Update(&m_sounds, 0);
     scene.Update(&m_sounds, 5000);
-    EXPECT_TRUE(Sound("wind").playing);
-    EXPECT_EQ(Sound("wind").loops, 1);
-    m_sounds.StopSound("wind");
+    EXPECT_TRUE(Sound("wind.wav").IsPlaying());
+    EXPECT_EQ(Sound("wind.wav").GetRemainingLoops(), 0);  // once
+    m_sounds.StopSound("wind.wav");
     scene.Stop(&m_sounds);
-    ASSERT_TRUE(m_sounds.HasSound("wind"));
-    EXPECT_EQ(CAmbiance::GetOwner("wind"), &decor);
-    EXPECT_EQ(Sound("wind").volume, 90);
-    EXPECT_EQ(Sound("wind").panning, 50);
+    ASSERT_TRUE(m_sounds.HasSound("wind.wav"));
+    EXPECT_EQ(CAmbiance::GetOwner("wind.wav"), &decor);
+    EXPECT_EQ(Sound("wind.wav").GetVolume(), 90);
+    EXPECT_EQ(Sound("wind.wav").GetPan(), 50);
     decor.Update(&m_sounds, 6000);
-    EXPECT_EQ(Sound("wind").loops, -1);
+    EXPECT_EQ(Sound("wind.wav").GetRemainingLoops(), -1);
     decor.Stop(&m_sounds);
-    EXPECT_FALSE(m_sounds.HasSound("wind"));
-    EXPECT_EQ(CAmbiance::GetOwner("wind"), nullptr);
+    EXPECT_FALSE(m_sounds.HasSound("wind.wav"));
+    EXPECT_EQ(CAmbiance::GetOwner("wind.wav"), nullptr);
 }
 
 TEST_F(AmbianceTest, NoSoundManagerDoesNothingAndADeletedListLetsGo)
 {
     {
         CAmbiance list;
-        Read(list, {{"sea"}});
+        Read(list, {{"sea.wav"}});
         list.Start(nullptr);
-        EXPECT_EQ(CAmbiance::GetOwner("sea"), nullptr);
+        EXPECT_EQ(CAmbiance::GetOwner("sea.wav"), nullptr);
         list.Start(&m_sounds);
-        EXPECT_EQ(CAmbiance::GetOwner("sea"), &list);
+        EXPECT_EQ(CAmbiance::GetOwner("sea.wav"), &list);
     }
-    EXPECT_EQ(CAmbiance::GetOwner("sea"), nullptr);
+    EXPECT_EQ(CAmbiance::GetOwner("sea.wav"), nullptr);
 }

@@ -146,6 +146,8 @@ TEST_F(CoreServicesTest, VolumeSettersReachTheCategories)
     EXPECT_EQ(CSoundManagerEx::GetVoiceVolume(), 20);
     EXPECT_EQ(CSoundManagerEx::GetAmbientVolume(), 30);
     EXPECT_EQ(CSoundManagerEx::GetSfx3dVolume(), 40);
+    for (auto set : {&CCore::SetVolumeSfx, &CCore::SetVolumeVoice, &CCore::SetVolumeAmbient, &CCore::SetVolumeSfx3d})
+        (m_core.*set)(100);
     m_core.UnRegisterSoundManager(&manager);
 }
 

@@ -10,6 +10,7 @@
 #include "items/WarpItem.h"
 #include "items/ZoneItem.h"
 #include "sound/SoundManagerEx.h"
+#include "tests/support/SoundFrontEnd.h"
 #include "tests/support/LevelFileWriter.h"
 #include "tests/support/StringTableWriter.h"
 #include "ui/WidgetContainer.h"
@@ -284,12 +285,13 @@ TEST_F(InterfaceTest, ItemListRefusesANinthItemAndNamesDifferingOnlyInCase)
 
 TEST_F(InterfaceTest, PlayDialogPlaysTheLineVoice)
 {
-    CSoundManagerEx voices;
+    TestSupport::CSoundFrontEnd world({"wav\\Fichtest.wav"});
+    CSoundManagerEx& voices = world.Sounds();
     EXPECT_TRUE(m_page->PlayDialog("Bob", 0, 77, 0xFFFFFFFF, &voices));
     EXPECT_TRUE(m_page->IsInDialog());
     EXPECT_EQ(m_page->GetDialogSoundName(), "77");
     ASSERT_TRUE(voices.HasSound("77"));
-    EXPECT_EQ(voices.GetSounds().at("77").file, "wav\\Fichtest.wav");
+    EXPECT_EQ(world.Sound("77").GetFileName(), "wav\\Fichtest.wav");
     EXPECT_TRUE(voices.IsSndPlaying("77"));
     EXPECT_FALSE(m_core.GetInputSwitch().IsOn()) << "the cursor is hidden while the line plays";
     m_page->StopDialog();

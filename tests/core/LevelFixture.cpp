@@ -1,4 +1,6 @@
 #include "tests/core/LevelFixture.h"
+#include "tests/support/RiffWriter.h"
+#include "tests/support/SoundSamples.h"
 
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
@@ -40,14 +42,14 @@ void ActiveLevelTest::SetUp()
     LevelFileScene first;
     first.name = "Warp_1";
     first.items = {Item("Pano", CItem::kWarp), Item("Fire", CItem::kSpw, "spw\\abXc.spw"),
-                   Item("Hero", CItem::k3D, "", {"step"}), Item("North", CItem::kView),
-                   Item("Door", CItem::kZone, "", {"creak"}), Item("Guard", CItem::k3D)};
+                   Item("Hero", CItem::k3D, "", {"step.wav"}), Item("North", CItem::kView),
+                   Item("Door", CItem::kZone, "", {"creak.wav"}), Item("Guard", CItem::k3D)};
     LevelFileScene second;
     second.name = "Warp_2";
-    second.items = {Item("Hero", CItem::k3D), Item("Exit", CItem::kZone, "", {"step"}),
+    second.items = {Item("Hero", CItem::k3D), Item("Exit", CItem::kZone, "", {"step.wav"}),
                     Item("Torch", CItem::kSpw, "spw\\abYc.SPW")};
     hall.scenes = {first, second};
-    hall.ambiance = {{"wind"}};
+    hall.ambiance = {{"wind.wav"}};
     LevelFileDecor& garden = writer.AddDecor("Garden", "garden");
     LevelFileScene lawn;
     lawn.name = "Lawn";
@@ -66,6 +68,9 @@ void ActiveLevelTest::SetUp()
     }
     const std::vector<uint8_t> bytes = writer.Build();
     m_folder.Write("data/Levels/Hall.lvl", std::string(bytes.begin(), bytes.end()));
+    const std::vector<uint8_t> tone = MakeWav(1, 22050, 16, PcmBytes(MakeSquare(2205, 1, 22050, 441, 4000)));
+    for (const char* sound : {"step.wav", "creak.wav", "wind.wav"})
+        m_folder.Write(std::string("data/") + sound, std::string(tone.begin(), tone.end()));
     ASSERT_TRUE(m_core->RunLoadLevel("Levels\\Hall.lvl"));
     ASSERT_TRUE(m_core->RunSetStateLevel("Level1", "Hall", "Warp_1", ""));
     m_hall = m_core->GetCurLevel()->FindDecor("Hall");

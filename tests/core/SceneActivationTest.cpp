@@ -100,15 +100,15 @@ TEST_F(ActiveLevelTest, SoundsOfTheItemsAreReconciledAcrossScenes)
     ASSERT_TRUE(m_core->SetCurDecor("Hall"));
     ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
     CSoundManagerEx* sounds = m_hall->GetSoundManager();
-    EXPECT_TRUE(sounds->HasSound("step"));
-    EXPECT_TRUE(sounds->HasSound("creak"));
-    EXPECT_TRUE(sounds->HasSound("wind"));
+    EXPECT_TRUE(sounds->HasSound("step.wav"));
+    EXPECT_TRUE(sounds->HasSound("creak.wav"));
+    EXPECT_TRUE(sounds->HasSound("wind.wav"));
     EXPECT_EQ(m_hall->GetSceneSoundNames().size(), 2u);
     ASSERT_TRUE(m_core->SetCurScene("Warp_2"));
-    EXPECT_TRUE(sounds->HasSound("step"));
-    EXPECT_FALSE(sounds->HasSound("creak"));
-    EXPECT_TRUE(sounds->HasSound("wind"));
-    EXPECT_EQ(m_hall->GetSceneSoundNames(), (std::map<std::string, std::string>{{"step", "step"}}));
+    EXPECT_TRUE(sounds->HasSound("step.wav"));
+    EXPECT_FALSE(sounds->HasSound("creak.wav"));
+    EXPECT_TRUE(sounds->HasSound("wind.wav"));
+    EXPECT_EQ(m_hall->GetSceneSoundNames(), (std::map<std::string, std::string>{{"step.wav", "step.wav"}}));
     ASSERT_TRUE(m_core->SetCurDecor("Garden"));
     EXPECT_EQ(m_hall->GetSoundManager(), nullptr);
 }
@@ -166,10 +166,10 @@ TEST_F(ActiveLevelTest, DecorAmbianceStartsOnceAndStopsWithTheDecor)
     EXPECT_FALSE(m_hall->IsAmbianceStarted());
     ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
     EXPECT_TRUE(m_hall->IsAmbianceStarted());
-    EXPECT_EQ(CAmbiance::GetOwner("wind"), &m_hall->GetAmbiance());
+    EXPECT_EQ(CAmbiance::GetOwner("wind.wav"), &m_hall->GetAmbiance());
     ASSERT_TRUE(m_core->SetCurScene("Warp_2"));
-    EXPECT_EQ(CAmbiance::GetOwner("wind"), &m_hall->GetAmbiance());
+    EXPECT_EQ(CAmbiance::GetOwner("wind.wav"), &m_hall->GetAmbiance());
     m_core->GetCurLevel()->DeactivateCurDecor();
     EXPECT_FALSE(m_hall->IsAmbianceStarted());
-    EXPECT_EQ(CAmbiance::GetOwner("wind"), nullptr);
+    EXPECT_EQ(CAmbiance::GetOwner("wind.wav"), nullptr);
 }

@@ -1,18 +1,28 @@
 // The road of a click through the sample game: input replayed by the input
 // recorder, zones, scene scripts and the engine frame that applies the moves.
 #include "core/InputRecorder.h"
+#include "core/level/Decor.h"
+#include "core/level/Level.h"
+#include "core/level/Scene.h"
 #include "framework/Mouse.h"
 #include "framework/Window.h"
 #include "game/ApplicationCallbacks.h"
 #include "items/SpwItem.h"
 #include "items/WarpItem.h"
 #include "sample/SampleBuilder.h"
+#include "platform/DirectSoundDevice.h"
 #include "platform/InjectedInput.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundManagerEx.h"
+#include "sound/StaticSoundManager.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/SequenceWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <memory>
 #include <set>
 
 namespace {
@@ -112,3 +122,37 @@ TEST(SampleGameQuitDeathTest, ClosingTheWindowEndsTheGameCleanly)
 }
 
 }  // namespace
+
+// The garden's ambience plays through the game's sound device while the player
+// is in the garden and is gone once he has entered the house.
+TEST_F(SampleGamePlayTest, TheGardensAmbienceIsHeardThereAndStopsInTheHouse)
+{
+    Platform::CDirectSoundDevice* device = GetStaticSoundManager()->GetDirectSound();
+    ASSERT_NE(device, nullptr);
+    auto loudest = std::make_shared<std::atomic<int32_t>>(0);
+    device->SetOutputTap([loudest](const int16_t* samples, uint32_t frames) {
+        for (uint32_t i = 0; i < frames * 2; ++i)
+            if (std::abs(int32_t(samples[i])) > *loudest)
+                *loudest = std::abs(int32_t(samples[i]));
+    });
+    EXPECT_TRUE(m_game.RunUntil([&] { return *loudest > 1000; })) << "the garden is silent";
+    CDecor* garden = m_core->GetCurLevel()->FindDecor("Garden");
+    ASSERT_NE(garden, nullptr);
+    ASSERT_NE(garden->GetSoundManager(), nullptr);
+    EXPECT_TRUE(garden->GetSoundManager()->IsSndPlaying("snd\\ambience.ogg"));
+    ASSERT_TRUE(ClickCentreAndArriveAt(2)) << m_game.Log();
+    EXPECT_EQ(garden->GetSoundManager(), nullptr);
+    // The listener looks where the hall's camera looks (its view "Right").
+    m_game.RunPasses(3);
+    const C3DVector front =
+        m_core->GetCurScene()->GetCameraFrame().GetRotation(CFrame::Root()).Rotate(C3DVector{0.0f, 0.0f, 1.0f});
+    const Platform::D3DVECTOR& listening = GetStaticSoundManager()->GetListenerBlock().ds.vOrientFront;
+    EXPECT_NEAR(listening.x, front.x, 1e-4f);
+    EXPECT_NEAR(listening.z, front.z, 1e-4f);
+    EXPECT_GT(std::abs(front.x), 0.5f) << "the camera turned to its right face";
+    m_game.RunPasses(20);  // what was mixed before the stop has gone out
+    *loudest = 0;
+    m_game.RunPasses(40);
+    EXPECT_EQ(*loudest, 0) << "the ambience still sounds in the house";
+    device->SetOutputTap(nullptr);
+}

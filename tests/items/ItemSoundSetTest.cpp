@@ -3,10 +3,13 @@
 #include "platform/Random.h"
 #include "sound/SoundManagerEx.h"
 #include "tests/support/ItemRecordWriter.h"
+#include "tests/support/SoundFrontEnd.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const std::vector<std::string> kWaves = {"step.wav", "hum.wav", "bell.wav", "drip.wav"};
 
 CItemSoundSet Loaded(int32_t delay, int32_t chance, const std::vector<std::string>& sounds)
 {
@@ -30,9 +33,9 @@ std::string Schedule(CItemSoundSet& set, CSoundManagerEx& manager, const std::ve
         std::string started;
         manager.StopAllSounds();
         set.Update(manager, {1.0f, 2.0f, 3.0f}, now);
-        for (const auto& [name, state] : manager.GetSounds())
-            if (state.playing)
-                started = name + "/" + std::to_string(state.loops);
+        for (const auto& [name, sound] : manager.GetSounds())
+            if (sound->IsPlaying())
+                started = name + "/" + std::to_string(sound->GetRemainingLoops());
         trace += std::to_string(now) + ":" + (started.empty() ? "-" : started) + " ";
     }
     return trace;
@@ -48,13 +51,14 @@ TEST(ItemSoundSetTest, SchedulesByStoredDelay)
     };
     const Case kCases[] = {
         {"delay 2: a sound, then 2 s of silence", 2, {0, 100, 2099, 2100},
-         "0:step/1 100:- 2099:- 2100:step/1 "},
-        {"-1: one sound per start", -1, {0, 100, 5000}, "0:step/1 100:- 5000:- "},
-        {"-2: back to back", -2, {0, 100, 200}, "0:step/1 100:step/1 200:step/1 "},
+         "0:step.wav/0 100:- 2099:- 2100:step.wav/0 "},
+        {"-1: one sound per start", -1, {0, 100, 5000}, "0:step.wav/0 100:- 5000:- "},
+        {"-2: back to back", -2, {0, 100, 200}, "0:step.wav/0 100:step.wav/0 200:step.wav/0 "},
     };
     for (const Case& c : kCases) {
-        CSoundManagerEx manager;
-        CItemSoundSet set = Loaded(c.delay, 100, {"step"});
+        TestSupport::CSoundFrontEnd world(kWaves);
+        CSoundManagerEx& manager = world.Sounds();
+        CItemSoundSet set = Loaded(c.delay, 100, {"step.wav"});
         set.CreateSounds(manager);
         EXPECT_EQ(Schedule(set, manager, c.times), c.trace) << c.what;
     }
@@ -62,15 +66,22 @@ TEST(ItemSoundSetTest, SchedulesByStoredDelay)
 
 TEST(ItemSoundSetTest, DelayZeroWithFullChancePlaysOneSoundEndlessly)
 {
-    CSoundManagerEx manager;
-    CItemSoundSet set = Loaded(0, 100, {"hum"});
+    TestSupport::CSoundFrontEnd world(kWaves);
+    CSoundManagerEx& manager = world.Sounds();
+    CItemSoundSet set = Loaded(0, 100, {"hum.wav"});
     set.CreateSounds(manager);
     set.InitParams();
     set.Update(manager, {1.0f, 2.0f, 3.0f}, 10);
-    EXPECT_EQ(manager.GetSounds().at("hum").loops, -1);
-    EXPECT_EQ(manager.GetSounds().at("hum").volume, 80);
-    EXPECT_EQ(manager.GetSounds().at("hum").pitch, 2);
-    EXPECT_EQ(manager.GetSounds().at("hum").category, 3);
+    const CSound& hum = world.Sound("hum.wav");
+    EXPECT_TRUE(hum.IsPlaying());
+    EXPECT_EQ(hum.GetRemainingLoops(), -1);
+    EXPECT_EQ(hum.GetVolume(), 80);
+    EXPECT_EQ(hum.GetPitch(), 2);
+    EXPECT_EQ(hum.GetCategory(), 3);
+    // Placed in 3D at the item's position.
+    const SoundInstance* instance = world.Library().Manager().GetInstance(hum.GetInstanceIndex());
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance->buffer3D, nullptr);
     EXPECT_FLOAT_EQ(set.GetParams().position.z, 3.0f);
     EXPECT_FLOAT_EQ(set.GetParams().maxDistance, 50.0f);
     EXPECT_FLOAT_EQ(set.GetParams().coneOrientation.z, -50.0f);
@@ -78,20 +89,22 @@ TEST(ItemSoundSetTest, DelayZeroWithFullChancePlaysOneSoundEndlessly)
 
 TEST(ItemSoundSetTest, OneShotSetPlaysAgainOnlyAfterRestart)
 {
-    CSoundManagerEx manager;
-    CItemSoundSet set = Loaded(-1, 100, {"bell"});
+    TestSupport::CSoundFrontEnd world(kWaves);
+    CSoundManagerEx& manager = world.Sounds();
+    CItemSoundSet set = Loaded(-1, 100, {"bell.wav"});
     set.CreateSounds(manager);
-    EXPECT_EQ(Schedule(set, manager, {0, 500, 900}), "0:bell/1 500:- 900:- ");
+    EXPECT_EQ(Schedule(set, manager, {0, 500, 900}), "0:bell.wav/0 500:- 900:- ");
     set.RestartDelay();
-    EXPECT_EQ(Schedule(set, manager, {1000}), "1000:bell/1 ");
+    EXPECT_EQ(Schedule(set, manager, {1000}), "1000:bell.wav/0 ");
     set.StopAll(manager);
-    EXPECT_FALSE(manager.IsSndPlaying("bell"));
+    EXPECT_FALSE(manager.IsSndPlaying("bell.wav"));
     EXPECT_EQ(set.GetLastStart(), -2);
 }
 
 TEST(ItemSoundSetTest, EmptySetNeverPlaysNorFails)
 {
-    CSoundManagerEx manager;
+    TestSupport::CSoundFrontEnd world(kWaves);
+    CSoundManagerEx& manager = world.Sounds();
     for (int32_t delay : {-2, -1, 0, 2}) {
         CItemSoundSet set = Loaded(delay, 100, {});
         for (int32_t now = 0; now < 10000; now += 500)
@@ -102,16 +115,17 @@ TEST(ItemSoundSetTest, EmptySetNeverPlaysNorFails)
 
 TEST(ItemSoundSetTest, ChanceZeroPlaysOnlyOnARollOfZero)
 {
-    CSoundManagerEx manager;
-    CItemSoundSet set = Loaded(-2, 0, {"drip"});
+    TestSupport::CSoundFrontEnd world(kWaves);
+    CSoundManagerEx& manager = world.Sounds();
+    CItemSoundSet set = Loaded(-2, 0, {"drip.wav"});
     set.CreateSounds(manager);
     Platform::SeedRandom(3);
     int started = 0;
     for (int32_t now = 0; now < 20200; now += 10) {
         set.Update(manager, {}, now);
-        if (manager.IsSndPlaying("drip")) {
+        if (manager.IsSndPlaying("drip.wav")) {
             ++started;
-            manager.StopSound("drip");
+            manager.StopSound("drip.wav");
         }
     }
     EXPECT_GT(started, 0);
