@@ -171,7 +171,7 @@ void C3DItem::ResetMotion()
     m_lastUpdateTime = -1;
     m_positionTargetPending = false;
     m_rotationTargetPending = false;
-    m_path.clear();
+    m_path.points.clear();
 }
 
 // ---- Animation control ------------------------------------------------------------
@@ -259,12 +259,19 @@ const CFrame& C3DItem::ActiveRoot() const
 
 CFrame& C3DItem::ActiveRoot() { return m_model.GetObjectList().root; }
 
-template <class Move>
-void C3DItem::MoveBody(Move move)
+// The same as moving the body with the root hung under it (DetachBody, the
+// move, ReattachBody), without taking the tree apart: the root turns about
+// the body's origin and moves with it, and the body keeps its place in the
+// root's frame.
+void C3DItem::PlaceBody(const C3DVector& position, const CQuaternion& rotation)
 {
-    m_automatonState.DetachBody();
-    move(*m_automatonState.GetBody());
-    m_automatonState.ReattachBody();
+    CFrame& root = *m_automatonState.GetRoot();
+    const CFrame& body = *m_automatonState.GetBody();
+    const C3DVector bodyAt = body.WorldPosition();
+    const CQuaternion turn = rotation * body.WorldRotation().Conjugate();
+    const C3DVector rootAt = position + turn.Rotate(root.WorldPosition() - bodyAt);
+    root.SetRotation(CFrame::Root(), (turn * root.WorldRotation()).Normalized());
+    root.SetPosition(CFrame::Root(), rootAt);
 }
 
 C3DVector C3DItem::GetPosition() const
@@ -277,7 +284,7 @@ C3DVector C3DItem::GetPosition() const
 void C3DItem::SetPosition(const C3DVector& position, bool record)
 {
     if (m_hasAutomaton)
-        MoveBody([&position](CFrame& body) { body.SetPosition(CFrame::Root(), position); });
+        PlaceBody(position, m_automatonState.GetBody()->WorldRotation());
     else
         ActiveRoot().SetPosition(CFrame::Root(), position);
     if (record)
@@ -303,7 +310,7 @@ void C3DItem::SetRotation(const CQuaternion& rotation)
     const CQuaternion rootWorld = m_automatonState.GetRoot()->WorldRotation();
     const CQuaternion bodyWorld =
         rootWorld * (rootWorld.Conjugate() * rotation) * m_automatonState.GetBodyInRootRotation();
-    MoveBody([&bodyWorld](CFrame& body) { body.SetRotation(CFrame::Root(), bodyWorld); });
+    PlaceBody(m_automatonState.GetBody()->WorldPosition(), bodyWorld.Normalized());
 }
 
 CFrame C3DItem::GetFrame() const
@@ -366,8 +373,7 @@ void C3DItem::MoveTowards(const C3DVector& target, float fraction)
 
 void C3DItem::SetPath(const CNavPath& path)
 {
-    m_path = path.points;
-    m_pathGoalOffGround = path.goalOffGround;
+    m_path = path;
     m_rotationTargetPending = false;
     if (!path.points.empty()) {
         m_positionTargetPending = path.goalOffGround != 0;
@@ -377,8 +383,7 @@ void C3DItem::SetPath(const CNavPath& path)
 
 void C3DItem::SetPath(const CNavPath& path, const CQuaternion& finalRotation)
 {
-    m_path = path.points;
-    m_pathGoalOffGround = path.goalOffGround;
+    m_path = path;
     m_rotationTarget = finalRotation;
     m_rotationTargetPending = true;
     if (!path.points.empty()) {
@@ -389,15 +394,15 @@ void C3DItem::SetPath(const CNavPath& path, const CQuaternion& finalRotation)
 
 bool C3DItem::ComputePathNextPosition(float distance)
 {
-    CNavPath path;
-    path.points = m_path;
-    path.goalOffGround = m_pathGoalOffGround;
-    const CNavPath::Step step = path.PointOnPath(GetPosition(), distance);
+    const CNavPath::Step step = m_path.PointOnPath(GetPosition(), distance);
     m_nextPathPosition = step.point;
     return step.arrived;
 }
 
-C3DVector C3DItem::GetPathEndPosition() const { return m_path.empty() ? C3DVector() : m_path.back(); }
+C3DVector C3DItem::GetPathEndPosition() const
+{
+    return m_path.points.empty() ? C3DVector() : m_path.points.back();
+}
 
 bool C3DItem::FinalizeInterpolation(float positionFraction, float rotationFraction)
 {

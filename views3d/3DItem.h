@@ -109,7 +109,7 @@ public:
     // ---- Paths and the final approach --------------------------------------
     void SetPath(const CNavPath& path);
     void SetPath(const CNavPath& path, const CQuaternion& finalRotation);
-    void ClearPath() { m_path.clear(); }
+    void ClearPath() { m_path.points.clear(); }
     // The point distance further along the path (not moved there); true
     // when that reaches the path's end, and for an empty path.
     bool ComputePathNextPosition(float distance);
@@ -129,7 +129,7 @@ public:
     C3DItemAnimationAutomataState& GetAutomatonState() { return m_automatonState; }
     CFixedView3DItem* GetView() const { return m_view; }
     CItemScene* GetScene() const { return m_scene; }
-    const std::deque<C3DVector>& GetPath() const { return m_path; }
+    const std::deque<C3DVector>& GetPath() const { return m_path.points; }
     bool IsPositionTargetPending() const { return m_positionTargetPending; }
     const C3DVector& GetPositionTarget() const { return m_positionTarget; }
     bool IsRotationTargetPending() const { return m_rotationTargetPending; }
@@ -148,9 +148,9 @@ private:
 
     const CFrame& ActiveRoot() const;
     CFrame& ActiveRoot();
-    // Around a move of the model with an automaton.
-    template <class Move>
-    void MoveBody(Move move);
+    // With an automaton: the body placed in the world, the rest of the
+    // model carried along.
+    void PlaceBody(const C3DVector& position, const CQuaternion& rotation);
     CItemSoundSet* FindSoundSet(const std::string& stateName) const;
     bool LoadAutomaton(const std::string& stateFile, CLoader* loader);
 
@@ -158,8 +158,7 @@ private:
 
     CFixedView3DItem* m_view = nullptr;
     C3DScene m_model;
-    std::deque<C3DVector> m_path;
-    uint8_t m_pathGoalOffGround = 0;
+    CNavPath m_path;  // with the goalOffGround of the last path given
     bool m_playing = false;
     float m_animationTime = 0.0f;
     bool m_hasAutomaton = false;

@@ -323,6 +323,39 @@ TEST_F(C3DItemTest, PositionAndRotationRoundTripWithAndWithoutAutomaton)
     ExpectNear(hero->GetPositionTarget(), {20, 0, 0});
 }
 
+TEST_F(C3DItemTest, MovesCarryTheModelAsIfTheBodyHeldTheRoot)
+{
+    // One hero moved by the item, one by hand: the body under the world
+    // root, the root under the body, and back.
+    auto moved = Hero();
+    auto byHand = Hero();
+    for (C3DItem* item : {moved.get(), byHand.get()}) {
+        item->PlayAnimation("Walk");
+        item->GetAutomatonState().ApplyState(12.0f, 1.0f, 31);  // a body away from the root
+    }
+    const C3DVector place(7, -2, 5);
+    const CQuaternion turn = CQuaternion::FromAxisAngle(C3DVector(0.3f, 1, 0).Normalized(), 1.1f);
+    moved->SetPosition(place, false);
+    moved->SetRotation(turn);
+    C3DItemAnimationAutomataState& runner = byHand->GetAutomatonState();
+    runner.DetachBody();
+    runner.GetBody()->SetPosition(CFrame::Root(), place);
+    runner.ReattachBody();
+    const CQuaternion bodyTurn = runner.GetRoot()->WorldRotation() *
+                                 (runner.GetRoot()->WorldRotation().Conjugate() * turn) *
+                                 runner.GetBodyInRootRotation();
+    runner.DetachBody();
+    runner.GetBody()->SetRotation(CFrame::Root(), bodyTurn);
+    runner.ReattachBody();
+    const auto& a = moved->GetModel().skinGroup;
+    const auto& b = byHand->GetModel().skinGroup;
+    ExpectNear(a.root.WorldPosition(), b.root.WorldPosition(), 1e-4f);
+    EXPECT_NEAR(std::fabs(CQuaternion::Dot(a.root.WorldRotation(), b.root.WorldRotation())), 1.0f, 1e-5f);
+    for (size_t i = 0; i < a.objects.size(); ++i)
+        ExpectNear(a.objects[i].frame.WorldPosition(), b.objects[i].frame.WorldPosition(), 1e-4f);
+    ExpectNear(moved->GetPosition(), place, 1e-4f);
+}
+
 TEST_F(C3DItemTest, SteeringAndAngles)
 {
     C3DItem crate;
