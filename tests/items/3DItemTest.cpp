@@ -10,6 +10,9 @@
 #include "tests/support/ItemRecordWriter.h"
 #include "tests/support/MemoryLoader.h"
 #include "tests/support/StateFileWriter.h"
+#include "views3d/FixedView3DItem.h"
+
+#include <lua5.1/lua.hpp>
 
 #include <cmath>
 #include <numbers>
@@ -119,6 +122,13 @@ protected:
     CMemoryLoader m_files;
     int32_t m_scriptId = -1;
 };
+
+// The decor carries the item to the next scene.
+void ReleaseToCarry(CCharacterScene& next, std::unique_ptr<CItem>& item)
+{
+    const std::string name = item->GetName();
+    next.carried[name] = item.release();
+}
 
 bool LoadRecord(const std::vector<uint8_t>& data, std::unique_ptr<ItemBlock>& block)
 {
@@ -243,6 +253,23 @@ TEST_F(C3DItemTest, StateChangesTellTheScriptAndSwitchSoundSets)
     taken.reset();
 }
 
+TEST_F(C3DItemTest, AnUnansweredNoticeGoesToTheDefaultHandler)
+{
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    ASSERT_EQ(luaL_dostring(L, "function DefaultAnim3DNotify(item, event, state)\n"
+                               "  heard = heard .. 'default ' .. item .. ' ' .. event .. ' ' .. state .. ';'\n"
+                               "end\n"
+                               "function HALL.Anim3DNotify(item, event, state) if state == 'Walk' then return 1 end end\n"),
+              0);
+    auto hero = Hero();
+    Heard();
+    hero->PlayAnimation("Walk");
+    EXPECT_EQ(Heard(), "default Hero End Idle;");
+    hero->SetScriptId(-1);
+    hero->PlayAnimation("Idle");
+    EXPECT_EQ(Heard(), "default Hero End Walk;default Hero Start Idle;");
+}
+
 TEST_F(C3DItemTest, StoppingTellsTheEndOnlyWithAScript)
 {
     auto hero = Hero();
@@ -294,6 +321,15 @@ TEST_F(C3DItemTest, TakeOverKeepsModelAndStateAndClearsMotion)
     EXPECT_EQ(raw->GetView(), nullptr);  // the record came before any view
     raw->Update(5000);
     EXPECT_EQ(raw->GetElapsedTime(), 0);
+
+    // A scene whose view came first gives its view to the item.
+    CFixedView3DItem view;
+    CCharacterScene second;
+    second.background = &view;
+    ReleaseToCarry(second, taken);
+    std::unique_ptr<CItem> again(C3DItem::Creater(block.get(), &second));
+    ASSERT_EQ(again.get(), raw);
+    EXPECT_EQ(raw->GetView(), &view);
 }
 
 TEST_F(C3DItemTest, PositionAndRotationRoundTripWithAndWithoutAutomaton)
