@@ -9,6 +9,7 @@
 #include "tests/items/ItemFixture.h"
 #include "tests/support/ItemRecordWriter.h"
 #include "tests/support/MemoryLoader.h"
+#include "tests/support/SoundFrontEnd.h"
 #include "tests/support/StateFileWriter.h"
 #include "views3d/FixedView3DItem.h"
 
@@ -222,9 +223,10 @@ TEST_F(C3DItemTest, StateChangesTellTheScriptAndSwitchSoundSets)
     // delay on every entry.
     CCharacterScene scene;
     scene.scriptId = m_scriptId;
-    CSoundManagerEx sounds;
+    TestSupport::CSoundFrontEnd world({"step.wav", "hum.wav"});
+    CSoundManagerEx& sounds = world.Sounds();
     scene.sounds = &sounds;
-    Character record{"Hero", "Hero.db", "", {{"Idle", Set(0, {"hum"})}, {"Walk", Set(-1, {"step"})}}};
+    Character record{"Hero", "Hero.db", "", {{"Idle", Set(0, {"hum.wav"})}, {"Walk", Set(-1, {"step.wav"})}}};
     std::unique_ptr<ItemBlock> block;
     ASSERT_TRUE(LoadRecord(CItemRecordWriter::CharacterData(record), block));
     scene.carried["Hero"] = hero.release();
@@ -233,22 +235,22 @@ TEST_F(C3DItemTest, StateChangesTellTheScriptAndSwitchSoundSets)
     auto& sets = dynamic_cast<C3DItemRecord&>(*block).soundSets;
     EXPECT_EQ(taken->GetCurrentSoundSet(), sets.at("Walk").get());
     sets.at("Walk")->Update(sounds, {}, 0);
-    EXPECT_TRUE(sounds.IsSndPlaying("step"));
-    sounds.StopSound("step");
+    EXPECT_TRUE(sounds.IsSndPlaying("step.wav"));
+    sounds.StopSound("step.wav");
     EXPECT_NE(sets.at("Walk")->GetLastStart(), -2);
     taken->PlayAnimation("Walk");
     EXPECT_EQ(sets.at("Walk")->GetLastStart(), -2);
     taken->PlayAnimation("Idle");
     sets.at("Idle")->Update(sounds, {}, 0);
-    EXPECT_TRUE(sounds.IsSndPlaying("hum"));
+    EXPECT_TRUE(sounds.IsSndPlaying("hum.wav"));
     taken->PlayAnimation("Idle");
-    EXPECT_TRUE(sounds.IsSndPlaying("hum"));
+    EXPECT_TRUE(sounds.IsSndPlaying("hum.wav"));
     EXPECT_EQ(taken->GetCurrentSoundSet(), sets.at("Idle").get());
     EXPECT_EQ(Heard(), "Hero End Walk;Hero Start Walk;Hero End Walk;Hero Start Idle;Hero End Idle;Hero Start Idle;");
 
     // Released in the decor's manager; not at all once the manager is gone.
     taken->Release();
-    EXPECT_FALSE(sounds.IsSndPlaying("hum"));
+    EXPECT_FALSE(sounds.IsSndPlaying("hum.wav"));
     scene.sounds = nullptr;
     taken.reset();
 }
