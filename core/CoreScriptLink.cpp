@@ -114,10 +114,13 @@ bool CCoreScriptLink::HasPanorama()
     return scene && dynamic_cast<const CWarpItem*>(scene->GetBackground());
 }
 
-CFrame* CCoreScriptLink::FindItemFrame(const char* name)
+bool CCoreScriptLink::FindItemFrame(const char* name, CFrame& frame)
 {
-    auto* item = dynamic_cast<C3DItem*>(m_core.FindItem(name));
-    return item ? &item->Node() : nullptr;
+    const auto* item = dynamic_cast<C3DItem*>(m_core.FindItem(name));
+    if (!item)
+        return false;
+    frame = item->GetFrame();
+    return true;
 }
 
 void CCoreScriptLink::SetSubtitleBaseTime(float time) { m_core.SetSubtitleBaseTime(time); }

@@ -58,7 +58,7 @@ public:
     void GetViewPosition(C3DVector& position) override;
     float GetViewFOV() override;
     bool HasPanorama() override;
-    CFrame* FindItemFrame(const char* name) override;
+    bool FindItemFrame(const char* name, CFrame& frame) override;
 
     void SetSubtitleBaseTime(float time) override;
     void SetAmbianceDuringVideo(bool on) override;

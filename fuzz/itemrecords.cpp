@@ -7,6 +7,7 @@
 #include "items/WarpItem.h"
 #include "items/ZoneItem.h"
 #include "ui/ViewItem.h"
+#include "views3d/3DItem.h"
 
 #include <memory>
 
@@ -27,8 +28,8 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool registered =
-        CFixedViewItem::RegisterLoader() && CZoneItem::RegisterLoader() && CViewItem::RegisterLoader();
+    static const bool registered = CFixedViewItem::RegisterLoader() && CZoneItem::RegisterLoader() &&
+                                   CViewItem::RegisterLoader() && C3DItem::RegisterLoader();
     (void)registered;
     CWarpItem warp("Warp");
     CFuzzScene scene;

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class CItem;
 class CSceneItem;
+class CSoundManagerEx;
 class CSpwItem;
 
 // What scene items ask of the scene that owns them. The item factory hands
@@ -19,6 +22,11 @@ public:
     // The panorama or fixed view the scene is seen through; none yet.
     virtual CSceneItem* GetBackgroundItem() const = 0;
     virtual void SetBackgroundItem(CSceneItem* item) = 0;
+    // The item of that name that the scene's decor carried over from the
+    // scene before, now the caller's; null when the decor carries none.
+    virtual CItem* TakeCarriedItem(const std::string&) { return nullptr; }
+    // The sound manager of the scene's decor; null when there is none.
+    virtual CSoundManagerEx* GetDecorSoundManager() const { return nullptr; }
     // The scene's sprite-world items in the scene's order.
     virtual const std::vector<CSpwItem*>& GetSpwItems() const
     {

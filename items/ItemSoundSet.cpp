@@ -70,10 +70,15 @@ void CItemSoundSet::InitParams()
 
 void CItemSoundSet::StopAll(CSoundManagerEx& manager)
 {
+    ReleaseSounds(manager);
+    RestartDelay();
+}
+
+void CItemSoundSet::ReleaseSounds(CSoundManagerEx& manager)
+{
     for (const std::string& name : m_sounds)
         if (manager.IsSndPlaying(name))
             manager.StopSound(name);
-    RestartDelay();
 }
 
 const std::string* CItemSoundSet::PlayingSound(const CSoundManagerEx& manager) const

@@ -34,6 +34,9 @@ public:
     bool CreateSounds(CSoundManagerEx& manager);
     void InitParams();
     void StopAll(CSoundManagerEx& manager);
+    // The item lets go of the set: its playing sounds stop. The sounds stay
+    // in the manager, which the scene keeps in step with its items' names.
+    void ReleaseSounds(CSoundManagerEx& manager);
     // The next update makes an attempt.
     void RestartDelay() { m_lastStart = kAttemptNow; }
     bool Update(CSoundManagerEx& manager, const C3DVector& position, int32_t now);

@@ -195,6 +195,9 @@ Bytes LevelFile()
                 scene.items.push_back(ZoneItem(zone));
         if (i == 0)
             scene.items.push_back(SpriteWorldItem("Butterfly", "Spr\\Butterfly.spw"));
+        // The hero stands in the hall and follows the player up to the attic.
+        if (std::string(place.decor) == "House")
+            scene.items.push_back({"Hero", "C3DItem", CItemRecordWriter::CharacterData({"Hero", "db\\Hero.db", "", {}})});
         // Every place has two named views: its front face and its right face.
         scene.items.push_back(
             {"View_Front", "CViewItem", CItemRecordWriter::ViewData("Front", {0, 0, 0, 1}, {0, 0, 0}, kViewFov)});

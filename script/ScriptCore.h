@@ -73,9 +73,9 @@ public:
     virtual float GetViewFOV() = 0;
     // The current scene has a panorama item.
     virtual bool HasPanorama() = 0;
-    // The transform frame of the named 3D item (global items first, then the
-    // current scene's); null when there is none.
-    virtual CFrame* FindItemFrame(const char* name) = 0;
+    // frame receives a node placed as the named 3D item (global items first,
+    // then the current scene's); false when there is none.
+    virtual bool FindItemFrame(const char* name, CFrame& frame) = 0;
 
     // Flags and values of the core.
     virtual void SetSubtitleBaseTime(float time) = 0;

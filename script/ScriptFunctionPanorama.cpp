@@ -30,12 +30,12 @@ int32_t CenterOn(const char* item, bool smooth)
     CScriptCore* core = Core();
     if (!core || !core->HasCurScene() || !item)
         return -1;
-    const CFrame* target = core->FindItemFrame(item);
-    if (!target)
+    CFrame target;
+    if (!core->FindItemFrame(item, target))
         return -1;
     const C3DVector camera = Look().GetCamera().Node().WorldPosition();
     ViewTarget view;
-    view.rotation = CQuaternion::LookAt(target->WorldPosition() - camera, C3DVector(0, -1, 0));
+    view.rotation = CQuaternion::LookAt(target.WorldPosition() - camera, C3DVector(0, -1, 0));
     view.position = camera;
     view.fieldOfView = std::numbers::pi_v<float> * 76.0f * (1.0f / 180.0f);
     if (!core->HasCurScene()) {

@@ -61,6 +61,8 @@ public:
     void SetTime(float time) { m_time = time; }
     const std::string& GetCurrentStateName() const { return m_currentStateName; }
     int32_t GetEventId() const { return m_eventId; }
+    // The body's rotation in the root's frame when the runner started.
+    const CQuaternion& GetBodyInRootRotation() const { return m_bodyInRootRotation; }
     CFrame* GetRoot() const { return m_root; }
     CFrame* GetBody() const { return m_body; }
 

@@ -369,6 +369,13 @@ CItem* CScene::FindItem(const std::string& name) const
     return nullptr;
 }
 
+CItem* CScene::TakeCarriedItem(const std::string& name)
+{
+    return m_decor ? m_decor->RemoveItemByName(name) : nullptr;
+}
+
+CSoundManagerEx* CScene::GetDecorSoundManager() const { return m_decor ? m_decor->GetSoundManager() : nullptr; }
+
 SceneItemRecord* CScene::FindItemRecord(const std::string& name) const
 {
     const auto found = std::find_if(m_records.begin(), m_records.end(),

@@ -102,6 +102,8 @@ public:
     CSceneItem* GetBackgroundItem() const override { return m_background; }
     void SetBackgroundItem(CSceneItem* item) override { m_background = item; }
 
+    CItem* TakeCarriedItem(const std::string& name) override;
+    CSoundManagerEx* GetDecorSoundManager() const override;
     CDecor* GetDecor() const { return m_decor; }
     CItem* GetBackground() const { return m_background; }
     bool IsActive() const { return m_active; }

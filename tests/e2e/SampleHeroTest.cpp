@@ -5,6 +5,9 @@
 #include "platform/MessageBox.h"
 #include "sample/SampleBuilder.h"
 #include "tests/e2e/SampleGameChecks.h"
+#include "core/level/Decor.h"
+#include "core/level/Scene.h"
+#include "views3d/3DItem.h"
 #include "views3d/AnimationAutomataState.h"
 
 #include <gtest/gtest.h>
@@ -70,5 +73,41 @@ TEST(SampleHeroTest, IdleAndWalkFollowEachOtherAsTheStateFileSays)
     runner.Update(1.0f, 31);
     EXPECT_EQ(runner.GetCurrentStateName(), "Idle");
     EXPECT_EQ(runner.GetTime(), 0.0f);
+    EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
+}
+
+// The hero stands in the hall (place 2) and follows the player up to the
+// attic (place 3) and back: each scene's record takes over the item the
+// decor carried, with its model and its automaton's state.
+TEST(SampleHeroTest, TheHallsHeroTellsItsScriptAndFollowsThePlayer)
+{
+    CSampleGame game(CSampleGame::Mode::kInstalled);
+    ASSERT_TRUE(game.HasData());
+    ASSERT_TRUE(game.Start()) << game.Log();
+    CAdventureCore& core = *game.Core();
+    const auto goTo = [&](int place) {
+        game.RunUntil([&] { return !core.IsTransitionRunning(); });
+        core.ChangeScene(kSamplePlaces[place].decor, kSamplePlaces[place].scene, "");
+        return game.RunUntil([&] { return IsCurrent(core, place) && !core.IsTransitionRunning(); });
+    };
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(core, 0) && !core.IsTransitionRunning(); })) << game.Log();
+    ASSERT_TRUE(goTo(2)) << game.Log();
+    auto* hero = dynamic_cast<C3DItem*>(core.FindItem("Hero"));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->HasAutomaton());
+    EXPECT_EQ(hero->GetAnimationName(), "Idle");
+    hero->PlayAnimation("Walk");
+    EXPECT_EQ(Global(core, "HEARD"), "Hero End Idle;Hero Start Walk;");
+    const C3DScene* model = &hero->GetModel();
+
+    ASSERT_TRUE(goTo(3)) << game.Log();
+    EXPECT_EQ(core.FindItem("Hero"), hero);
+    ASSERT_TRUE(goTo(2)) << game.Log();
+    EXPECT_EQ(core.FindItem("Hero"), hero);
+    EXPECT_EQ(&hero->GetModel(), model);
+    EXPECT_EQ(hero->GetAnimationName(), "Walk");
+    EXPECT_EQ(hero->GetScriptId(), core.GetCurScene()->GetScriptId());
+    for (CItem* carried : core.GetCurDecor()->GetCarriedItems())
+        EXPECT_EQ(carried, nullptr);
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
 }

@@ -120,10 +120,13 @@ public:
     void GetViewPosition(C3DVector& position) override { position = viewPosition; }
     float GetViewFOV() override { return viewFov; }
     bool HasPanorama() override { return panorama; }
-    CFrame* FindItemFrame(const char* name) override
+    bool FindItemFrame(const char* name, CFrame& frame) override
     {
         const auto found = itemFrames.find(S(name));
-        return found == itemFrames.end() ? nullptr : found->second;
+        if (found == itemFrames.end())
+            return false;
+        frame = *found->second;
+        return true;
     }
     void SetSubtitleBaseTime(float time) override { Record("SetSubtitleBaseTime " + std::to_string(time)); }
     void SetAmbianceDuringVideo(bool on) override { Record(std::string("SetAmbianceDuringVideo ") + (on ? "1" : "0")); }

@@ -74,14 +74,28 @@ void CItemRecordWriter::SpwAnimationData(const SpwAnimation& a)
     for (int32_t value : {a.startFirst, a.startLast, a.loopFirst, a.loopLast, a.loopCount, a.endFirst, a.endLast})
         I32(value);
     U8(a.notifyStart).U8(a.notifyLoop).U8(a.notifyEnd);
-    const SoundSet& set = a.sounds;
+    SoundSetData(a.sounds);
+    I32(int32_t(a.tics.size()));
+    for (const SpwTic& tic : a.tics)
+        String(tic.animation).I32(tic.chance).I32(tic.minInterval);
+}
+
+CItemRecordWriter& CItemRecordWriter::SoundSetData(const SoundSet& set)
+{
     I32(set.volume).I32(set.pitch).I32(set.chance).F32(set.minDistance).F32(set.maxDistance).I32(set.delay);
     I32(int32_t(set.sounds.size()));
     for (const std::string& sound : set.sounds)
         String(sound);
-    I32(int32_t(a.tics.size()));
-    for (const SpwTic& tic : a.tics)
-        String(tic.animation).I32(tic.chance).I32(tic.minInterval);
+    return *this;
+}
+
+std::vector<uint8_t> CItemRecordWriter::CharacterData(const Character& item)
+{
+    CItemRecordWriter out;
+    out.String(item.name).String(item.modelFile).String(item.extraName).I32(int32_t(item.soundSets.size()));
+    for (const auto& [name, set] : item.soundSets)
+        out.String(name).SoundSetData(set);
+    return out.Data();
 }
 
 std::vector<uint8_t> CItemRecordWriter::SpwData(const Spw& item)

@@ -2,6 +2,7 @@
 #include "framework/3DVector.h"
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,6 +92,19 @@ public:
         std::string initialAnimation;
     };
     static std::vector<uint8_t> SpwData(const Spw& item);
+
+    // A 3D character ("C3DItem"): its name, its model file (a data name such
+    // as "db\\Hero.db"), a spare name, and one sound set per automaton state,
+    // written in the given order (a name may repeat).
+    struct Character {
+        std::string name;
+        std::string modelFile;
+        std::string extraName;
+        std::vector<std::pair<std::string, SoundSet>> soundSets;
+    };
+    static std::vector<uint8_t> CharacterData(const Character& item);
+    // One sound set's record.
+    CItemRecordWriter& SoundSetData(const SoundSet& set);
 
 private:
     void SpwAnimationData(const SpwAnimation& animation);
