@@ -192,19 +192,18 @@ bool CHnmMovie::ConvertPicture(uint8_t* target, int32_t pitchBytes, int32_t gree
 {
     const HnmXvidOutput& xvid = m_player->GetXvidOutput();
     if (xvid.plane[0] && xvid.colourSpace == XVID_CSP_PLANAR) {
+        // The converter takes 4:2:0 pictures as one block: Y, then V, then U.
         xvid_gbl_convert_t convert{};
         convert.version = XVID_VERSION;
-        convert.input.csp = XVID_CSP_PLANAR;
-        for (int i = 0; i < 3; ++i)
-            convert.input.plane[i] = xvid.plane[i];
+        convert.input.csp = XVID_CSP_YV12;
+        convert.input.plane[0] = xvid.plane[0];
         convert.input.stride[0] = xvid.stride[0];
-        convert.input.stride[1] = convert.input.stride[2] = xvid.stride[1];
         convert.output.csp = XvidSpace(greenBits);
         convert.output.plane[0] = target;
         convert.output.stride[0] = pitchBytes;
         convert.width = m_width;
         convert.height = m_height;
-        return xvid_global(nullptr, XVID_GBL_CONVERT, &convert, nullptr) == 0;
+        return xvid_global(nullptr, XVID_GBL_CONVERT, &convert, nullptr) >= 0;
     }
     const uint8_t* pixels = m_frameSurface->bits;
     const int32_t pitch = pitchBytes / (greenBits == 8 ? 4 : 2);
