@@ -54,7 +54,7 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
     });
     core->GetInputRecorder()->PlaySequence("Scp\\Click.rec");
     ASSERT_TRUE(game.RunUntil([&] { return core->IsVideoPlaying(); })) << game.Log();
-    EXPECT_EQ(Global(*core, "CLICKED"), "Screen");
+    EXPECT_EQ(Global(*core, "CLICKED"), "Cinema");
 
     // While it plays: each presented frame shows the picture of the frame
     // the movie is at, centred, on black; the subtitle line in its interval.
