@@ -493,3 +493,26 @@ TEST_F(SpwItemTest, ScriptGivenWithAnEventRunsWhenTheEventsAnimationHasPlayed)
 }
 
 }  // namespace
+
+// The first frame of the part an animation is set to; several parts set is
+// refused with a log line.
+TEST_F(SpwItemTest, AnimStartIndexIsTheFirstFrameOfTheSetPart)
+{
+    struct Case {
+        bool start, loop, end;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {true, false, false, 0}, {false, true, false, 2}, {false, false, true, 4},
+        {false, false, false, -1}, {true, true, false, -1}, {false, true, true, -1},
+    };
+    for (const Case& c : cases) {
+        m_block.animations.clear();
+        m_block.animations["Burn"] = Anim(c.start, c.loop, c.end, 0);
+        CSpwItem& item = Item();
+        EXPECT_EQ(item.GetAnimStartIndex("Burn"), c.index) << c.start << c.loop << c.end;
+        EXPECT_EQ(item.GetAnimStartIndex("burn"), -1) << "names are exact";
+    }
+    EXPECT_NE(Log().find("Problème dans GetAnimStartIndex() anim : plusieurs sequence actives sur Burn"),
+              std::string::npos);
+}
