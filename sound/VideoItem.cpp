@@ -51,8 +51,6 @@ bool CVideoItem::Create(const char* name, void* window, const char* file, float 
     CFileManager& files = core->GetFileManager();
     std::string path;
     if (files.GetRealPath(path, file)) {
-        if (path.size() >= kMaxName)
-            return false;
         movie->Open(path.c_str());
     } else {
         // A movie inside an archive is played from its bytes.

@@ -224,6 +224,30 @@ TEST_F(QueueTest, AMovieShowsEveryFrameThenAsksForItsTransitionAndTellsItsScript
         EXPECT_EQ(shown[i], shown[i - 1] + 1) << i;
 }
 
+TEST_F(QueueTest, ANameOf260CharactersOrMoreIsAFailedStart)
+{
+    // Names of the given length in folders of short names.
+    const auto deep = [](size_t length) {
+        std::string name = "Movies\\";
+        while (name.size() + 9 + 5 <= length)
+            name += "abcdefgh\\";
+        return name + std::string(length - name.size() - 4, 'm') + ".hnm";
+    };
+    const std::vector<uint8_t> movie = MakeHnmTestMovie({3, HnmTestSound::kNone});
+    for (const size_t length : {size_t(259), size_t(260)}) {
+        std::string name = deep(length), host = name;
+        std::replace(host.begin(), host.end(), '\\', '/');
+        ASSERT_EQ(name.size(), length);
+        WriteRootFile(host, std::string(movie.begin(), movie.end()));
+        Restart();
+        m_core->PlayVideo(name.c_str(), 0, 0, -1, -1, "", 0);
+        RunFrame();
+        EXPECT_EQ(m_core->IsVideoPlaying(), length < 260) << length;
+        m_core->StopVideo();
+        RunFrame();
+    }
+}
+
 TEST_F(QueueTest, AFileThatIsNoMovieIsAFailedStart)
 {
     HearActions();
