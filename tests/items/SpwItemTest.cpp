@@ -557,8 +557,9 @@ TEST_F(SpwItemTest, ScriptsPlayFramesCountedFromTheSetPart)
         EXPECT_EQ(run(c.call), c.answer) << c.call;
         const SpwAnim* anim = item->GetCurrentAnimation();
         EXPECT_EQ(anim ? anim->currentFrame : -2, c.frame) << c.call;
-        if (std::string(c.call).starts_with("Pause"))
+        if (std::string(c.call).starts_with("Pause")) {
             EXPECT_TRUE(item->IsAnimPaused());
+        }
     }
     m_core->GetScriptManager().SetCore(nullptr);
 }
