@@ -140,7 +140,8 @@ struct SampleZone {
 // and 3 answer yes. Place 4's script moves the player.
 constexpr SampleZone kZones[] = {
     {0, kFront, "Door", 1}, {0, kRight, "Path", 1}, {1, kFront, "Back", 0},
-    {2, kRight, "Stairs", 3}, {2, kFront, "Cinema", 2}, {3, kFront, "Window", 3},
+    {2, kRight, "Stairs", 3}, {3, kFront, "Window", 3},
+    {2, kFront, "Cinema", 2},  // the hall's screen: its script plays the sample movie
 };
 
 // The named views: a quarter turn about the vertical axis from the front face
