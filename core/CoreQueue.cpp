@@ -14,6 +14,7 @@
 #include "items/SpwItem.h"
 #include "script/ScriptFunction.h"
 #include "sound/SoundManagerEx.h"
+#include "sound/Movie.h"
 #include "sound/VideoItem.h"
 #include "tools/CaptureTool.h"
 #include "ui/Menu.h"
@@ -316,16 +317,22 @@ bool CCore::StartVideoItem(const std::vector<std::string>& arguments)
                              : m_interface               ? m_interface->GetScriptId()
                                                          : -1);
     EndTransition();
-    if (!m_videoItem->Create(file.c_str(), GetWindowHandle(), file.c_str(), float(x), float(y), float(width),
-                             float(height), true, true)) {
+    bool created = false;
+    try {
+        created = m_videoItem->Create(file.c_str(), GetWindowHandle(), file.c_str(), float(x), float(y),
+                                      float(width), float(height), true, true);
+    } catch (const Ondrel::CMovieException&) {
+        created = false;  // a movie that cannot be played
+    }
+    if (!created) {
         LogMessage("Erreur( CCore \\ PlayVideo ) : Erreur creation objet video. !\n");
         return false;
     }
-    m_videoItem->SetBackgroundColour(background);
+    m_videoItem->SetBackgroundColor(background);
     const std::string& subtitles = arguments[5];
     if (!subtitles.empty() && m_mainInterface && m_mainInterface->HasSubtitles()) {
         m_videoItem->SetSubtitleBaseTime(m_subtitleBaseTime);
-        m_videoItem->SetSubtitles(subtitles.c_str(), true, false, m_subtitleItem);
+        m_videoItem->SetSubtitles(subtitles.c_str(), 1, nullptr, m_subtitleItem);
     }
     m_musicPausedForVideo = m_menu != nullptr;
     if (m_menu)

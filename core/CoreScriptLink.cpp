@@ -145,6 +145,18 @@ void CCoreScriptLink::GetGameVersion(int32_t& major, int32_t& minor, int32_t& pa
 
 void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); }
 
+CItem* CCoreScriptLink::FindItem(const char* name) { return name ? m_core.FindItem(name) : nullptr; }
+
+bool CCoreScriptLink::AddSpwInstance(CItem* item)
+{
+    CScene* scene = m_core.GetCurScene();
+    if (!scene || !item)
+        return false;
+    m_core.AddItem(item);
+    scene->AddSpwItem(item);
+    return true;
+}
+
 void CCoreScriptLink::SetStateTransition(int32_t state) { m_core.SetStateTransition(state); }
 
 void CCoreScriptLink::PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height,

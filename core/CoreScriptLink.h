@@ -74,6 +74,8 @@ public:
     void PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height, const char* subtitleFile,
                    uint32_t colour) override;
     void SkipFlips(int32_t count) override;
+    CItem* FindItem(const char* name) override;
+    bool AddSpwInstance(CItem* item) override;
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;

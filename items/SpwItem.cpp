@@ -1016,3 +1016,18 @@ bool CSpwItem::RestoreAnimState(CDecor& decor)
         m_automatonState.SetState(saved.automatonState);
     return true;
 }
+
+int32_t CSpwItem::GetAnimStartIndex(const std::string& name) const
+{
+    if (!m_table)
+        return -1;
+    const auto found = m_table->find(name);
+    if (found == m_table->end())
+        return -1;
+    const SpwAnim& anim = found->second;
+    if (int(anim.hasStart) + int(anim.hasLoop) + int(anim.hasEnd) >= 2) {
+        LogMessage("Problème dans GetAnimStartIndex() anim : plusieurs sequence actives sur %s", name.c_str());
+        return -1;
+    }
+    return anim.hasStart ? anim.startFirst : anim.hasLoop ? anim.loopFirst : anim.hasEnd ? anim.endFirst : -1;
+}

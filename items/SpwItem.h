@@ -119,6 +119,11 @@ public:
     const std::string& GetFile() const { return m_file; }
     int32_t GetFrameCount() const { return m_frameCount; }
     int32_t GetFrameDuration() const { return m_frameDuration; }
+    void SetFrameDuration(int32_t milliseconds) { m_frameDuration = milliseconds; }
+    // The first frame of the part the animation is set to (start, else loop,
+    // else end); -1 for an unknown animation or one set to no part, and (with
+    // a log line) for one set to several.
+    int32_t GetAnimStartIndex(const std::string& name) const;
     int32_t GetBehaviour() const { return m_behaviour; }
     void SetBehaviour(int32_t behaviour) { m_behaviour = behaviour; }
     void SetTransparency(int32_t level);

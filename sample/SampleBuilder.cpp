@@ -141,6 +141,7 @@ struct SampleZone {
 constexpr SampleZone kZones[] = {
     {0, kFront, "Door", 1}, {0, kRight, "Path", 1}, {1, kFront, "Back", 0},
     {2, kRight, "Stairs", 3}, {3, kFront, "Window", 3},
+    {2, kFront, "Cinema", 2},  // the hall's screen: its script plays the sample movie
 };
 
 // The named views: a quarter turn about the vertical axis from the front face
@@ -414,6 +415,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         files[sound.name] = SoundFile(sound);
     for (const SampleMovie& movie : kSampleMovies)
         files[movie.name] = MovieFile(movie);
+    const std::string subtitles = std::string("1\r\n00:00:00,400 --> 00:00:01,200\r\n") + kSampleSubtitle.line + "\r\n\r\n";
+    files[kSampleSubtitle.name] = Bytes(subtitles.begin(), subtitles.end());
     return files;
 }
 

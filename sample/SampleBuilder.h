@@ -64,6 +64,15 @@ constexpr SampleMovie kSampleMovies[] = {
     {"Movies\\Intro.hnm", true, 160, 120, 40, 8, 22050, 1},
     {"Movies\\Credits.hnm", false, 160, 120, 30, 10, 22050, 2},
 };
+// The subtitles of the hall's movie (Intro), times in seconds with the time
+// base 60 the hall's script sets: one line shown from 0.4 s to 1.2 s.
+struct SampleSubtitle {
+    const char* name;
+    float start, end;
+    const char* line;
+};
+constexpr SampleSubtitle kSampleSubtitle = {"Movies\\Intro.srt", 0.4f, 1.2f, "The hall remembers"};
+
 // Sound samples a frame: the rate over the frame rate, truncated.
 uint32_t SampleMovieSamplesPerFrame(const SampleMovie& movie);
 std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);

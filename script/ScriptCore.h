@@ -10,6 +10,7 @@
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
 class CFrame;
+class CItem;
 
 class CScriptCore {
 public:
@@ -93,6 +94,12 @@ public:
     virtual void PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height,
                            const char* subtitleFile, uint32_t colour) = 0;
     virtual void SkipFlips(int32_t count) = 0;
+    // Items by name: the global items first, then the current scene's; null
+    // when none has the name.
+    virtual CItem* FindItem(const char* name) = 0;
+    // A sprite-world item made by a script joins the global items and the
+    // current scene's sprite-world items; false without a current scene.
+    virtual bool AddSpwInstance(CItem* item) = 0;
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;

@@ -118,6 +118,24 @@ public:
     // (components of 256 or more, or negative, read as 255).
     static int32_t StartVideo(const char* file, const char* subtitleFile);
     static int32_t StartVideo2(const char* file, const char* subtitleFile, int32_t red, int32_t green, int32_t blue);
+
+    // Sprite-world and sprite item animations (ScriptFunctionAnim.cpp). An
+    // item of another kind answers -1 ("failed" for the name).
+    static int32_t PlayAnimSprite(CScript* script, const char* item, const char* anim, int32_t frame);
+    static int32_t PlayAnimSpriteNoTimeReset(CScript* script, const char* item, const char* anim, int32_t frame);
+    static int32_t StopAnimSprite(CScript* script, const char* item);
+    static int32_t PauseAnimSprite(CScript* script, const char* item, int32_t flag);
+    static int32_t AnimSprite(const char* item, int32_t flag);
+    static int32_t AnimPos(const char* item, int32_t frame);
+    static int32_t GetAnimNbFrames(const char* item);
+    static std::string GetEntityCurrentAnim(const char* item);
+    static int32_t GetEntityCurrentAnimFrame(const char* item);
+    static int32_t PlayAnimStart(CScript* script, const char* item, const char* anim);
+    static int32_t PlayAnimLoop(CScript* script, const char* item, const char* anim);
+    static int32_t PlayAnimEnd(CScript* script, const char* item, const char* anim);
+    static void SetSpwFPS(int32_t fps);
+    static int32_t SetFPS(CScript* script, const char* item, int32_t fps);
+    static CItem* CreateSpwItemInstance(const char* item, const char* instance);
     static int32_t IsDevMode();
     static int32_t IsDemoMode();
     static int32_t GfxEngineUpdate(int32_t hardware, int32_t sprites32, int32_t screen32, int32_t resolution,

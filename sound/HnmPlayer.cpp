@@ -202,9 +202,10 @@ bool CHnmPlayer::DecodeXvid(std::span<const uint8_t> payload, uint8_t* target)
     const size_t chromaSize = size_t((w + 1) / 2) * size_t((h + 1) / 2);
     Planes& planes = m_planes[m_nextPlanes];
     if (m_layout.bytesPerPixel == 0) {
-        planes.y.resize(size_t(w) * h);
-        planes.u.resize(chromaSize);
-        planes.v.resize(chromaSize);
+        planes.bytes.resize(size_t(w) * h + 2 * chromaSize);
+        planes.y = planes.bytes.data();
+        planes.v = planes.y + size_t(w) * h;
+        planes.u = planes.v + chromaSize;
     }
     const uint8_t* at = payload.data();
     int32_t left = int32_t(payload.size());
@@ -220,9 +221,9 @@ bool CHnmPlayer::DecodeXvid(std::span<const uint8_t> payload, uint8_t* target)
             frame.output.csp = XVID_CSP_NULL;
         } else if (m_layout.bytesPerPixel == 0) {
             frame.output.csp = XVID_CSP_PLANAR;
-            frame.output.plane[0] = planes.y.data(), frame.output.stride[0] = w;
-            frame.output.plane[1] = planes.u.data(), frame.output.stride[1] = (w + 1) / 2;
-            frame.output.plane[2] = planes.v.data(), frame.output.stride[2] = (w + 1) / 2;
+            frame.output.plane[0] = planes.y, frame.output.stride[0] = w;
+            frame.output.plane[1] = planes.u, frame.output.stride[1] = (w + 1) / 2;
+            frame.output.plane[2] = planes.v, frame.output.stride[2] = (w + 1) / 2;
         } else {
             frame.output.csp = XvidColourSpace(m_layout);
             frame.output.plane[0] = target;
@@ -247,9 +248,9 @@ bool CHnmPlayer::DecodeXvid(std::span<const uint8_t> payload, uint8_t* target)
     HnmXvidOutput published;
     if (m_layout.bytesPerPixel == 0) {
         published.colourSpace = XVID_CSP_PLANAR;
-        published.plane[0] = planes.y.data(), published.stride[0] = w;
-        published.plane[1] = planes.u.data(), published.stride[1] = (w + 1) / 2;
-        published.plane[2] = planes.v.data(), published.stride[2] = (w + 1) / 2;
+        published.plane[0] = planes.y, published.stride[0] = w;
+        published.plane[1] = planes.u, published.stride[1] = (w + 1) / 2;
+        published.plane[2] = planes.v, published.stride[2] = (w + 1) / 2;
         m_nextPlanes ^= 1;
     } else {
         // While playing, the picture reaches the caller's output when published.

@@ -69,8 +69,9 @@ struct HnmPixelLayout {
 
 // Where the last XviD picture is: in the layout's colour space, plane 0 is the
 // output; in layout 0, planes 0, 1 and 2 are its Y, U and V planes (4:2:0),
-// strides 0 and 1 the Y and U/V strides. Layout 0 keeps two sets of planes and
-// fills them in turns, so these stay whole while the next picture decodes.
+// strides 0 and 1 the Y and U/V strides; the three lie in one block, Y, V,
+// U. Layout 0 keeps two sets of planes and fills them in turns, so these stay
+// whole while the next picture decodes.
 struct HnmXvidOutput {
     int32_t colourSpace = 0;
     void* plane[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -364,8 +365,11 @@ private:
     void* m_xvid = nullptr;
     int32_t m_xvidWidth = 0, m_xvidHeight = 0;
     HnmXvidOutput m_xvidOutput;
+    // One block a set: Y, then V, then U (the order planar converters of
+    // 4:2:0 pictures in one block expect).
     struct Planes {
-        std::vector<uint8_t> y, u, v;
+        std::vector<uint8_t> bytes;
+        uint8_t *y = nullptr, *u = nullptr, *v = nullptr;
     };
     Planes m_planes[2];
     int32_t m_nextPlanes = 0;

@@ -1,35 +1,66 @@
 #pragma once
+#include "framework/Viewport.h"
 #include "items/Item.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+class CMovie;
+class CSubtitle;
 class CTxtItem;
 
-// The movie item: one HNM movie played over the scene. Until the movie player
-// is built, a movie that exists plays no picture and ends at once.
+// The movie item: one movie played over the screen, its picture drawn each
+// engine frame where the item sits (centred for a position of -1), with the
+// borders in the background colour and the subtitle line of the movie time.
+// States: 3 new, 0 stopped, 1 playing, 2 ended.
 class CVideoItem : public CItem {
 public:
-    // What GetState answers.
-    static constexpr int32_t kPlaying = 1;
-    static constexpr int32_t kEnded = 2;
+    static constexpr uint8_t kStopped = 0;
+    static constexpr uint8_t kPlaying = 1;
+    static constexpr uint8_t kEnded = 2;
+    static constexpr uint8_t kNew = 3;
+    // Names of this length or more are refused.
+    static constexpr size_t kMaxName = 260;
+    static constexpr int32_t kEndTransition = 35;
 
-    CVideoItem() : CItem("", kVideo) {}
-    using CItem::CItem;
-    // False when the movie file cannot be opened.
+    CVideoItem();
+    ~CVideoItem() override;
+
+    void Release() override;
+    void OnPaint() override;
+    void Update(int32_t time) override;
+
+    // False for a null window or file, a size not above 0, a file the file
+    // manager does not find; the movie's exception when it cannot be played.
     bool Create(const char* name, void* window, const char* file, float x, float y, float width, float height,
-                bool withSound, bool scaled);
+                bool showSubtitles, bool fillBorders);
+    uint8_t GetState() const { return m_state; }
+    void SetBackgroundColor(uint32_t argb);
     bool Play();
-    // Stops the movie and its sound.
-    void Stop() { m_playing = false; }
-    int32_t GetState() const { return m_playing ? kEnded : 0; }
-    void SetBackgroundColour(uint32_t colour) { m_background = colour; }
-    uint32_t GetBackgroundColour() const { return m_background; }
-    void SetSubtitles(const char*, bool, bool, CTxtItem*) {}
-    void SetSubtitleBaseTime(float time) { m_subtitleBaseTime = time; }
+    bool Stop();
+
+    // The subtitles to show: the given object (kept by the caller) or one of
+    // the item's own read from file; shown through textItem (the core's
+    // subtitle item when null).
+    bool SetSubtitles(const char* file, int32_t ignored, CSubtitle* subtitles, CTxtItem* textItem);
+    void ReleaseSubtitles();
+    void SetSubtitleBaseTime(float base) { m_subtitleBaseTime = base; }
+
+    CMovie* GetMovie() const { return m_movie.get(); }
+    CSubtitle* GetSubtitles() const { return m_subtitles; }
+    // The screen rectangle the picture goes to (inclusive pixels).
+    CViewport PictureRect() const;
 
 private:
-    bool m_created = false;
-    bool m_playing = false;
-    uint32_t m_background = 0xFF000000;
+    std::unique_ptr<CMovie> m_movie;
+    CSubtitle* m_subtitles = nullptr;
+    bool m_ownsSubtitles = false;
+    CTxtItem* m_subtitleText = nullptr;
+    std::string m_fileName;
+    void* m_window = nullptr;
+    uint8_t m_state = kNew;
+    bool m_showSubtitles = false;
+    bool m_fillBorders = true;
     float m_subtitleBaseTime = 100.0f;
 };

@@ -31,6 +31,12 @@ void CSprItem::SetCurrentFrame(int32_t frame)
         m_frame = frame;
 }
 
+void CSprItem::SetAnimated(bool animated)
+{
+    if (m_period >= 1 && m_spr.GetNb() >= 2)
+        m_animated = animated;
+}
+
 void CSprItem::RestartAnimation()
 {
     m_frame = 0;

@@ -32,6 +32,9 @@ public:
     // Without the loop the animation stops on its last frame.
     void SetLoop(bool loop) { m_loop = loop; }
     bool IsAnimated() const { return m_animated; }
+    // Switches the frame animation of an item that can animate (a frame
+    // period of at least 1 and two frames or more); others stay still.
+    void SetAnimated(bool animated);
     // Back to the first frame, its period counted from the next update.
     void RestartAnimation();
 

@@ -4,7 +4,10 @@
 #include "core/level/Level.h"
 #include "core/level/Scene.h"
 #include "items/Item.h"
+#include "platform/VirtualClock.h"
+#include "sound/Movie.h"
 #include "sound/VideoItem.h"
+#include "tests/support/HnmTestMovies.h"
 #include "tests/support/LevelFileWriter.h"
 #include "tests/support/TestSceneItems.h"
 #include "ui/Screen.h"
@@ -54,6 +57,12 @@ protected:
         WriteData("Scp/Interface.scp", "INTERFACE = {}\nfunction INTERFACE.Initialize() end\n"
                                        "function INTERFACE.ActionNotify(n, a) SetMemoVar('heard', n .. ':' .. a) end\n");
     }
+    void WriteMovie(int32_t frames) const
+    {
+        const std::vector<uint8_t> movie = MakeHnmTestMovie({frames, HnmTestSound::kNone});
+        WriteRootFile("Movies/Intro.hnm", std::string(movie.begin(), movie.end()));
+    }
+
     std::string Heard() const
     {
         std::string value;
@@ -160,16 +169,17 @@ TEST_F(QueueTest, ClosingAScreenGoesBackToTheOneBelow)
 
 TEST_F(QueueTest, AMovieStartEndsThePassAndTheRestRunsNextFrame)
 {
-    WriteRootFile("Movies/Intro.hnm", "movie");
+    WriteMovie(3);
     EXPECT_TRUE(m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0x12FF8040));
     m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, 10, 10, "", 0);
     m_core->RunCommandQueue();
     ASSERT_TRUE(m_core->IsVideoPlaying()) << Log();
     ASSERT_NE(m_core->GetVideoItem(), nullptr);
     EXPECT_EQ(m_core->GetVideoItem()->GetName(), "MOVIES\\INTRO.HNM");
-    EXPECT_EQ(m_core->GetVideoItem()->GetWidth(), m_core->GetScreenWidth());
-    EXPECT_EQ(m_core->GetVideoItem()->GetHeight(), m_core->GetScreenHeight());
-    EXPECT_EQ(m_core->GetVideoItem()->GetBackgroundColour(), 0xFFFF8040u);
+    // The item takes the picture's own size, centred.
+    EXPECT_FLOAT_EQ(m_core->GetVideoItem()->GetWidth(), 32.0f / float(m_core->GetScreenWidth()));
+    EXPECT_FLOAT_EQ(m_core->GetVideoItem()->GetHeight(), 24.0f / float(m_core->GetScreenHeight()));
+    EXPECT_EQ(m_core->GetVideoItem()->GetMovie()->GetBackgroundColor(), 0xFFFF8040u);
     EXPECT_EQ(m_core->GetQueuePosition(), 1u);
     m_core->RunCommandQueue();
     EXPECT_THAT(Log(), HasSubstr("Erreur( CCore \\ PlayVideo ) : Erreur une video est déja en lecture. !\n"));
@@ -177,18 +187,77 @@ TEST_F(QueueTest, AMovieStartEndsThePassAndTheRestRunsNextFrame)
     EXPECT_EQ(m_core->GetQueuePosition(), 0u);
 }
 
-TEST_F(QueueTest, AMovieThatEndsTellsItsScript)
+TEST_F(QueueTest, AMovieShowsEveryFrameThenAsksForItsTransitionAndTellsItsScript)
+{
+    HearActions();
+    Restart();
+    WriteMovie(10);
+    m_core->makeTransitions = true;
+    // The movie's timer and the engine's frames on one clock: each tick of
+    // 40 ms gives a picture, which the next engine frame shows.
+    Platform::CVirtualClock clock;
+    m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0);
+    RunFrame();
+    ASSERT_TRUE(m_core->IsVideoPlaying()) << Log();
+    std::vector<int32_t> shown;
+    bool transition = false;
+    for (int32_t i = 0; i < 200 && m_core->IsVideoPlaying(); ++i) {
+        if (const CVideoItem* item = m_core->GetVideoItem())
+            if (const int32_t frame = item->GetMovie()->GetCurrentFrame(); shown.empty() || shown.back() != frame)
+                shown.push_back(frame);
+        clock.Advance(40);
+        RunFrame();
+        for (const std::string& event : TakeEvents())
+            transition = transition || event == "Start 35";
+    }
+    EXPECT_FALSE(m_core->IsVideoPlaying());
+    EXPECT_EQ(m_core->GetVideoItem(), nullptr);
+    EXPECT_TRUE(transition);
+    // The script hears it after the frame's updates, once the transition has run.
+    for (int32_t i = 0; i < 20 && Heard().empty(); ++i)
+        RunFrame();
+    EXPECT_EQ(Heard(), "MOVIES\\INTRO.HNM:End");
+    // The engine ran at the movie's pace: each frame's picture was there.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 10);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], shown[i - 1] + 1) << i;
+}
+
+TEST_F(QueueTest, ANameOf260CharactersOrMoreIsAFailedStart)
+{
+    // Names of the given length in folders of short names.
+    const auto deep = [](size_t length) {
+        std::string name = "Movies\\";
+        while (name.size() + 9 + 5 <= length)
+            name += "abcdefgh\\";
+        return name + std::string(length - name.size() - 4, 'm') + ".hnm";
+    };
+    const std::vector<uint8_t> movie = MakeHnmTestMovie({3, HnmTestSound::kNone});
+    for (const size_t length : {size_t(259), size_t(260)}) {
+        std::string name = deep(length), host = name;
+        std::replace(host.begin(), host.end(), '\\', '/');
+        ASSERT_EQ(name.size(), length);
+        WriteRootFile(host, std::string(movie.begin(), movie.end()));
+        Restart();
+        m_core->PlayVideo(name.c_str(), 0, 0, -1, -1, "", 0);
+        RunFrame();
+        EXPECT_EQ(m_core->IsVideoPlaying(), length < 260) << length;
+        m_core->StopVideo();
+        RunFrame();
+    }
+}
+
+TEST_F(QueueTest, AFileThatIsNoMovieIsAFailedStart)
 {
     HearActions();
     Restart();
     WriteRootFile("Movies/Intro.hnm", "movie");
     m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0);
     RunFrame();
-    EXPECT_TRUE(m_core->IsVideoPlaying());
-    RunFrame();
     EXPECT_FALSE(m_core->IsVideoPlaying());
-    EXPECT_EQ(m_core->GetVideoItem(), nullptr);
-    EXPECT_EQ(Heard(), "MOVIES\\INTRO.HNM:End");
+    EXPECT_THAT(Log(), HasSubstr("Erreur( CCore \\ PlayVideo ) : Erreur creation objet video. !\n"));
+    EXPECT_EQ(Heard(), ":End");
 }
 
 // A script waiting for the movie's end goes on even when it never started.

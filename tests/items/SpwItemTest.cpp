@@ -1,7 +1,9 @@
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
 #include "framework/ByteReader.h"
+#include "core/CoreScriptLink.h"
 #include "items/SpwItem.h"
+#include "script/ScriptFunction.h"
 #include "items/TicTable.h"
 #include "platform/Random.h"
 #include "tests/items/ItemFixture.h"
@@ -493,3 +495,71 @@ TEST_F(SpwItemTest, ScriptGivenWithAnEventRunsWhenTheEventsAnimationHasPlayed)
 }
 
 }  // namespace
+
+// The first frame of the part an animation is set to; several parts set is
+// refused with a log line.
+TEST_F(SpwItemTest, AnimStartIndexIsTheFirstFrameOfTheSetPart)
+{
+    struct Case {
+        bool start, loop, end;
+        int32_t index;
+    };
+    const Case cases[] = {
+        {true, false, false, 0}, {false, true, false, 2}, {false, false, true, 4},
+        {false, false, false, -1}, {true, true, false, -1}, {false, true, true, -1},
+    };
+    for (const Case& c : cases) {
+        m_block.animations.clear();
+        m_block.animations["Burn"] = Anim(c.start, c.loop, c.end, 0);
+        CSpwItem& item = Item();
+        EXPECT_EQ(item.GetAnimStartIndex("Burn"), c.index) << c.start << c.loop << c.end;
+        EXPECT_EQ(item.GetAnimStartIndex("burn"), -1) << "names are exact";
+    }
+    EXPECT_NE(Log().find("Problème dans GetAnimStartIndex() anim : plusieurs sequence actives sur Burn"),
+              std::string::npos);
+}
+
+// The script functions over an item the core knows: the frame asked of the
+// item is the script's frame plus the start of the part the animation is set
+// to; -1 goes through unchanged.
+TEST_F(SpwItemTest, ScriptsPlayFramesCountedFromTheSetPart)
+{
+    m_block.animations.emplace("Burn", Anim(false, true, false, -1));
+    m_block.animations.at("Burn").loopLast = 7;  // the loop part: frames 2..7
+    m_core->AddItem(&Item());
+    CSpwItem* item = m_item.release();  // the core's now
+    CCoreScriptLink link(*m_core);
+    m_core->GetScriptManager().SetCore(&link);
+    CScriptFunction::SetManager(&m_core->GetScriptManager());
+    AddScript("Scp\\Anim.scp", "ANIM = {}\nfunction ANIM.Initialize() end\n");
+    const int32_t script = LoadScript("Scp\\Anim.scp");
+    ASSERT_TRUE(m_core->GetScriptManager().InitializeScript(script));  // ANIM.this is the script object
+    const auto run = [&](const std::string& call) {
+        m_core->GetScriptManager().ExecuteString(("r = " + call).c_str());
+        return Global("r");
+    };
+    struct Case {
+        const char* call;
+        const char* answer;
+        int32_t frame;  // the item's frame afterwards; -2 when nothing plays
+    };
+    const Case cases[] = {
+        {"PlayAnimSprite(ANIM.this, 'Torch', 'Burn', 3)", "0", 5},
+        {"PlayAnimSprite(ANIM.this, 'Torch', 'Burn', -1)", "0", 2},
+        {"PlayAnimSpriteNoTimeReset(ANIM.this, 'Torch', 'Burn', 1)", "0", 3},
+        {"PauseAnimSprite(ANIM.this, 'Torch', 1)", "1", 3},
+        {"StopAnimSprite(ANIM.this, 'Torch')", "1", -2},  // stopped one frame into its part
+        {"StopAnimSprite(ANIM.this, 'Torch')", "0", -2},  // nothing plays
+        {"PlayAnimLoop(ANIM.this, 'Torch', 'Burn')", "0", 2},
+        {"PlayAnimSprite(ANIM.this, 'Torch', 'Missing', 0)", "0", -2},  // the item refuses; still 0
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.call), c.answer) << c.call;
+        const SpwAnim* anim = item->GetCurrentAnimation();
+        EXPECT_EQ(anim ? anim->currentFrame : -2, c.frame) << c.call;
+        if (std::string(c.call).starts_with("Pause")) {
+            EXPECT_TRUE(item->IsAnimPaused());
+        }
+    }
+    m_core->GetScriptManager().SetCore(nullptr);
+}

@@ -29,6 +29,8 @@ public:
     float viewFov = 1.5f;
     bool panorama = true;
     std::map<std::string, CFrame*> itemFrames;
+    std::map<std::string, CItem*> items;  // what FindItem finds
+    std::vector<CItem*> added;             // instances made by scripts
     int32_t version[3] = {0, 0, 0};
     // The save manager: absent, or answering every operation with saveAnswers.
     bool saveManager = true;
@@ -154,6 +156,18 @@ public:
                std::to_string(width) + " " + std::to_string(height) + " [" + S(subtitleFile) + "] " + text);
     }
     void SkipFlips(int32_t count) override { Record("SkipFlips " + std::to_string(count)); }
+    CItem* FindItem(const char* name) override
+    {
+        const auto found = name ? items.find(name) : items.end();
+        return found != items.end() ? found->second : nullptr;
+    }
+    bool AddSpwInstance(CItem* item) override
+    {
+        if (!scene || !item)
+            return false;
+        added.push_back(item);
+        return true;
+    }
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }
     void RequestResetDisplay() override { Record("RequestResetDisplay"); }

@@ -1,0 +1,107 @@
+// The hall's screen: a replayed click on it runs the hall's script, which
+// starts the sample movie with its subtitles; the frames show the movie's
+// pictures centred on black, the subtitle item holds the line during its
+// interval, the script hears the end and the hall comes back.
+#include "core/InputRecorder.h"
+#include "framework/Mouse.h"
+#include "sample/SampleBuilder.h"
+#include "sound/Movie.h"
+#include "sound/VideoItem.h"
+#include "tests/e2e/SampleGameChecks.h"
+#include "tests/support/HnmWriter.h"
+#include "tests/support/SequenceWriter.h"
+#include "ui/TxtItem.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kHall = 2;
+
+// 0xRRGGBB of the movie's picture for frame at x, y of the picture.
+uint32_t MoviePixel(const SampleMovie& movie, int32_t frame, int32_t x, int32_t y)
+{
+    const std::vector<uint8_t> bgr = MakeMoviePicture(movie.width, movie.height, frame);
+    const uint8_t* p = &bgr[(size_t(y) * movie.width + x) * 3];
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+}  // namespace
+
+TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallComesBack)
+{
+    CSampleGame game;
+    ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
+    ASSERT_TRUE(game.Start()) << game.Log();
+    CAdventureCore* core = game.Core();
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, 0) && !core->IsTransitionRunning(); })) << game.Log();
+    // Into the hall, turned to its front face, where the screen is.
+    ASSERT_EQ(core->GetScriptManager().ExecuteString("GoTo(\"House\", \"Warp_3\", \"Front\")"), 0);
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && !core->IsTransitionRunning(); }))
+        << game.Log();
+    game.RunPasses(3);
+
+    GetMouse().SetPosition(core->GetScreenWidth() / 2, core->GetScreenHeight() / 2);
+    const std::string sequence =
+        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
+    core->GetInputRecorder()->SetFileReader([sequence](const std::string&, std::string& bytes) {
+        bytes = sequence;
+        return true;
+    });
+    core->GetInputRecorder()->PlaySequence("Scp\\Click.rec");
+    ASSERT_TRUE(game.RunUntil([&] { return core->IsVideoPlaying(); })) << game.Log();
+    EXPECT_EQ(Global(*core, "CLICKED"), "Cinema");
+
+    // While it plays: each presented frame shows the picture of the frame
+    // the movie is at, centred, on black; the subtitle line in its interval.
+    const SampleMovie& movie = kSampleMovies[0];
+    const int32_t left = (core->GetScreenWidth() - movie.width) / 2;
+    const int32_t top = (core->GetScreenHeight() - movie.height) / 2;
+    std::set<int32_t> framesSeen;
+    int32_t subtitled = 0, framesChecked = 0;
+    game.RunUntil(
+        [&] {
+            const CVideoItem* item = core->GetVideoItem();
+            if (!item || !item->GetMovie())
+                return !core->IsVideoPlaying();
+            const int32_t frame = item->GetMovie()->GetCurrentFrame();
+            const float time = item->GetMovie()->GetTime();
+            if (frame <= 0 || item->GetMovie()->GetState() != CMovie::kPlaying)
+                return false;
+            int32_t width = 0, height = 0;
+            const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
+            if (picture.empty())
+                return false;
+            ++framesChecked;
+            framesSeen.insert(frame);
+            for (auto [x, y] : {std::pair{20, 20}, {80, 60}, {140, 100}}) {
+                const uint32_t shown = picture[size_t(top + y) * width + left + x] & 0xFFFFFF;
+                EXPECT_TRUE(NearColour(shown, MoviePixel(movie, frame - 1, x, y), 40))
+                    << std::hex << shown << " frame " << std::dec << frame << " at " << x << "," << y;
+            }
+            EXPECT_EQ(picture[size_t(10) * width + 10] & 0xFFFFFF, 0u) << "the border is black";
+            const std::string text = core->GetSubtitleItem() ? core->GetSubtitleItem()->GetText() : "";
+            if (time > kSampleSubtitle.start + 0.05f && time < kSampleSubtitle.end - 0.05f) {
+                EXPECT_EQ(text, std::string(kSampleSubtitle.line)) << time;
+                ++subtitled;
+            }
+            return false;
+        },
+        2000);
+    EXPECT_FALSE(core->IsVideoPlaying());
+    // The movie runs on its own clock (1.6 s); a slow build reads back fewer frames.
+    EXPECT_GE(framesChecked, 4);
+    EXPECT_GE(framesSeen.size(), 4u);
+    EXPECT_GE(subtitled, 1);
+
+    // The script heard the end; the hall is back.
+    ASSERT_TRUE(game.RunUntil([&] { return !Global(*core, "MOVIE_HEARD").empty(); })) << game.Log();
+    EXPECT_EQ(Global(*core, "MOVIE_HEARD"), "MOVIES\\INTRO.HNM:End");
+    EXPECT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && CentreShowsPlace(game, kHall); }))
+        << game.Log();
+    EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
+}
