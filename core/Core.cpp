@@ -203,6 +203,7 @@ bool CCore::Create(CoreStartup parameters)
     }
     if (!LoadStringTable(parameters.stringTableFile)) {
         LogMessage("Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !\n");
+        NoteStartupFailure(GetFileManager().GetLastReadFailure());
         return false;
     }
     AllocTabCursor();
