@@ -8,9 +8,11 @@
 
 #include <SDL2/SDL.h>
 #include <iconv.h>
+#include <strings.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -29,16 +31,38 @@ bool g_quitPosted = false;
 int g_quitCode = 0;
 uint8_t g_lastKeyCharacter = 0;
 
+// The drivers that draw to no screen are taken only when asked for by name:
+// without a display the game must say so rather than run unseen.
+bool DriverWasAskedFor(const char* driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && strcasecmp(asked, driver) == 0;
+}
+
+std::string g_videoFailure;
+
+bool VideoFailed(const std::string& why)
+{
+    g_videoFailure = why;
+    DebugOutput(("Video start failed: " + why + "\n").c_str());
+    return false;
+}
+
 bool StartVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        InstallWindowBitmapHandler();
-        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return VideoFailed(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) &&
+        !DriverWasAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return VideoFailed("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY names one)");
     }
-    DebugOutput((std::string("Video start failed: ") + SDL_GetError() + "\n").c_str());
-    return false;
+    InstallWindowBitmapHandler();
+    g_videoFailure.clear();
+    return true;
 }
 
 NativeWindow* FromId(uint32_t id)
@@ -326,6 +350,8 @@ void QuitWindowSystem()
     g_queue.clear();
     SDL_Quit();
 }
+
+std::string GetVideoStartFailure() { return g_videoFailure; }
 
 bool IsWindow(WindowHandle window)
 {

@@ -290,3 +290,21 @@ TEST_F(PlatformWindow, MouseClickWithinOneReadingIsSeenOnce)
     ASSERT_EQ(mouse.GetDeviceState(state), DI_OK);
     EXPECT_EQ(state.buttons[1], 0);
 }
+
+// Without a display the window system refuses to start on a driver that draws
+// to no screen, and keeps the reason for the player. A fresh process: the
+// video subsystem of this one is already started.
+TEST(WindowSystemDeathTest, WithoutADisplayNoWindowIsMadeAndTheReasonIsKept)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            const WindowHandle window = CreateWindow("none", nullptr);
+            std::fprintf(stderr, "%s\n", GetVideoStartFailure().c_str());
+            std::exit(window ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(3), "no display to open a window on");
+}
