@@ -7,6 +7,8 @@
 #include "platform/NativeWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <iconv.h>
 #include <strings.h>
 
@@ -41,6 +43,27 @@ bool DriverWasAskedFor(const char* driver)
 
 std::string g_videoFailure;
 
+// Xlib ends the process through exit() when the display connection is lost,
+// and the exit handlers then wait on the dead connection for ever. The game
+// says so and ends at once instead.
+int OnDisplayConnectionLost(void*)
+{
+    static const char kText[] = "The game's display connection was lost.\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    _exit(1);
+}
+
+void WatchDisplayConnection()
+{
+    using Handler = int (*)(void*);
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
+        set(OnDisplayConnectionLost);
+    dlclose(x11);
+}
+
 bool VideoFailed(const std::string& why)
 {
     g_videoFailure = why;
@@ -61,6 +84,8 @@ bool StartVideo()
         return VideoFailed("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY names one)");
     }
     InstallWindowBitmapHandler();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        WatchDisplayConnection();
     g_videoFailure.clear();
     return true;
 }
