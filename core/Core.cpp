@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
+#include "platform/Window.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
@@ -203,6 +204,7 @@ bool CCore::Create(CoreStartup parameters)
     }
     if (!LoadStringTable(parameters.stringTableFile)) {
         LogMessage("Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !\n");
+        NoteStartupFailure(GetFileManager().GetLastReadFailure());
         return false;
     }
     AllocTabCursor();
@@ -220,6 +222,8 @@ bool CCore::Create(CoreStartup parameters)
     }
     if (!displayStarted) {
         LogMessage("Erreur( CCore \\ Create ) : Erreur creation fenetre !\n");
+        const std::string video = Platform::GetVideoStartFailure();
+        NoteStartupFailure(video.empty() ? "the game's window could not be made" : "no window can be made: " + video);
         return false;
     }
     if (m_hardware)

@@ -476,9 +476,12 @@ bool CFileManager::Open(uint32_t& handle, const char* name, const char* mode)
     const EntryOpener entry = [&](const std::shared_ptr<CBigFileManager>& archive, const std::string& entryName,
                                   int disc) {
         int entryHandle = 0;
-        if (!archive->OpenFile(entryName.c_str(), entryHandle, kBigFileBinary))
+        if (!archive->OpenFile(entryName.c_str(), entryHandle, kBigFileBinary)) {
+            if (archive->GetErrorCode() != kBigFileCannotOpen)
+                NoteArchiveFailure(*archive, entryName);
             return false;
-        if (!record([&](COpenFile& r) { r.archive = archive.get(), r.entry = entryHandle, r.disc = disc; }))
+        }
+        if (!record([&](COpenFile& r) { r.archive = archive.get(), r.entry = entryHandle, r.disc = disc, r.name = entryName; }))
             archive->CloseFile(entryHandle);
         return true;
     };
@@ -537,13 +540,31 @@ uint32_t CFileManager::Read(uint32_t handle, void* buffer, uint32_t size)
     const auto it = m_handles.find(handle);
     if (it == m_handles.end())
         return 0;
-    const COpenFile& record = *it->second;
+    COpenFile& record = *it->second;
     if (record.file)
         return static_cast<uint32_t>(std::fread(buffer, 1, size, record.file));
     size_t read = 0;
-    if (record.archive)
-        record.archive->ReadFile(record.entry, buffer, size, &read);
+    if (record.archive && !record.archive->ReadFile(record.entry, buffer, size, &read) && !record.readFailed) {
+        record.readFailed = true;
+        NoteArchiveFailure(*record.archive, record.name);
+    }
     return static_cast<uint32_t>(read);
+}
+
+// A damaged or cut-short archive is named with the entry that could not be
+// read.
+void CFileManager::NoteArchiveFailure(const CBigFileManager& archive, const std::string& entry)
+{
+    const std::string& path = archive.GetArchiveName();
+    LogMessage("%s [%s : %s]\n", archive.GetErrorText().c_str(), path.c_str(), entry.c_str());
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    m_lastReadFailure = "the archive " + path + " is damaged or cut short: " + entry + " cannot be read";
+}
+
+std::string CFileManager::GetLastReadFailure() const
+{
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    return m_lastReadFailure;
 }
 
 bool CFileManager::ReadString(uint32_t handle, std::string& text)
@@ -654,8 +675,10 @@ bool CFileManager::ReadWholeFile(const char* name, std::vector<uint8_t>& bytes)
     std::vector<uint8_t> chunk(kChunk);
     while (const uint32_t n = Read(handle, chunk.data(), kChunk))
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+    const COpenFile* record = GetOpenFile(handle);
+    const bool whole = record && !record->readFailed;
     Close(handle);
-    return true;
+    return whole;
 }
 
 // ---- loose paths and streams ----

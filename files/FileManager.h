@@ -21,6 +21,8 @@ struct COpenFile {
     int entry = -1;
     std::FILE* file = nullptr;
     int disc = -1;  // the install disc it is read from, -1 for the hard disk
+    std::string name;  // the entry's name in its archive
+    bool readFailed = false;
 };
 
 // Where a data file may be found: disc bytes 0..2 (install discs), 254 (the
@@ -99,6 +101,9 @@ public:
     // The record, valid until Close or Reset; null for an unknown handle.
     COpenFile* GetOpenFile(uint32_t handle);
     uint32_t Read(uint32_t handle, void* buffer, uint32_t size);
+    // Which archive and entry a read last failed on, for the player; empty
+    // when none has.
+    std::string GetLastReadFailure() const;
     // An int32 length (1..65,535) then the bytes, up to the first NUL. False
     // for a longer length or a file that ends early; empty for a length < 1
     // and (true) for an unknown handle.
@@ -110,7 +115,8 @@ public:
     long Tell(uint32_t handle);
     long GetLength(uint32_t handle);
     bool IsEndOfFile(uint32_t handle);
-    // The whole file, for loaders that parse in memory.
+    // The whole file, for loaders that parse in memory; false when it cannot
+    // be opened or read to its end.
     bool ReadWholeFile(const char* name, std::vector<uint8_t>& bytes);
 
     // The host path of a loose data file (the movie player opens it itself).
@@ -129,6 +135,7 @@ private:
         std::function<bool(const std::shared_ptr<CBigFileManager>& archive, const std::string& name, int disc)>;
 
     uint32_t NewHandle();
+    void NoteArchiveFailure(const CBigFileManager& archive, const std::string& entry);
     void ReleaseHandle(uint32_t handle);
     void CloseOtherFiles(uint32_t handle);
     bool NeedDrive(int disc, uint32_t handle);
@@ -162,4 +169,6 @@ private:
     int m_language = 0;
     std::optional<std::array<int, 3>> m_listVersion;
     mutable std::mutex m_lock;
+    mutable std::mutex m_failureLock;
+    std::string m_lastReadFailure;
 };

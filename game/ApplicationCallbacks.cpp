@@ -20,10 +20,12 @@ void Shutdown() { CCore::SetInstance(nullptr); }
 
 }  // namespace
 
-void ReportStartupFailure()
+void ReportStartupFailure(const std::string& otherCause)
 {
     const CCore* core = CCore::GetInstance();
     std::string cause = core ? core->GetStartupFailure() : std::string();
+    if (cause.empty())
+        cause = otherCause;
     if (cause.empty())
         cause = "start-up failed; with LOG=1 in config.ini the log report.log says where";
     const std::string text = "The game could not start: " + cause;
@@ -36,8 +38,20 @@ void ReportStartupFailure()
 void OnInitialize(CApplication& application)
 {
     Platform::Sleep(settleMilliseconds);
-    if (!CAdventureCore::Startup()) {
-        ReportStartupFailure();
+    // An exception out of start-up is a failed start-up, not a game that
+    // ends well.
+    std::string escaped;
+    bool started = false;
+    try {
+        started = CAdventureCore::Startup();
+    } catch (const std::exception& error) {
+        OnException(error);
+        escaped = error.what();
+        while (!escaped.empty() && (escaped.back() == '\n' || escaped.back() == '\r'))
+            escaped.pop_back();
+    }
+    if (!started) {
+        ReportStartupFailure(escaped);
         application.TerminateApplication(kStartupFailureExitCode);
     }
 }

@@ -1,19 +1,21 @@
 #pragma once
 #include <cstdint>
 #include <exception>
+#include <string>
 
 class CApplication;
 
 namespace Ondrel {
 
 // The game's three application callbacks.
-// Initialise: the game's start-up; a failed start-up is reported and ends
-// the process with kStartupFailureExitCode.
+// Initialise: the game's start-up; a failed start-up, or one an exception
+// ends, is reported and ends the process with kStartupFailureExitCode.
 void OnInitialize(CApplication& application);
 constexpr int kStartupFailureExitCode = 1;
 // Tells the player why start-up failed: one line on standard error and, when
-// the game's window exists, the message box.
-void ReportStartupFailure();
+// the game's window exists, the message box. The core's first cause wins over
+// otherCause.
+void ReportStartupFailure(const std::string& otherCause = {});
 // Terminate: releases the engine core.
 void OnTerminate(CApplication& application);
 // Exception: writes the exception's text to the engine log.

@@ -7,10 +7,14 @@
 #include "platform/NativeWindow.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <iconv.h>
+#include <strings.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -29,16 +33,61 @@ bool g_quitPosted = false;
 int g_quitCode = 0;
 uint8_t g_lastKeyCharacter = 0;
 
+// The drivers that draw to no screen are taken only when asked for by name:
+// without a display the game must say so rather than run unseen.
+bool DriverWasAskedFor(const char* driver)
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && strcasecmp(asked, driver) == 0;
+}
+
+std::string g_videoFailure;
+
+// Xlib ends the process through exit() when the display connection is lost,
+// and the exit handlers then wait on the dead connection for ever. The game
+// says so and ends at once instead.
+int OnDisplayConnectionLost(void*)
+{
+    static const char kText[] = "The game's display connection was lost.\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    _exit(1);
+}
+
+void WatchDisplayConnection()
+{
+    using Handler = int (*)(void*);
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
+        set(OnDisplayConnectionLost);
+    dlclose(x11);
+}
+
+bool VideoFailed(const std::string& why)
+{
+    g_videoFailure = why;
+    DebugOutput(("Video start failed: " + why + "\n").c_str());
+    return false;
+}
+
 bool StartVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        InstallWindowBitmapHandler();
-        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return VideoFailed(SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) &&
+        !DriverWasAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return VideoFailed("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY names one)");
     }
-    DebugOutput((std::string("Video start failed: ") + SDL_GetError() + "\n").c_str());
-    return false;
+    InstallWindowBitmapHandler();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        WatchDisplayConnection();
+    g_videoFailure.clear();
+    return true;
 }
 
 NativeWindow* FromId(uint32_t id)
@@ -326,6 +375,8 @@ void QuitWindowSystem()
     g_queue.clear();
     SDL_Quit();
 }
+
+std::string GetVideoStartFailure() { return g_videoFailure; }
 
 bool IsWindow(WindowHandle window)
 {

@@ -23,6 +23,8 @@ WindowHandle CreateWindow(const std::string& caption, WindowProcedure procedure)
 // Later messages for it are dropped.
 void DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
+// Why the window system could not start, for the player; empty once it has.
+std::string GetVideoStartFailure();
 // Ends the window system before the process ends: the windows left are
 // destroyed without messages and the video, audio and timer subsystems stop,
 // so the drivers' threads end here rather than while the process exits.

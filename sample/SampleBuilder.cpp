@@ -134,12 +134,14 @@ struct SampleZone {
     int face;
     const char* name;
     int target;  // index into kSamplePlaces
+    const char* arrivalView = "";  // the target's view faced on arrival; "" keeps the player's heading
 };
 // Place 1: the script takes "Door" to place 3 itself (the zone's own target,
 // place 2, is not used); "Path" answers yes, so its target applies. Places 2
-// and 3 answer yes. Place 4's script moves the player.
+// and 3 answer yes. Place 4's script moves the player. The path arrives at the
+// pond facing its one zone.
 constexpr SampleZone kZones[] = {
-    {0, kFront, "Door", 1}, {0, kRight, "Path", 1}, {1, kFront, "Back", 0},
+    {0, kFront, "Door", 1}, {0, kRight, "Path", 1, "Front"}, {1, kFront, "Back", 0},
     {2, kRight, "Stairs", 3}, {3, kFront, "Window", 3},
     {2, kFront, "Cinema", 2},  // the hall's screen: its script plays the sample movie
 };
@@ -156,6 +158,7 @@ LevelFileItem ZoneItem(const SampleZone& zone)
     data.corners = ZoneCorners(zone.face);
     data.decor = kSamplePlaces[zone.target].decor;
     data.scene = kSamplePlaces[zone.target].scene;
+    data.view = zone.arrivalView;
     return {zone.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 

@@ -285,6 +285,16 @@ protected:
 
 }  // namespace
 
+// The cursor surfaces go with the old device at a display reset and are made
+// again on the new one.
+TEST_F(HardwareLevelTest, ADisplayResetMakesTheCursorSurfacesAgain)
+{
+    ASSERT_NE(m_core->GetCursorSurface(32), nullptr);
+    m_core->RequestResetDisplay();
+    m_core->RunCommandQueue();
+    EXPECT_NE(m_core->GetCursorSurface(32), nullptr);
+}
+
 TEST_F(HardwareLevelTest, HardwarePanoramaDrawingOrder)
 {
     ASSERT_TRUE(m_core->IsRenderHardware());

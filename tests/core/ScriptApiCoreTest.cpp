@@ -3,6 +3,7 @@
 // what it asks for is queued and carried out by the core.
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
+#include "platform/Window.h"
 #include "tests/core/LevelFixture.h"
 
 #include <lua5.1/lua.hpp>
@@ -89,4 +90,16 @@ TEST_F(ScriptApiCoreTest, CameraViewsReachTheCurrentScene)
     EXPECT_NE(Log().find("Erreur( CScene \\ View ):Erreur view introuvable !"), std::string::npos);
     EXPECT_EQ(Run("r = SetCurCamera(nil, 0, 0, 0, 1, 0, 0, 0, 1)"), "-1") << "no script object";
     EXPECT_FALSE(m_core->IsCameraChangeRequested());
+}
+
+// A script's ExitGame asks the window system to end the game: the quit comes
+// once the messages already queued are taken.
+TEST_F(ScriptApiCoreTest, ExitGameEndsTheMessageLoop)
+{
+    Run("ExitGame()");
+    Platform::WindowMessage message;
+    bool quit = false;
+    while (!quit && Platform::PeekMessage())
+        quit = !Platform::GetMessage(message);
+    EXPECT_TRUE(quit);
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -79,6 +80,19 @@ TEST_F(SampleGamePlayTest, AClickOnTheScriptedDoorRunsItsScriptToTheHall)
     for (int shift : {0, 8, 16})
         right |= std::min<uint32_t>(255, ((kSamplePlaces[2].colour >> shift) & 0xFF) * 110 / 100) << shift;
     EXPECT_TRUE(NearColour(centre, right, 12)) << std::hex << centre << " " << right;
+}
+
+// The garden's path, on its right face, arrives at the pond facing the pond's
+// one zone rather than keeping the heading of the click.
+TEST_F(SampleGamePlayTest, ThePathArrivesAtThePondFacingItsZone)
+{
+    ASSERT_TRUE(m_core->SetCameraView("Right", false));
+    m_game.RunPasses(3);
+    ASSERT_TRUE(ClickCentreAndArriveAt(1)) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "CLICKED"), "Path");
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->IsTransitionRunning(); }));
+    const auto rotation = CWarpItem::GetPanoramaCamera().Node().WorldRotation();
+    EXPECT_NEAR(std::fabs(rotation.w), 1.0f, 1e-4f) << rotation.x << " " << rotation.y << " " << rotation.z;
 }
 
 // A press and release between two frames, as a quick tap or a touchpad gives

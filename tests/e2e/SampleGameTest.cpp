@@ -97,6 +97,12 @@ const BrokenRoot kBrokenRoots[] = {
     {"MissingDataFolder", [](const CSampleGame& g) { fs::remove_all(g.InstalledFile("")); }, false,
      "Erreur( CCore \\ Create ) : dossier de données introuvable : /", "the data folder does not exist: /",
      CSampleGame::Mode::kInstalled},
+    {"TruncatedArchive",
+     [](const CSampleGame& g) {
+         const std::string archive = g.InstalledFile("cd1/cmn_cmn.bf");
+         Truncate(archive, fs::file_size(archive) / 2);
+     },
+     false, "cmn_cmn.bf : ", "cmn_cmn.bf is damaged or cut short: ", CSampleGame::Mode::kInstalled},
 };
 
 class BrokenSampleTest : public ::testing::TestWithParam<BrokenRoot> {};

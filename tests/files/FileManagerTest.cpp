@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <atomic>
 #include <thread>
 
@@ -376,6 +378,28 @@ TEST_F(FileManagerTest, SeeksAndLengthsForLooseFilesAndEntries)
     std::vector<uint8_t> whole;
     EXPECT_TRUE(m_files.ReadWholeFile("PACKED", whole));
     EXPECT_EQ(std::string(whole.begin(), whole.end()), "0123456789abcdefghij");
+}
+
+// An archive cut short inside an entry: that entry is refused, named with its
+// archive; the entries before the cut still read.
+TEST_F(FileManagerTest, AnEntryCutShortIsNotReadAsWhole)
+{
+    CBigFileWriter w;
+    w.AddFile("first", std::string("whole"));
+    w.AddFile("last", std::string(5000, 'x'));
+    WriteArchive("cd1/cmn_cmn.bf", w);
+    const std::string archive = m_root.File("cd1/cmn_cmn.bf");
+    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) - 100);
+    m_files.AddBigFile("cmn_cmn.bf", 0, 1);
+    m_files.AddFile("first", 0, 1);
+    m_files.AddFile("last", 0, 1);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(m_files.GetLastReadFailure(), "");
+    EXPECT_FALSE(m_files.ReadWholeFile("last", bytes));
+    EXPECT_NE(m_files.GetLastReadFailure().find("cmn_cmn.bf is damaged or cut short: LAST cannot be read"), std::string::npos)
+        << m_files.GetLastReadFailure();
+    EXPECT_TRUE(m_files.ReadWholeFile("first", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "whole");
 }
 
 TEST_F(FileManagerTest, HandlesAreReadFromAnotherThreadWhileOthersOpenAndClose)

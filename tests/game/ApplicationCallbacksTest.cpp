@@ -43,3 +43,13 @@ TEST(StartupFailureDeathTest, ThePlayerIsToldWhyOnStandardErrorAndTheExitCodeSay
         },
         ::testing::ExitedWithCode(1), "^The game could not start: the data folder does not exist: /nowhere\n$");
 }
+
+TEST(StartupFailureDeathTest, AnEscapedExceptionIsTheCauseWhenTheCoreNotedNone)
+{
+    EXPECT_EXIT(
+        {
+            Ondrel::ReportStartupFailure("Direct X (D3DERR_NOTAVAILABLE) : Not available, Reset");
+            std::exit(Ondrel::kStartupFailureExitCode);
+        },
+        ::testing::ExitedWithCode(1), "^The game could not start: Direct X \\(D3DERR_NOTAVAILABLE\\) : Not available, Reset\n$");
+}

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace Platform;
@@ -289,4 +295,55 @@ TEST_F(PlatformWindow, MouseClickWithinOneReadingIsSeenOnce)
     InjectMouseButton(window, 1, false);
     ASSERT_EQ(mouse.GetDeviceState(state), DI_OK);
     EXPECT_EQ(state.buttons[1], 0);
+}
+
+// Without a display the window system refuses to start on a driver that draws
+// to no screen, and keeps the reason for the player. A fresh process: the
+// video subsystem of this one is already started.
+TEST(WindowSystemDeathTest, WithoutADisplayNoWindowIsMadeAndTheReasonIsKept)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            const WindowHandle window = CreateWindow("none", nullptr);
+            std::fprintf(stderr, "%s\n", GetVideoStartFailure().c_str());
+            std::exit(window ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(3), "no display to open a window on");
+}
+
+// Starts a display server of its own, opens a window on it, kills the server
+// and goes on taking events: the process must end by itself.
+[[noreturn]] void TakeEventsAfterTheDisplayDies()
+{
+    const std::string display = ":" + std::to_string(300 + getpid() % 500);
+    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
+    pid_t server = 0;
+    if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+        std::exit(10);
+    for (int i = 0; i < 500 && access(socket.c_str(), F_OK) != 0; ++i)
+        usleep(10000);
+    setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    if (!CreateWindow("lost", nullptr))
+        std::exit(11);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    for (int i = 0; i < 500; ++i) {
+        CollectEvents();
+        usleep(10000);
+    }
+    std::exit(0);
+}
+
+// A display server that goes away under a running game ends it with a line
+// for the player rather than leaving it waiting on the dead connection.
+TEST(WindowSystemDeathTest, LosingTheDisplayEndsTheGameWithALine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(TakeEventsAfterTheDisplayDies(), ::testing::ExitedWithCode(1), "display connection was lost");
 }
