@@ -129,8 +129,10 @@ bool CAdventureSaveManager::ReadPicture(CByteReader& in, int32_t& area)
     const size_t position = in.Position();
     const int32_t width = in.ReadI32();
     const int32_t height = in.ReadI32();
-    if (!in.Ok() || width != GetThumbnailWidth() || height != GetThumbnailHeight() ||
-        !in.CanHold(uint64_t(height), uint64_t(width) * kPixelBytes + 4)) {
+    // The size is the manager's, so the pixels and the area number are counted
+    // without overflow.
+    if (!in.Ok() || width != GetThumbnailWidth() || height != GetThumbnailHeight() || width < 0 || height < 0 ||
+        !in.CanHold(uint64_t(height) * uint64_t(width) * kPixelBytes + 4, 1)) {
         in.Fail();
         return false;
     }

@@ -54,7 +54,7 @@ protected:
         std::filesystem::create_directories(Folder());
         ASSERT_TRUE(m_scripts.Manager().Create(nullptr));
         m_scripts.Eval(SaveArraysScript());
-        ASSERT_TRUE(m_saves.CreateSurfaces(20, 2, 1));
+        ASSERT_TRUE(m_saves.CreateSurfaces(20, 2, 3));
         m_saves.ListSaves("Bob");
     }
     void TearDown() override { CCore::SetInstance(nullptr); }
@@ -99,11 +99,11 @@ TEST_F(AdventureSaveManagerTest, AMinimalSaveByteForByte)
     const std::string bytes = Slot("Save.001");
     const std::string head = CSaveFileWriter().Header(4, "Tour", Date()).User(7).Bytes();
     ASSERT_GT(bytes.size(), head.size() + 8);
-    const std::string pixels = bytes.substr(head.size() + 8, 8);
+    const std::string pixels = bytes.substr(head.size() + 8, 2 * 3 * 4);
     const std::string expected = CSaveFileWriter()
                                      .Raw(head)
                                      .I32(2)
-                                     .I32(1)
+                                     .I32(3)
                                      .Raw(pixels)
                                      .I32(3)
                                      .Number("a", 2.5f)
@@ -171,9 +171,9 @@ TEST_F(AdventureSaveManagerTest, SlotsOfAProfile)
 // A file that does not read as a save keeps its number in the list.
 TEST_F(AdventureSaveManagerTest, ListingKeepsTheNumbersOfUnreadableFiles)
 {
-    WriteSlot("Save.001", CSaveFileWriter().Header(0, "Old", Date()).Thumbnail(2, 1).I32(0).Bytes());
+    WriteSlot("Save.001", CSaveFileWriter().Header(0, "Old", Date()).Thumbnail(2, 3).I32(0).Bytes());
     WriteSlot("Save.002", "garbage");
-    WriteSlot("Save.003", CSaveFileWriter().Header(0, "Third", Date()).User(9).Thumbnail(2, 1).I32(0).Bytes());
+    WriteSlot("Save.003", CSaveFileWriter().Header(0, "Third", Date()).User(9).Thumbnail(2, 3).I32(0).Bytes());
     WriteSlot("Save.005", CSaveFileWriter().Header(0, "After a gap", Date()).User(1).Bytes());
     m_saves.ListSaves("Bob");
     EXPECT_EQ(m_saves.GetSlotNames(), (std::vector<std::string>{"", "Old", "", "Third"}));
@@ -186,7 +186,7 @@ TEST_F(AdventureSaveManagerTest, ListingKeepsTheNumbersOfUnreadableFiles)
 
 TEST_F(AdventureSaveManagerTest, SaveInfoOfNegativeListedAndNewSlots)
 {
-    WriteSlot("Save.001", CSaveFileWriter().Header(0, "One", Date()).User(0).Thumbnail(2, 1, 0xFF102030).I32(12).Bytes());
+    WriteSlot("Save.001", CSaveFileWriter().Header(0, "One", Date()).User(0).Thumbnail(2, 3, 0xFF102030).I32(12).Bytes());
     m_saves.ListSaves("Bob");
     m_scripts.Eval("nAreaName = 4");
     EXPECT_TRUE(m_saves.ReadSaveInfo(1));
@@ -205,19 +205,20 @@ TEST_F(AdventureSaveManagerTest, SaveInfoOfNegativeListedAndNewSlots)
 TEST_F(AdventureSaveManagerTest, DamagedFilesFailToLoad)
 {
     const auto frame = [](int32_t records) { return CSaveFileWriter().Header(records, "Bad", Date()).User(0); };
-    const std::string good = CSaveFileWriter(frame(3)).Thumbnail(2, 1).I32(0).Number("n", 1).Chunk(7).Chunk(8).Bytes();
+    const std::string good = CSaveFileWriter(frame(3)).Thumbnail(2, 3).I32(0).Number("n", 1).Chunk(7).Chunk(8).Bytes();
     struct Case {
         const char* what;
         std::string bytes;
     };
     const Case kCases[] = {
         {"long name", CSaveFileWriter().Raw("SAV").U8(1).I32(0).Text(std::string(256, 'a')).Text("d").Bytes()},
-        {"negative length", CSaveFileWriter(frame(1)).Thumbnail(2, 1).I32(0).U8(1).I32(-5).Bytes()},
-        {"unknown tag", CSaveFileWriter(frame(1)).Thumbnail(2, 1).I32(0).U8(6).Bytes()},
+        {"negative length", CSaveFileWriter(frame(1)).Thumbnail(2, 3).I32(0).U8(1).I32(-5).Bytes()},
+        {"unknown tag", CSaveFileWriter(frame(1)).Thumbnail(2, 3).I32(0).U8(6).Bytes()},
         {"thumbnail of another size", CSaveFileWriter(frame(0)).Thumbnail(3, 1).I32(0).Bytes()},
-        {"no area number", CSaveFileWriter(frame(0)).Thumbnail(2, 1).Bytes()},
-        {"count past the records", CSaveFileWriter(frame(4)).Thumbnail(2, 1).I32(0).Number("n", 1).Bytes()},
-        {"damaged table", CSaveFileWriter(frame(1)).Thumbnail(2, 1).I32(0).U8(5)
+        {"no area number", CSaveFileWriter(frame(0)).Thumbnail(2, 3).Bytes()},
+        {"rows short of the area number", CSaveFileWriter(frame(0)).Thumbnail(2, 3).Raw("ab").Bytes()},
+        {"count past the records", CSaveFileWriter(frame(4)).Thumbnail(2, 3).I32(0).Number("n", 1).Bytes()},
+        {"damaged table", CSaveFileWriter(frame(1)).Thumbnail(2, 3).I32(0).U8(5)
                               .Raw(CVariableStreamWriter().Table("T", 2).Number(1).Bytes()).Bytes()},
     };
     for (const Case& c : kCases) {
