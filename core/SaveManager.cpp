@@ -69,15 +69,22 @@ std::string Numbered(const char* format, int32_t number)
     return name;
 }
 
-// A memory file the save is written to before it replaces the slot.
+// A memory file the save is written to before it replaces the slot. Its
+// bytes grow in a string: the C library's memory streams clear every new
+// block of their buffer, which made large saves slow.
 class CMemoryFile {
 public:
-    CMemoryFile() : m_file(open_memstream(&m_buffer, &m_size)) {}
+    CMemoryFile()
+    {
+        const cookie_io_functions_t functions{nullptr, &CMemoryFile::Append, nullptr, nullptr};
+        m_file = fopencookie(&m_bytes, "wb", functions);
+        if (m_file)
+            std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+    }
     ~CMemoryFile()
     {
         if (m_file)
             std::fclose(m_file);
-        std::free(m_buffer);
     }
     CMemoryFile(const CMemoryFile&) = delete;
     CMemoryFile& operator=(const CMemoryFile&) = delete;
@@ -92,13 +99,22 @@ public:
         m_file = nullptr;
         if (failed)
             return std::nullopt;
-        return std::string(m_buffer, m_size);
+        return std::move(m_bytes);
     }
 
 private:
-    char* m_buffer = nullptr;
-    size_t m_size = 0;
-    std::FILE* m_file;
+    static ssize_t Append(void* cookie, const char* data, size_t size)
+    {
+        try {
+            static_cast<std::string*>(cookie)->append(data, size);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        return ssize_t(size);
+    }
+
+    std::string m_bytes;
+    std::FILE* m_file = nullptr;
 };
 
 // Copies source onto the target rectangle, stretched, converting the pixels
