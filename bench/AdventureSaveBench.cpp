@@ -6,7 +6,7 @@
 #include "game/AdventureSaveManager.h"
 #include "items/Item.h"
 #include "platform/FileWrite.h"
-#include "tests/support/SaveFileWriter.h"
+#include "tests/support/InventoryCore.h"
 #include "tests/support/ScriptFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -23,12 +23,6 @@ constexpr int kVariables = 300;
 constexpr int kObjects = 90;
 constexpr int kListedSaves = 20;
 
-class InventoryCore : public CCore {
-public:
-    using CCore::CCore;
-    void SetMainInterface(CInterface* page) { m_interface = m_mainInterface = page; }
-};
-
 // A game with 300 registered variables (numbers and strings), 90 objects
 // carried and a profile folder.
 class CSaveBenchGame {
@@ -36,7 +30,7 @@ public:
     CSaveBenchGame()
     {
         CCore::SetInstance(nullptr);
-        m_core = new InventoryCore(m_folder.File("bin/game"));
+        m_core = new CInventoryCore(m_folder.File("bin/game"));
         CCore::SetInstance(m_core);
         m_core->GetFileManager().SetRootPath((m_folder.File("data") + "/").c_str());
         auto* inventory = new CInterface(1024, 768);
@@ -67,7 +61,7 @@ public:
 
 private:
     CTemporaryFolder m_folder;
-    InventoryCore* m_core = nullptr;
+    CInventoryCore* m_core = nullptr;
     CScriptFixture m_scripts;
     CAdventureSaveManager m_saves;
 };

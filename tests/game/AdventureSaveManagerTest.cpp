@@ -8,6 +8,7 @@
 #include "items/Item.h"
 #include "platform/KeyboardLanguage.h"
 #include "tests/support/CoreInstall.h"
+#include "tests/support/InventoryCore.h"
 #include "tests/support/SaveFileWriter.h"
 #include "tests/support/ScriptFixture.h"
 #include "tests/support/VariableStreamWriter.h"
@@ -18,13 +19,6 @@
 #include <filesystem>
 
 namespace {
-
-// A core whose main interface the test supplies.
-class InventoryCore : public CCore {
-public:
-    using CCore::CCore;
-    void SetMainInterface(CInterface* page) { m_interface = m_mainInterface = page; }
-};
 
 // Saves dated 25 December 2006, 14:05:09.
 class CDatedSaves : public CAdventureSaveManager {
@@ -45,7 +39,7 @@ protected:
     void SetUp() override
     {
         CCore::SetInstance(nullptr);
-        m_core = new InventoryCore(m_install.ExecutablePath());
+        m_core = new CInventoryCore(m_install.ExecutablePath());
         CCore::SetInstance(m_core);
         m_core->GetFileManager().SetRootPath((m_install.DataRoot() + "/").c_str());
         m_core->SetMainInterface(new CInterface(1024, 768));
@@ -85,7 +79,7 @@ protected:
     static std::string Date() { return CSaveManager::FormatDate(CDatedSaves::Date(), Platform::GetKeyboardLanguage(), true); }
 
     CCoreInstall m_install;
-    InventoryCore* m_core = nullptr;
+    CInventoryCore* m_core = nullptr;
     CScriptFixture m_scripts;
     CDatedSaves m_saves;
 };
