@@ -39,8 +39,9 @@ TEST_F(SampleGameSaveTest, AQuickLoadGivesBackThePlacesVisitedAtTheQuickSave)
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 
-// A numbered save of the player's profile: listed again with its name and
-// user value, it gives back the places visited and the inventory.
+// A numbered save of the player's profile: after a new start it is listed
+// with its name and user value and gives back the places visited and the
+// inventory.
 TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
 {
     ASSERT_TRUE(ClickCentreAndArriveAt(m_game, 2)) << m_game.Log();
@@ -63,11 +64,18 @@ TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
     EXPECT_EQ(Run("nAreaName = 3 r = UpdateGameSav()"), "0");
     EXPECT_EQ(Run("r = SaveGameSavUserdata(1, 'Garden tour', 7)"), "0") << m_game.Log();
 
-    Run("VISITS = {}");
-    inventory->ClearItems();
+    // A new start: the places and the inventory begin empty.
+    ASSERT_TRUE(m_game.Restart()) << m_game.Log();
+    m_core = m_game.Core();
+    saves = dynamic_cast<CAdventureSaveManager*>(m_core->GetSaveManager());
+    inventory = m_core->GetMainInterface();
+    ASSERT_TRUE(saves && inventory);
+    m_core->AddItem(new CItem("Lantern"));
+    m_core->AddItem(new CItem("Rope"));
     inventory->AddItem(m_core->FindItem("Rope"));
     EXPECT_EQ(Run("r = UpdateTextSav('Player')"), "0");
     EXPECT_EQ(Run("r = GetTextSav(1) .. '/' .. GetUserdataSav(1) .. '/' .. IsEmptySav(1)"), "Garden tour/7/0");
+    EXPECT_EQ(Run("r = AddVariableSav('Inventory')"), "0");
     EXPECT_EQ(Run("r = SelectGameSav(1)"), "0");
     EXPECT_EQ(saves->GetArea(), 3);
     EXPECT_EQ(Run("r = RestaureGameSav(1)"), "0") << m_game.Log();
