@@ -69,15 +69,22 @@ std::string Numbered(const char* format, int32_t number)
     return name;
 }
 
-// A memory file the save is written to before it replaces the slot.
+// A memory file the save is written to before it replaces the slot. Its
+// bytes grow in a string: the C library's memory streams clear every new
+// block of their buffer, which made large saves slow.
 class CMemoryFile {
 public:
-    CMemoryFile() : m_file(open_memstream(&m_buffer, &m_size)) {}
+    CMemoryFile()
+    {
+        const cookie_io_functions_t functions{nullptr, &CMemoryFile::Append, nullptr, nullptr};
+        m_file = fopencookie(&m_bytes, "wb", functions);
+        if (m_file)
+            std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+    }
     ~CMemoryFile()
     {
         if (m_file)
             std::fclose(m_file);
-        std::free(m_buffer);
     }
     CMemoryFile(const CMemoryFile&) = delete;
     CMemoryFile& operator=(const CMemoryFile&) = delete;
@@ -92,13 +99,22 @@ public:
         m_file = nullptr;
         if (failed)
             return std::nullopt;
-        return std::string(m_buffer, m_size);
+        return std::move(m_bytes);
     }
 
 private:
-    char* m_buffer = nullptr;
-    size_t m_size = 0;
-    std::FILE* m_file;
+    static ssize_t Append(void* cookie, const char* data, size_t size)
+    {
+        try {
+            static_cast<std::string*>(cookie)->append(data, size);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+        return ssize_t(size);
+    }
+
+    std::string m_bytes;
+    std::FILE* m_file = nullptr;
 };
 
 // Copies source onto the target rectangle, stretched, converting the pixels
@@ -140,6 +156,22 @@ std::optional<std::string> CSaveManager::SlotPath(int32_t slot) const
     return *folder + "/" + Numbered("Save%03d.tmp", -slot);
 }
 
+std::optional<std::vector<uint8_t>> CSaveManager::ReadSaveFile(const std::string& path, size_t limit)
+{
+    return ReadFileBytes(path, limit);
+}
+
+std::string CSaveManager::NumberedName(const char* format, int32_t number) { return Numbered(format, number); }
+
+void CSaveManager::SetListing(const std::string& profile, std::vector<std::string> names,
+                              std::vector<std::string> paths, bool slot0Exists)
+{
+    m_profile = profile;
+    m_slotNames = std::move(names);
+    m_slotPaths = std::move(paths);
+    m_slot0Exists = slot0Exists;
+}
+
 bool CSaveManager::ReadText(CByteReader& in, std::string& text)
 {
     const int32_t length = in.ReadI32();
@@ -169,29 +201,50 @@ bool CSaveManager::ReadHeaderFields(CByteReader& in, Header& header)
 
 // ---- Saving and loading ------------------------------------------------------
 
-bool CSaveManager::Save(int32_t slot, const char* name, int32_t)
+std::optional<std::string> CSaveManager::SaveFilePath(int32_t slot, int32_t)
 {
-    if (!name)
-        slot = kUntitledSlot;
     std::optional<std::string> path = SlotPath(slot);
     if (!path && slot >= 0)
         if (const std::optional<std::string> folder = ProfileFolder())
             path = *folder + "/" + Numbered("Save.%03d", slot);
+    return path;
+}
+
+std::optional<std::string> CSaveManager::LoadFilePath(int32_t slot, int32_t) { return SlotPath(slot); }
+
+bool CSaveManager::WriteFrame(std::FILE* file, int32_t slot, int32_t) { return slot < 0 || WriteThumbnail(file); }
+
+bool CSaveManager::ReadFrame(CByteReader& in, bool withThumbnail) { return !withThumbnail || ReadThumbnail(in); }
+
+int32_t CSaveManager::WriteChunks(std::FILE* file) { return WriteVariables(file); }
+
+int32_t CSaveManager::ReadChunk(CByteReader& in) { return ReadVariable(in); }
+
+std::tm CSaveManager::LocalTime() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+bool CSaveManager::Save(int32_t slot, const char* name, int32_t userValue)
+{
+    if (!name)
+        slot = kUntitledSlot;
+    const std::optional<std::string> path = SaveFilePath(slot, userValue);
     // A name must be there to read the save back.
     if (!path || (name && !*name))
         return false;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     CMemoryFile out;
     std::FILE* file = out.File();
     if (!file || !Put(file, kMagic, sizeof kMagic) || !PutU8(file, kVersion) ||
         !PutU32(file, uint32_t(m_variables.size())) || !WriteText(file, name ? name : kUntitledName) ||
-        !WriteText(file, FormatDate(local, Platform::GetKeyboardLanguage(), true)))
+        !WriteText(file, FormatDate(LocalTime(), Platform::GetKeyboardLanguage(), true)))
         return false;
-    if (slot >= 0 && !WriteThumbnail(file))
+    if (!WriteFrame(file, slot, userValue))
         return false;
-    const int32_t records = WriteVariables(file);
+    const int32_t records = WriteChunks(file);
     std::optional<std::string> bytes = out.Take();
     if (records < 0 || !bytes)
         return false;
@@ -200,10 +253,10 @@ bool CSaveManager::Save(int32_t slot, const char* name, int32_t)
     return Platform::WriteFileReplacing(*path, *bytes);
 }
 
-bool CSaveManager::Load(int32_t slot, int32_t)
+bool CSaveManager::Load(int32_t slot, int32_t userValue)
 {
     m_firstItemRecordPending = true;
-    const std::optional<std::string> path = SlotPath(slot);
+    const std::optional<std::string> path = LoadFilePath(slot, userValue);
     const std::optional<std::vector<uint8_t>> bytes = path ? ReadFileBytes(*path) : std::nullopt;
     return bytes && LoadFrom(*bytes, slot >= 0);
 }
@@ -214,10 +267,10 @@ bool CSaveManager::LoadFrom(std::span<const uint8_t> bytes, bool withThumbnail)
     Header header;
     if (!ReadHeaderFields(in, header))
         return false;
-    if (withThumbnail && !ReadThumbnail(in))
+    if (!ReadFrame(in, withThumbnail))
         return false;
     for (int32_t i = 0; i < header.recordCount; ++i)
-        if (ReadVariable(in) <= 0)
+        if (ReadChunk(in) <= 0)
             return false;
     return true;
 }
@@ -294,13 +347,7 @@ std::string CSaveManager::FormatDate(const std::tm& time, uint16_t languageId, b
     return date;
 }
 
-std::string CSaveManager::DateString()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return FormatDate(local, Platform::GetKeyboardLanguage(), false);
-}
+std::string CSaveManager::DateString() { return FormatDate(LocalTime(), Platform::GetKeyboardLanguage(), false); }
 
 // ---- Variables ---------------------------------------------------------------
 
@@ -415,6 +462,13 @@ bool CSaveManager::ReadTable(CByteReader& in)
         return false;
     in.Skip(size_t(consumed));
     return in.Ok();
+}
+
+void CSaveManager::ClearInventoryNow()
+{
+    m_firstItemRecordPending = false;
+    if (CInterface* inventory = GetCore()->GetMainInterface())
+        inventory->ClearItems();
 }
 
 // The first item record of a load empties the inventory first.
@@ -539,6 +593,14 @@ bool CSaveManager::ReadThumbnail(CByteReader& in)
     Ondrel::CSurface::Convert(m_grabCopy, m_transferImage);
     m_thumbnailLoaded = true;
     return true;
+}
+
+void CSaveManager::ShowGrabbedThumbnail()
+{
+    if (!HasPixels(m_displayThumbnail) || !HasPixels(m_grabCopy))
+        return;
+    Ondrel::CSurface::Convert(m_displayThumbnail, m_grabCopy);
+    m_thumbnailLoaded = true;
 }
 
 void CSaveManager::DrawThumbnail(int32_t x, int32_t y, Ondrel::CSurface* target, int32_t)

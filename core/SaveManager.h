@@ -37,9 +37,10 @@ public:
     CSaveManager& operator=(const CSaveManager&) = delete;
 
     // name null: the untitled save, named "temporaire", without thumbnail.
-    virtual bool Save(int32_t slot, const char* name, int32_t unused);
+    // userValue: kept by the game's saves.
+    virtual bool Save(int32_t slot, const char* name, int32_t userValue);
     // Records read before a failing one stay applied.
-    virtual bool Load(int32_t slot, int32_t unused);
+    virtual bool Load(int32_t slot, int32_t userValue);
     // A whole slot file held in memory, read as Load reads it.
     bool LoadFrom(std::span<const uint8_t> bytes, bool withThumbnail);
     // The header and thumbnail of a listed slot into the display thumbnail.
@@ -98,6 +99,34 @@ public:
     std::optional<std::string> ProfileFolder() const;
 
 protected:
+    // The stages of Save and Load a game's save manager replaces.
+    // The file a save goes to; none refuses the save.
+    virtual std::optional<std::string> SaveFilePath(int32_t slot, int32_t userValue);
+    // The file a load reads; none fails the load.
+    virtual std::optional<std::string> LoadFilePath(int32_t slot, int32_t userValue);
+    // What follows the date: here the thumbnail of a slot of 0 or more.
+    virtual bool WriteFrame(std::FILE* file, int32_t slot, int32_t userValue);
+    virtual bool ReadFrame(CByteReader& in, bool withThumbnail);
+    // The records: their number, -1 on failure.
+    virtual int32_t WriteChunks(std::FILE* file);
+    // One record: its tag, 0 or less on failure.
+    virtual int32_t ReadChunk(CByteReader& in);
+    // The local time saves are dated with.
+    virtual std::tm LocalTime() const;
+
+    // A listing the game's manager makes itself (index = slot number).
+    void SetListing(const std::string& profile, std::vector<std::string> names, std::vector<std::string> paths,
+                    bool slot0Exists);
+    void SetThumbnailLoaded(bool loaded) { m_thumbnailLoaded = loaded; }
+    // Empties the main interface's item list now instead of at the first
+    // item record.
+    void ClearInventoryNow();
+    // The picture last grabbed becomes the display thumbnail.
+    void ShowGrabbedThumbnail();
+    // Up to limit bytes of a file; none when it cannot be opened.
+    static std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t limit = SIZE_MAX);
+    static std::string NumberedName(const char* format, int32_t number);
+
     struct Header {
         uint8_t version = 0;
         int32_t recordCount = 0;

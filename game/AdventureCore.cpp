@@ -2,10 +2,10 @@
 
 #include "core/CoreStartup.h"
 #include "core/Interface.h"
-#include "core/SaveManager.h"
-#include "framework/Mouse.h"
 #include "files/FileManager.h"
 #include "files/StringManager.h"
+#include "framework/Mouse.h"
+#include "game/AdventureSaveManager.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -116,7 +116,7 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.developerDataRoot =
         (std::filesystem::path(executablePath).parent_path() / ".." / ".." / "Datas").string();
     parameters.interface = std::make_unique<CInterface>(kInterfaceWidth, kInterfaceHeight);
-    parameters.saveManager = std::make_unique<CSaveManager>();
+    parameters.saveManager = std::make_unique<CAdventureSaveManager>();
     parameters.stringTableFile = "Txt\\demo.bin";
     parameters.fontCount = static_cast<uint8_t>(kFonts.size());
     parameters.fonts = kFonts.data();

@@ -6,6 +6,7 @@
 #include "platform/KeyboardLanguage.h"
 #include "script/ScriptFunction.h"
 #include "tests/core/CoreFixture.h"
+#include "tests/support/InventoryCore.h"
 #include "tests/support/ScriptFixture.h"
 #include "tests/support/VariableStreamWriter.h"
 
@@ -13,13 +14,6 @@
 #include <filesystem>
 
 namespace {
-
-// A core whose main interface the test supplies.
-class InventoryCore : public CCore {
-public:
-    using CCore::CCore;
-    void SetMainInterface(CInterface* page) { m_interface = m_mainInterface = page; }
-};
 
 // The bytes of a slot file as the engine writes them.
 class CSaveBytes {
@@ -75,7 +69,7 @@ protected:
     void SetUp() override
     {
         CCore::SetInstance(nullptr);
-        m_core = new InventoryCore(ExecutablePath());
+        m_core = new CInventoryCore(ExecutablePath());
         CCore::SetInstance(m_core);
         m_core->GetFileManager().SetRootPath(DataRoot().c_str());
         m_core->SetMainInterface(new CInterface(1024, 768));
@@ -111,7 +105,7 @@ protected:
         return names;
     }
 
-    InventoryCore* m_core = nullptr;
+    CInventoryCore* m_core = nullptr;
     CScriptFixture m_scripts;
     CSaveManager m_saves;
 };

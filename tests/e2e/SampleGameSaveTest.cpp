@@ -1,8 +1,13 @@
 // Saved games of the running sample game: its script keeps the places
 // visited in a table registered for saving, and a quick save brings it back.
+#include "core/Interface.h"
+#include "game/AdventureSaveManager.h"
+#include "items/Item.h"
 #include "tests/e2e/SampleGameChecks.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -31,6 +36,52 @@ TEST_F(SampleGameSaveTest, AQuickLoadGivesBackThePlacesVisitedAtTheQuickSave)
     EXPECT_EQ(Run("r = QuickLoadSav()"), "0") << m_game.Log();
     EXPECT_EQ(Visits(), "3:Warp_1,Warp_3,Warp_4");
     EXPECT_EQ(Run("r = CountVisit('Warp_2')"), "4") << "the loaded table goes on growing";
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// A numbered save of the player's profile: after a new start it is listed
+// with its name and user value and gives back the places visited and the
+// inventory.
+TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
+{
+    ASSERT_TRUE(ClickCentreAndArriveAt(m_game, 2)) << m_game.Log();
+    ASSERT_TRUE(ClickCentreAndArriveAt(m_game, 3)) << m_game.Log();
+    m_core->AddItem(new CItem("Lantern"));
+    m_core->AddItem(new CItem("Rope"));
+    CInterface* inventory = m_core->GetMainInterface();
+    ASSERT_NE(inventory, nullptr);
+    inventory->ClearItems();
+    inventory->AddItem(m_core->FindItem("Lantern"));
+
+    auto* saves = dynamic_cast<CAdventureSaveManager*>(m_core->GetSaveManager());
+    ASSERT_NE(saves, nullptr) << "the game's save manager";
+    EXPECT_EQ(Run("r = AddVariableSav('Inventory')"), "0");
+    EXPECT_EQ(Run("r = UpdateTextSav('Player')"), "0");
+    // The player's folder, as making the profile leaves it.
+    ASSERT_TRUE(saves->ProfileFolder());
+    std::filesystem::create_directories(*saves->ProfileFolder());
+    EXPECT_EQ(Run("r = IsEmptySav(1)"), "1");
+    EXPECT_EQ(Run("nAreaName = 3 r = UpdateGameSav()"), "0");
+    EXPECT_EQ(Run("r = SaveGameSavUserdata(1, 'Garden tour', 7)"), "0") << m_game.Log();
+
+    // A new start: the places and the inventory begin empty.
+    ASSERT_TRUE(m_game.Restart()) << m_game.Log();
+    m_core = m_game.Core();
+    saves = dynamic_cast<CAdventureSaveManager*>(m_core->GetSaveManager());
+    inventory = m_core->GetMainInterface();
+    ASSERT_TRUE(saves && inventory);
+    m_core->AddItem(new CItem("Lantern"));
+    m_core->AddItem(new CItem("Rope"));
+    inventory->AddItem(m_core->FindItem("Rope"));
+    EXPECT_EQ(Run("r = UpdateTextSav('Player')"), "0");
+    EXPECT_EQ(Run("r = GetTextSav(1) .. '/' .. GetUserdataSav(1) .. '/' .. IsEmptySav(1)"), "Garden tour/7/0");
+    EXPECT_EQ(Run("r = AddVariableSav('Inventory')"), "0");
+    EXPECT_EQ(Run("r = SelectGameSav(1)"), "0");
+    EXPECT_EQ(saves->GetArea(), 3);
+    EXPECT_EQ(Run("r = RestaureGameSav(1)"), "0") << m_game.Log();
+    EXPECT_EQ(Visits(), "3:Warp_1,Warp_3,Warp_4");
+    ASSERT_EQ(inventory->GetItems().size(), 1u);
+    EXPECT_EQ(inventory->GetItems()[0]->GetName(), "Lantern");
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 

@@ -301,7 +301,7 @@ TEST_F(ScriptSavesTest, AddVariableSavTypesTheGlobal)
     struct Case {
         const char* name;
         const char* result;
-        int32_t type;     // registered, 0 for none
+        int32_t type;     // the type registered in the end, 0 for none
         std::string log;
     };
     const Case kCases[] = {
@@ -314,16 +314,13 @@ TEST_F(ScriptSavesTest, AddVariableSavTypesTheGlobal)
         {"no", "-1", 0, "no" + typeError},
         {"missing", "-1", 0, "missing" + typeError},
         {"fn", "-1", 0, "fn" + typeError},
-        {"twice", "-1", 0, "twice\n\nErreur ( CScriptFunction \\ AddVariableSav ) : Erreur add variable !\n"},
+        {"twice", "-1", 1, "twice\n\nErreur ( CScriptFunction \\ AddVariableSav ) : Erreur add variable !\n"},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(Run(std::string("r = AddVariableSav('") + c.name + "')"), c.result) << c.name;
         EXPECT_EQ(m_fixture.Log(), c.log) << c.name;
         const auto registered = m_core.saveVariables.find(c.name);
-        if (c.type)
-            EXPECT_TRUE(registered != m_core.saveVariables.end() && registered->second == c.type) << c.name;
-        else if (std::string(c.name) != "twice")
-            EXPECT_TRUE(registered == m_core.saveVariables.end()) << c.name;
+        EXPECT_EQ(registered == m_core.saveVariables.end() ? 0 : registered->second, c.type) << c.name;
     }
     m_core.saveManager = false;
     EXPECT_EQ(Run("r = AddVariableSav('number')"), "-1");

@@ -59,6 +59,13 @@ bool CSampleGame::Start()
     return true;
 }
 
+bool CSampleGame::Restart()
+{
+    CCore::SetInstance(nullptr);
+    ForgetWindowLeftovers();
+    return Start();
+}
+
 CAdventureCore* CSampleGame::Core() const { return dynamic_cast<CAdventureCore*>(CCore::GetInstance()); }
 
 bool CSampleGame::RunUntil(const std::function<bool()>& done, int maxPasses)

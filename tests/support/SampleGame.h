@@ -37,6 +37,9 @@ public:
     // The game's start-up, the pointer then put in the middle of the screen;
     // the result of the engine's.
     bool Start();
+    // Shuts the running game down and starts it again over the same folders,
+    // as a player starting the game anew.
+    bool Restart();
     CAdventureCore* Core() const;
     // Runs scheduler passes until done() or maxPasses; done()'s last answer.
     bool RunUntil(const std::function<bool()>& done, int maxPasses = 400);
