@@ -62,6 +62,8 @@ public:
     int32_t GetSoundPanning(const std::string& name) const;
     bool FadeInSound(const std::string& name, uint32_t duration, uint32_t start, uint32_t end, int32_t loops);
     bool FadeOutSound(const std::string& name, uint32_t duration, uint32_t start, uint32_t end);
+    // Sets the start volume and fades to end over duration ms; the callers check the direction.
+    bool FadeSound(const std::string& name, uint32_t duration, uint32_t start, uint32_t end);
     // Plays the sound at the 3D place of the sound set of an item of the
     // current scene (by key) for one of its animations.
     bool PlaySound3DEntity(const std::string& name, int32_t loops, const std::string& itemKey,
@@ -116,7 +118,6 @@ private:
     CSound* Find(const std::string& name) const;
     void CancelFade(CSound* sound);
     void RemoveFade(const CSound* sound);
-    bool FadeSound(const std::string& name, uint32_t duration, uint32_t start, uint32_t end);
     bool Play(const std::string& name, Sound3DParams* params, int32_t loops, bool libraryLoop, const char* operation);
     // Which making of a name a sound is (0: none): a script told about a sound
     // may remove it and make another of the same name, even at the same address.

@@ -3,6 +3,8 @@
 #include "core/DialogManager.h"
 #include "core/Interface.h"
 #include "sound/MusicManager.h"
+#include "tests/support/RiffWriter.h"
+#include "tests/support/SoundSamples.h"
 #include "tools/CaptureTool.h"
 #include "views3d/3DSceneManager.h"
 
@@ -39,7 +41,10 @@ protected:
     DialogManagerTest() : m_core(MakeCore())
     {
         WriteData("INS/Install.ins", "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
-                                     "AddFile(\"Txt\\demo.bin\",255,0)\nAddFile(\"Scp\\Dial.scp\",255,0)\n");
+                                     "AddFile(\"Txt\\demo.bin\",255,0)\nAddFile(\"Scp\\Dial.scp\",255,0)\n"
+                                     "AddFile(\"Music\\Theme.wav\",255,0)\n");
+        const std::vector<uint8_t> theme = MakeWav(1, 22050, 16, PcmBytes(MakeSquare(22050, 1, 22050, 220, 5000)));
+        WriteData("Music/Theme.wav", std::string(theme.begin(), theme.end()));
         WriteData("Scp/Dial.scp", "DIAL = {}\nHEARD = ''\n"
                                   "function DIAL.ActionNotify(name, action, value, value2)\n"
                                   "  HEARD = HEARD .. action .. ':' .. name .. ':' .. value2 .. ';'\nend\n");
@@ -237,16 +242,19 @@ TEST_F(DialogManagerTest, SpeakerColoursArePackedWithOutOfRangeComponentsAsFull)
 TEST_F(DialogManagerTest, MusicCommandsWorkAndAnswerNothing)
 {
     CMusicManager& music = *m_core.GetMusicManager();
-    EXPECT_EQ(Command("PlayAmbientMusic", "80 Music\\Theme.ogg"), "<none>");
-    EXPECT_EQ(music.GetMusic(), "Music\\Theme.ogg");
+    EXPECT_EQ(Command("PlayAmbientMusic", "80 Music\\Theme.wav"), "<none>");
+    EXPECT_EQ(music.GetMusic(), "Music\\Theme.wav");
     EXPECT_EQ(music.GetVolume(), 80);
     EXPECT_EQ(Command("IsMusicPlaying"), "1");
     EXPECT_EQ(Command("SetMusicFadeOut", "1500"), "<none>");
     EXPECT_EQ(music.GetFadeOut(), 1500);
+    EXPECT_EQ(Command("SetMusicLoopDelay", "4"), "<none>");
+    EXPECT_EQ(music.GetLoopDelay(), 4);
     EXPECT_EQ(Command("PauseMusic"), "<none>");
-    EXPECT_EQ(Command("IsMusicPlaying"), "0");
+    EXPECT_TRUE(music.IsPaused());  // fading out
     EXPECT_EQ(Command("StopAmbientMusic"), "<none>");
-    EXPECT_EQ(music.GetMusic(), "");
+    EXPECT_EQ(music.GetLoopDelay(), -1);
+    EXPECT_EQ(music.GetState(), CMusicManager::kStopped);
     EXPECT_EQ(Command("SetGamma", "45"), "<none>");
     EXPECT_FLOAT_EQ(m_core.Get3DSceneManager()->GetGamma(), 0.45f);
 }

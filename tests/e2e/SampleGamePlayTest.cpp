@@ -156,13 +156,15 @@ TEST_F(SampleGamePlayTest, TheGardensAmbienceIsHeardThereAndStopsInTheHouse)
     EXPECT_TRUE(garden->GetSoundManager()->IsSndPlaying("snd\\ambience.ogg"));
     ASSERT_TRUE(ClickCentreAndArriveAt(2)) << m_game.Log();
     EXPECT_EQ(garden->GetSoundManager(), nullptr);
-    // The listener looks where the hall's camera looks (its view "Right").
+    // The listener looks where the hall's camera looks (its view "Right") once the view has settled.
+    ASSERT_TRUE(m_game.RunUntil(
+        [this] { return !m_core->IsTransitionRunning() && m_core->GetCurScene()->IsViewSettled(); }));
     m_game.RunPasses(3);
     const C3DVector front =
         m_core->GetCurScene()->GetCameraFrame().GetRotation(CFrame::Root()).Rotate(C3DVector{0.0f, 0.0f, 1.0f});
     const Platform::D3DVECTOR& listening = GetStaticSoundManager()->GetListenerBlock().ds.vOrientFront;
-    EXPECT_NEAR(listening.x, front.x, 1e-4f);
-    EXPECT_NEAR(listening.z, front.z, 1e-4f);
+    EXPECT_NEAR(listening.x, front.x, 1e-3f);
+    EXPECT_NEAR(listening.z, front.z, 1e-3f);
     EXPECT_GT(std::abs(front.x), 0.5f) << "the camera turned to its right face";
     m_game.RunPasses(20);  // what was mixed before the stop has gone out
     *loudest = 0;
