@@ -19,6 +19,16 @@ constexpr SamplePlace kSamplePlaces[] = {
 };
 constexpr int32_t kSampleFaceSize = 512;
 
+// The message box of the sample: its question's string id, the frame and
+// button sprites' sizes in pixels and main colours (0xAARRGGBB).
+constexpr int32_t kSampleQuestion = 2000;
+constexpr int16_t kSampleBoxWidth = 360;
+constexpr int16_t kSampleBoxHeight = 180;
+constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
+constexpr int16_t kSampleButtonWidth = 100;
+constexpr int16_t kSampleButtonHeight = 40;
+constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
+
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.
