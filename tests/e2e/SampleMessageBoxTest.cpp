@@ -74,7 +74,7 @@ TEST_F(SampleMessageBoxTest, TheBoxShowsItsQuestionAndAClickedButtonReachesTheIn
 
     GetMouse().SetPosition(yesX, yesY);
     ReplayClick();
-    ASSERT_TRUE(m_game.RunUntil([&] { return Global(*m_core, "MSGBOX_ANSWER") == "MsgBox_Button1"; }, 60))
+    ASSERT_TRUE(m_game.RunUntil([&] { return Global(*m_core, "LAST_CLIC") == "MsgBox_Button1"; }, 60))
         << m_game.Log();
 
     m_core->CloseMessageBox();
