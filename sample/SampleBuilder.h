@@ -19,16 +19,6 @@ constexpr SamplePlace kSamplePlaces[] = {
 };
 constexpr int32_t kSampleFaceSize = 512;
 
-// The message box of the sample: its question's string id, the frame and
-// button sprites' sizes in pixels and main colours (0xAARRGGBB).
-constexpr int32_t kSampleQuestion = 2000;
-constexpr int16_t kSampleBoxWidth = 360;
-constexpr int16_t kSampleBoxHeight = 180;
-constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
-constexpr int16_t kSampleButtonWidth = 100;
-constexpr int16_t kSampleButtonHeight = 40;
-constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
-
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.
@@ -70,6 +60,16 @@ constexpr SampleMovie kSampleMovies[] = {
 // Sound samples a frame: the rate over the frame rate, truncated.
 uint32_t SampleMovieSamplesPerFrame(const SampleMovie& movie);
 std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
+
+// The message box of the sample: its question's string id, the frame and
+// button sprites' sizes in pixels and main colours (0xAARRGGBB).
+constexpr int32_t kSampleQuestion = 2000;
+constexpr int16_t kSampleBoxWidth = 360;
+constexpr int16_t kSampleBoxHeight = 180;
+constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
+constexpr int16_t kSampleButtonWidth = 100;
+constexpr int16_t kSampleButtonHeight = 40;
+constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
 
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
