@@ -129,13 +129,25 @@ unsigned FromUtf8Character(int codePage, const char* text)
     size_t length = 1;
     while (text[length] != 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
         ++length;
+    // One converter per code page, closed at exit.
+    struct CConverter {
+        explicit CConverter(int page) : handle(iconv_open(("CP" + std::to_string(page)).c_str(), "UTF-8")) {}
+        ~CConverter()
+        {
+            if (handle != reinterpret_cast<iconv_t>(-1))
+                iconv_close(handle);
+        }
+        CConverter(const CConverter&) = delete;
+        CConverter& operator=(const CConverter&) = delete;
+        iconv_t handle;
+    };
     static std::mutex mutex;
-    static std::map<int, iconv_t> converters;
+    static std::map<int, std::unique_ptr<CConverter>> converters;
     const std::lock_guard lock(mutex);
-    auto found = converters.find(codePage);
-    if (found == converters.end())
-        found = converters.emplace(codePage, iconv_open(("CP" + std::to_string(codePage)).c_str(), "UTF-8")).first;
-    iconv_t converter = found->second;
+    std::unique_ptr<CConverter>& slot = converters[codePage];
+    if (!slot)
+        slot = std::make_unique<CConverter>(codePage);
+    iconv_t converter = slot->handle;
     if (converter == reinterpret_cast<iconv_t>(-1))
         return 0;
     char input[8] = {};

@@ -161,6 +161,9 @@ void CLstBoxItem::SetScrollBar(CScrollBarItem* scrollBar)
 
 // ---- Choosing lines ----------------------------------------------------------
 
+// The owner's value goes with every notification; the line is the value.
+int32_t CLstBoxItem::NotifyArgument() const { return int32_t(reinterpret_cast<intptr_t>(m_notifyValue)); }
+
 void CLstBoxItem::Select(int32_t line, bool notify)
 {
     m_selection = line;
@@ -169,7 +172,7 @@ void CLstBoxItem::Select(int32_t line, bool notify)
     else if (line > m_firstVisible + m_visibleCount - 1)
         SetFirstVisible(line - m_visibleCount + 1);
     if (notify)
-        Notify("Clic", line, 0);
+        Notify("Clic", NotifyArgument(), line);
 }
 
 void CLstBoxItem::SetLstPos(int32_t line)
@@ -186,7 +189,7 @@ bool CLstBoxItem::OnKey(int32_t code)
     switch (code) {
     case CKeyboardQueue::kEnter:
     case CKeyboardQueue::kNumpadEnter:
-        Notify("Clic", m_selection, 0);
+        Notify("Clic", NotifyArgument(), m_selection);
         // Without a chosen line there is no text to hand over.
         if (m_callback && m_selection >= 0 && m_selection < count)
             m_callback(m_selection, m_lines[size_t(m_selection)]);
@@ -194,7 +197,7 @@ bool CLstBoxItem::OnKey(int32_t code)
     case CKeyboardQueue::kHome:
         if (count > 0) {
             if (m_selection != 0)
-                Notify("Clic", 0, 0);
+                Notify("Clic", NotifyArgument(), 0);
             m_selection = 0;
             SetFirstVisible(0);
         }
@@ -202,7 +205,7 @@ bool CLstBoxItem::OnKey(int32_t code)
     case CKeyboardQueue::kEnd:
         if (count > 0) {
             if (m_selection < last)
-                Notify("Clic", last, 0);
+                Notify("Clic", NotifyArgument(), last);
             m_selection = last;
             SetFirstVisible(count - m_visibleCount);
         }
@@ -221,7 +224,7 @@ bool CLstBoxItem::OnKey(int32_t code)
             m_selection = std::max(m_selection - m_visibleCount + 1, 0);
             SetFirstVisible(m_selection - m_visibleCount + 1);
             if (old != 0)
-                Notify("Clic", m_selection, 0);
+                Notify("Clic", NotifyArgument(), m_selection);
         }
         break;
     case CKeyboardQueue::kPageDown:
@@ -230,7 +233,7 @@ bool CLstBoxItem::OnKey(int32_t code)
             m_selection = std::min(m_selection + m_visibleCount - 1, last);
             SetFirstVisible(m_selection);
             if (old != last)
-                Notify("Clic", m_selection, 0);
+                Notify("Clic", NotifyArgument(), m_selection);
         }
         break;
     default:
@@ -288,7 +291,7 @@ void CLstBoxItem::OnMouse()
     const int32_t line = m_firstVisible + row;
     if (line < GetLineCount()) {
         m_selection = line;
-        Notify("Clic", line, 0);
+        Notify("Clic", NotifyArgument(), line);
     }
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 #include "ui/KeyboardReceiverItem.h"
+#include "ui/ScrollBarItem.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-class CScrollBarItem;
 
 // A scrolling list of text lines with one selected line, driven by the
 // keyboard queue, the mouse and an optional scroll bar. It tells its script
@@ -80,6 +79,7 @@ private:
     // The row of the pointer from the text area's top, or -1 outside it.
     int32_t PointerRow() const;
     bool OnKey(int32_t code);
+    int32_t NotifyArgument() const;
 
     SelectCallback m_callback;
     std::vector<std::string> m_lines;

@@ -41,7 +41,6 @@ protected:
     {
         const int32_t platformKey = GetKeyboard().ToPlatformCode(KeyCodeFromName(key));
         Platform::InjectKey(CWindow::GetCurrent()->GetHandle(), platformKey, true);
-        m_game.RunPasses(2);
         Platform::InjectKey(CWindow::GetCurrent()->GetHandle(), platformKey, false);
         m_game.RunPasses(2);
     }

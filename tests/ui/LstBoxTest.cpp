@@ -65,7 +65,7 @@ protected:
         const auto& actions = m_core->GetScriptManager().GetPendingActions();
         for (; m_seen < actions.size(); ++m_seen)
             if (actions[m_seen].action == "Clic" && actions[m_seen].name == "List")
-                lines.push_back(actions[m_seen].value);
+                lines.push_back(actions[m_seen].value2);
         return lines;
     }
     void Press(int32_t x, int32_t y)
