@@ -9,7 +9,6 @@
 #include "platform/NativeWindow.h"
 
 #include <SDL2/SDL.h>
-#include <iconv.h>
 
 #include <chrono>
 #include <cmath>
