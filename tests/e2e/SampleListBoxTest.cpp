@@ -26,17 +26,8 @@ bool KeyUpGoesToTheQueue()
     return target && *target == &CKeyboardQueue::OnKeyRelease;
 }
 
-class SampleListBoxTest : public ::testing::Test {
+class SampleListBoxTest : public SampleGardenTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
-        ASSERT_TRUE(m_game.Start()) << m_game.Log();
-        m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
-            << m_game.Log();
-    }
-
     void Type(const char* key)
     {
         const int32_t platformKey = GetKeyboard().ToPlatformCode(KeyCodeFromName(key));
@@ -44,9 +35,6 @@ protected:
         Platform::InjectKey(CWindow::GetCurrent()->GetHandle(), platformKey, false);
         m_game.RunPasses(2);
     }
-
-    CSampleGame m_game;
-    CAdventureCore* m_core = nullptr;
 };
 
 TEST_F(SampleListBoxTest, TypedKeysChooseALineThatReachesTheInterfaceScript)

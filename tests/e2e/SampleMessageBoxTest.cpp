@@ -1,10 +1,7 @@
 // The engine's message box over the running sample game: shown from the
 // string table with the game's frame and buttons, answered by a replayed
 // click that reaches the interface script, then closed.
-#include "core/InputRecorder.h"
-#include "framework/Mouse.h"
 #include "tests/e2e/SampleGameChecks.h"
-#include "tests/support/SequenceWriter.h"
 #include "ui/BoxButton.h"
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
@@ -15,17 +12,8 @@ namespace {
 
 using namespace e2e;
 
-class SampleMessageBoxTest : public ::testing::Test {
+class SampleMessageBoxTest : public SampleGardenTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
-        ASSERT_TRUE(m_game.Start()) << m_game.Log();
-        m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
-            << m_game.Log();
-    }
-
     uint32_t PixelAt(int32_t x, int32_t y) const
     {
         int32_t width = 0;
@@ -35,21 +23,6 @@ protected:
             return 0;
         return picture[size_t(y) * size_t(width) + size_t(x)];
     }
-
-    void ReplayClick()
-    {
-        const std::string sequence =
-            CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
-        CInputRecorder* recorder = m_core->GetInputRecorder();
-        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-            bytes = sequence;
-            return true;
-        });
-        recorder->PlaySequence("Scp\\Click.rec");
-    }
-
-    CSampleGame m_game;
-    CAdventureCore* m_core = nullptr;
 };
 
 TEST_F(SampleMessageBoxTest, TheBoxShowsItsQuestionAndAClickedButtonReachesTheInterfaceScript)
@@ -73,7 +46,7 @@ TEST_F(SampleMessageBoxTest, TheBoxShowsItsQuestionAndAClickedButtonReachesTheIn
         << "the first button is drawn where it takes the pointer";
 
     GetMouse().SetPosition(yesX, yesY);
-    ReplayClick();
+    ReplayLeftClick(*m_core);
     ASSERT_TRUE(m_game.RunUntil([&] { return Global(*m_core, "LAST_CLIC") == "MsgBox_Button1"; }, 60))
         << m_game.Log();
 
