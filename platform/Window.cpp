@@ -1,14 +1,14 @@
 #include "platform/Window.h"
-
-#include "platform/CodePage.h"
 #include "platform/LeakSuppressions.h"
 
+#include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
 #include "platform/NativeWindow.h"
 
 #include <SDL2/SDL.h>
+#include <iconv.h>
 
 #include <chrono>
 #include <cmath>

@@ -1,14 +1,9 @@
 #pragma once
 // What the end-to-end tests check on the running sample game.
-#include "core/InputRecorder.h"
-#include "framework/Mouse.h"
 #include "game/AdventureCore.h"
 #include "sample/SampleBuilder.h"
 #include "script/ScriptManager.h"
 #include "tests/support/SampleGame.h"
-#include "tests/support/SequenceWriter.h"
-
-#include <gtest/gtest.h>
 
 #include <lua5.1/lua.hpp>
 
@@ -52,35 +47,5 @@ inline bool IsCurrent(CAdventureCore& core, int place)
     return decor && scene && std::string(decor) == kSamplePlaces[place].decor &&
            std::string(scene) == kSamplePlaces[place].scene;
 }
-
-// Replays a left click where the pointer stands, through the input recorder.
-inline void ReplayLeftClick(CAdventureCore& core)
-{
-    const std::string sequence =
-        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
-    CInputRecorder* recorder = core.GetInputRecorder();
-    recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-        bytes = sequence;
-        return true;
-    });
-    recorder->PlaySequence("Scp\\Click.rec");
-}
-
-// The sample game started and standing at the garden gate, no transition
-// running.
-class SampleGardenTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
-        ASSERT_TRUE(m_game.Start()) << m_game.Log();
-        m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
-            << m_game.Log();
-    }
-
-    CSampleGame m_game;
-    CAdventureCore* m_core = nullptr;
-};
 
 }  // namespace e2e

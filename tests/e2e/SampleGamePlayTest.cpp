@@ -20,8 +20,17 @@ namespace {
 using namespace e2e;
 
 // The road of a click, replayed by the input recorder.
-class SampleGamePlayTest : public SampleGardenTest {
+class SampleGamePlayTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
+        ASSERT_TRUE(m_game.Start()) << m_game.Log();
+        m_core = m_game.Core();
+        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
+            << m_game.Log();
+    }
+
     // Replays a click at the screen's centre and runs frames until place is
     // current (or the frames run out).
     bool ClickCentreAndArriveAt(int place)
@@ -29,9 +38,22 @@ protected:
         // A click while the screen fades is not seen.
         m_game.RunUntil([this] { return !m_core->IsTransitionRunning(); });
         GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
-        ReplayLeftClick(*m_core);
+        const std::string sequence = CSequenceWriter()
+                                         .Mouse(0, 0, 0, 20)
+                                         .Mouse(CMouse::kLeft, 0, 0, 60)
+                                         .Mouse(0, 0, 0, 140)
+                                         .Build();
+        CInputRecorder* recorder = m_core->GetInputRecorder();
+        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
+            bytes = sequence;
+            return true;
+        });
+        recorder->PlaySequence("Scp\\Click.rec");
         return m_game.RunUntil([&] { return IsCurrent(*m_core, place) && CentreShowsPlace(m_game, place); });
     }
+
+    CSampleGame m_game;
+    CAdventureCore* m_core = nullptr;
 };
 
 // The garden's database places the gate's camera at the frame "warp001".

@@ -7,7 +7,7 @@
 #include "framework/Mouse.h"
 #include "framework/Window.h"
 #include "platform/InjectedInput.h"
-#include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleGardenTest.h"
 #include "ui/KeyboardQueue.h"
 #include "ui/LstBoxItem.h"
 #include "ui/WidgetContainer.h"

@@ -1,7 +1,7 @@
 // The engine's message box over the running sample game: shown from the
 // string table with the game's frame and buttons, answered by a replayed
 // click that reaches the interface script, then closed.
-#include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleGardenTest.h"
 #include "ui/BoxButton.h"
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
