@@ -1,8 +1,5 @@
 #include "sound/SoundManagerEx.h"
 
-#include "core/Core.h"
-#include "files/FileManager.h"
-
 bool CSoundManagerEx::CreateSound(const std::string& name, const std::string& file, int32_t category,
                                   bool autoDestroy, bool)
 {
@@ -11,38 +8,6 @@ bool CSoundManagerEx::CreateSound(const std::string& name, const std::string& fi
     state.category = category;
     state.autoDestroy = autoDestroy;
     return m_sounds.try_emplace(name, state).second;
-}
-
-bool CSoundManagerEx::CreateStream(const std::string& name, const std::string& file, int32_t category, bool loop)
-{
-    if (m_sounds.contains(name))
-        return false;
-    CCore* core = GetCore();
-    uint32_t handle = 0;
-    if (!core || !core->GetFileManager().Open(handle, file.c_str(), "rb"))
-        return false;
-    core->GetFileManager().Close(handle);
-    SoundState state;
-    state.file = file;
-    state.category = category;
-    state.streamed = true;
-    state.streamLoops = loop;
-    return m_sounds.try_emplace(name, state).second;
-}
-
-bool CSoundManagerEx::FadeInSound(const std::string& name, int32_t milliseconds, int32_t fromVolume,
-                                  int32_t toVolume, int32_t loops)
-{
-    SoundState* sound = Find(name);
-    if (!sound)
-        return false;
-    sound->fadeMilliseconds = milliseconds;
-    sound->fadeFrom = fromVolume;
-    sound->fadeTo = toVolume;
-    sound->volume = fromVolume;
-    sound->playing = true;
-    sound->loops = loops;
-    return true;
 }
 
 bool CSoundManagerEx::DestroySound(const std::string& name) { return m_sounds.erase(name) != 0; }
@@ -77,7 +42,6 @@ bool CSoundManagerEx::StopSound(const std::string& name)
     if (!sound)
         return false;
     sound->playing = false;
-    sound->fadeMilliseconds = 0;
     if (sound->autoDestroy)
         DestroySound(name);
     return true;

@@ -19,12 +19,6 @@ public:
         int32_t pitch = 0;
         bool playing = false;
         int32_t loops = 0;
-        bool streamed = false;
-        bool streamLoops = false;
-        // The last fade asked for: its length, start and end volumes.
-        int32_t fadeMilliseconds = 0;
-        int32_t fadeFrom = 0;
-        int32_t fadeTo = 0;
     };
 
     CSoundManagerEx() = default;
@@ -42,13 +36,6 @@ public:
     // False on a duplicate name.
     bool CreateSound(const std::string& name, const std::string& file, int32_t category, bool autoDestroy,
                      bool preload);
-    // A sound read from its file as it plays. False on a duplicate name or a
-    // file the core's file manager cannot open.
-    bool CreateStream(const std::string& name, const std::string& file, int32_t category, bool loop);
-    // Starts the sound at the start volume, going to the end volume over the
-    // time; loop count -1 plays endlessly. False for an unknown name.
-    bool FadeInSound(const std::string& name, int32_t milliseconds, int32_t fromVolume, int32_t toVolume,
-                     int32_t loops);
     // An unknown name does nothing.
     bool DestroySound(const std::string& name);
     bool HasSound(const std::string& name) const;

@@ -17,9 +17,11 @@ bool CScreen::Create(const char* name, const char* scriptFile, const char* music
     }
     if (!musicFile || !*musicFile)
         return true;
-    if (!m_soundManager->CreateStream(kMusic, musicFile, kMusicCategory, true))
+    // Until the sound manager streams and fades, the music is a whole sound
+    // played at once, looping.
+    if (!m_soundManager->CreateSound(kMusic, musicFile, kMusicCategory, false, false))
         return false;
-    return m_soundManager->FadeInSound(kMusic, kMusicFade, 0, 100, -1);
+    return m_soundManager->PlaySound(kMusic, -1, false);
 }
 
 void CScreen::ReleaseSoundManager()

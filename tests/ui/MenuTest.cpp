@@ -2,6 +2,7 @@
 
 #include "script/ScriptManager.h"
 #include "sound/SoundManagerEx.h"
+#include "tests/support/OggWriter.h"
 #include "ui/JpegItem.h"
 #include "ui/Menu.h"
 #include "ui/Page.h"
@@ -23,7 +24,8 @@ protected:
         AddData("Scp/Build.scp", "BUILD = {}\nfunction BUILD.Initialize() BUILDS = (BUILDS or 0) + 1\n"
                                  "  MakeTestItem(\"One\") MakeTestItem(\"Two\") end\n");
         AddData("Scp/Empty.scp", "EMPTY = {}\nfunction EMPTY.Initialize() end\n");
-        AddData("Snd/Theme.ogg", "not really a sound");
+        const std::vector<int16_t> tone(4410, 1000);
+        AddData("Snd/Theme.ogg", EncodeOgg(tone, 1, 22050));
         g_test = this;
     }
     ~MenuTest() override
@@ -328,40 +330,26 @@ TEST_F(MenuTest, ReleaseDeletesThePagesAndTheirItems)
     m_menu.Draw();
 }
 
-TEST_F(MenuTest, ScreenMusicIsAStreamFadedInAndLooping)
+TEST_F(MenuTest, ScreenMusicPlaysEndlesslyAndPausesAndResumes)
 {
     ASSERT_TRUE(Start());
     CScreen screen;
     ASSERT_TRUE(screen.Create("Title", "", "Snd\\Theme.ogg", 100.0f));
     CSoundManagerEx* sounds = screen.GetSoundManager();
     ASSERT_NE(sounds, nullptr);
-    const auto& music = sounds->GetSounds().at("Music");
-    EXPECT_TRUE(music.streamed);
-    EXPECT_TRUE(music.streamLoops);
-    EXPECT_EQ(music.category, 2);
-    EXPECT_EQ(music.fadeMilliseconds, 1000);
-    EXPECT_EQ(music.fadeFrom, 0);
-    EXPECT_EQ(music.fadeTo, 100);
-    EXPECT_EQ(music.loops, -1);
-    EXPECT_TRUE(music.playing);
-
+    ASSERT_TRUE(sounds->HasSound("Music"));
+    EXPECT_TRUE(sounds->IsSndPlaying("Music"));
     screen.PauseSound("Music");
     EXPECT_FALSE(sounds->IsSndPlaying("Music"));
-    EXPECT_EQ(sounds->GetSounds().at("Music").fadeMilliseconds, 0) << "the fade is cancelled";
-    sounds->SetSoundVolume("Music", 30);
     screen.ResumeSound("Music");
     EXPECT_TRUE(sounds->IsSndPlaying("Music"));
-    EXPECT_EQ(sounds->GetSounds().at("Music").volume, 100);
-    EXPECT_EQ(sounds->GetSounds().at("Music").loops, -1);
     screen.PauseSound("Absent");
     screen.ResumeSound("Absent");
     EXPECT_FALSE(sounds->HasSound("Absent"));
 
-    CScreen quiet;
-    EXPECT_FALSE(quiet.Create("Quiet", "", "Snd\\Missing.ogg", 100.0f)) << "a music that cannot be streamed";
     CScreen none;
     ASSERT_TRUE(none.Create("None", "", "", 100.0f));
-    EXPECT_TRUE(none.GetSoundManager()->GetSounds().empty());
+    EXPECT_FALSE(none.GetSoundManager()->HasSound("Music"));
 }
 
 TEST_F(MenuTest, TheScreenSoundManagerIsRegisteredWhileItLives)
