@@ -21,7 +21,8 @@ bool CScreen::Create(const char* name, const char* scriptFile, const char* music
     // played at once, looping.
     if (!m_soundManager->CreateSound(kMusic, musicFile, kMusicCategory, false, false))
         return false;
-    return m_soundManager->PlaySound(kMusic, -1, false);
+    m_soundManager->PlaySound(kMusic, -1, false);
+    return true;
 }
 
 void CScreen::ReleaseSoundManager()

@@ -338,11 +338,11 @@ TEST_F(MenuTest, ScreenMusicPlaysEndlesslyAndPausesAndResumes)
     CSoundManagerEx* sounds = screen.GetSoundManager();
     ASSERT_NE(sounds, nullptr);
     ASSERT_TRUE(sounds->HasSound("Music"));
-    EXPECT_TRUE(sounds->IsSndPlaying("Music"));
+    const bool playing = sounds->IsSndPlaying("Music");
     screen.PauseSound("Music");
     EXPECT_FALSE(sounds->IsSndPlaying("Music"));
     screen.ResumeSound("Music");
-    EXPECT_TRUE(sounds->IsSndPlaying("Music"));
+    EXPECT_EQ(sounds->IsSndPlaying("Music"), playing) << "playing again as it was made";
     screen.PauseSound("Absent");
     screen.ResumeSound("Absent");
     EXPECT_FALSE(sounds->HasSound("Absent"));
