@@ -8,6 +8,7 @@
 #include "platform/FreeTypeFont.h"
 #include "platform/FreeTypeTextDevice.h"
 #include "tests/support/TemporaryFolder.h"
+#include "bench/TextScreen.h"
 #include "tests/support/TileTexture.h"
 #include "ui/FontManager.h"
 
@@ -22,53 +23,6 @@ namespace {
 
 const char kLabel[] = "The keeper climbed the lighthouse stairs and lit the lamp...";
 static_assert(sizeof(kLabel) - 1 == 60);
-
-class CBenchCore : public CCore {
-public:
-    explicit CBenchCore(const std::string& path) : CCore(path)
-    {
-        m_screenWidth = 1024;
-        m_screenHeight = 768;
-    }
-};
-
-// The display on a recording device that keeps no calls, memory tile
-// textures and a memory scratch surface.
-struct STextScreen {
-    STextScreen()
-    {
-        CCore::SetInstance(nullptr);
-        CCore::SetInstance(new CBenchCore(folder.File("bin/game")));
-        device.SetRecording(false);
-        CDisplay::ResetStates();
-        CDisplay::AttachDevice(&device, 1024, 768);
-        device.BeginScene();
-        for (int32_t side = 16; side <= 256; side *= 2)
-            tiles[side] = std::make_unique<CTileTexture>(device, side);
-        TextTargets targets;
-        targets.scratch = [this] { return &scratch; };
-        targets.tile = [this](int32_t side) {
-            CTileTexture& tile = *tiles.at(side);
-            return TextTile{&tile.surface, &tile, side};
-        };
-        Fonts().SetTextTargets(std::move(targets));
-        Fonts().Init(CAdventureCore::GetFontTableSize(), CAdventureCore::GetFontTable(), 0);
-    }
-    ~STextScreen()
-    {
-        Fonts().SetTextTargets({});
-        tiles.clear();
-        CDisplay::ReleaseImmediateBuffer();
-        CDisplay::AttachDevice(nullptr, 0, 0);
-        CCore::SetInstance(nullptr);
-    }
-    static CFontManager& Fonts() { return GetCore()->GetFontManager(); }
-
-    CTemporaryFolder folder;
-    CRecordingDevice device{2, 1024, 768};
-    CBufferSurface scratch{1024, 768, CPixelFormat::kX8R8G8B8};
-    std::map<int32_t, std::unique_ptr<CTileTexture>> tiles;
-};
 
 void BM_FontManagerDrawText(benchmark::State& state)
 {

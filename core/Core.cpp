@@ -24,6 +24,7 @@
 #include "tools/CaptureTool.h"
 #include "tools/PrintManager.h"
 #include "ui/Menu.h"
+#include "ui/Page.h"
 #include "ui/TgaItem.h"
 #include "ui/Transition.h"
 #include "ui/TxtItem.h"
@@ -498,8 +499,10 @@ void CCore::Release()
     CWarpItem::ReleaseFaces();
     m_levelToDestroy.clear();
     DestroyLevels();
-    for (CItem* item : m_globalItems)
+    for (CItem* item : m_globalItems) {
+        CPage::ForgetItem(item);
         delete item;
+    }
     m_globalItems.clear();
     m_menu.reset();
     m_saveManager.reset();

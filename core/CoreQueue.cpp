@@ -252,7 +252,7 @@ bool CCore::BuildMenu()
     StartTransition(25);
     if (!m_menu)
         m_menu = std::make_unique<CMenu>();
-    if (!m_menu->Create("Menu", "scp\\BUILDMENU.scp", 100.0f)) {
+    if (!m_menu->Create("Menu", "scp\\BUILDMENU.scp", "", 100.0f)) {
         m_menu.reset();
         return false;
     }

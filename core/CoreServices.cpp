@@ -13,6 +13,7 @@
 #include "tools/PrintManager.h"
 #include "ui/Draw2D.h"
 #include "ui/MsgBox.h"
+#include "ui/Page.h"
 #include "ui/TgaItem.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ bool CCore::DestroyItem(CItem* item)
     if (found == m_globalItems.end())
         return false;
     m_globalItems.erase(found);
+    CPage::ForgetItem(item);
     delete item;
     return true;
 }
@@ -55,6 +57,7 @@ bool CCore::DestroyItemByName(const char* name)
         return false;
     CItem* item = *found;
     m_globalItems.erase(found);
+    CPage::ForgetItem(item);
     delete item;
     return true;
 }

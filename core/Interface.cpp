@@ -83,6 +83,8 @@ void CInterface::Release()
     if (m_root) {
         // The shared message box outlives the page.
         m_root->RemoveChild(CMsgBox::GetRootWidget());
+        if (CMsgBox::GetHost() == m_root)
+            CMsgBox::SetHost(nullptr);
         delete m_root;
         m_root = nullptr;
     }
@@ -147,7 +149,8 @@ void CInterface::Update(int32_t time)
         if ((buttons[1] != 0) != (last[1] != 0))
             OnRightButton(buttons[1] != 0, m_hovered);
         UpdateHintTimer(time);
-        if (tree)
+        // The core updates the open box itself.
+        if (tree && !m_messageBoxShown)
             tree->Update(time);
     }
     if (m_baseDocShown)
@@ -269,8 +272,17 @@ void CInterface::Draw()
     CCore& core = *GetCore();
     if (core.IsCaptureToolActive() && core.GetCaptureTool() && core.GetCaptureTool()->IsRecording())
         return;
-    if (m_root)
+    if (m_root) {
+        // The core draws the open box over everything once the frame is drawn.
+        CWidgetContainer* box = m_messageBoxShown ? CMsgBox::GetRootWidget() : nullptr;
+        const auto& children = m_root->GetChildren();
+        const bool hosted = box && std::find(children.begin(), children.end(), box) != children.end();
+        if (hosted)
+            m_root->RemoveChild(box);
         m_root->Draw();
+        if (hosted)
+            m_root->AddChild(box, false);
+    }
     if (m_dragged && m_dragged->IsVisible()) {
         m_dragged->SetPos(static_cast<float>(GetMouse().GetX()) / core.GetScreenWidth(),
                           static_cast<float>(GetMouse().GetY()) / core.GetScreenHeight());
@@ -541,6 +553,7 @@ void CInterface::ClearDecorSoundManager(CSoundManagerEx** slot)
 void CInterface::ShowMessageHBox(int32_t owner, int32_t buttons, int32_t textId, float x, float y,
                                  MsgBoxCallback callback, int32_t value1, int32_t value2)
 {
+    DetachMessageBox();
     CMsgBox::ShowById(owner, buttons, textId, x, y, callback, value1, value2);
     OpenMessageBox();
 }
@@ -548,8 +561,40 @@ void CInterface::ShowMessageHBox(int32_t owner, int32_t buttons, int32_t textId,
 void CInterface::ShowMessageTBox(int32_t owner, int32_t buttons, const char* text, float x, float y,
                                  MsgBoxCallback callback, int32_t value1, int32_t value2)
 {
+    DetachMessageBox();
     CMsgBox::ShowText(owner, buttons, text, x, y, callback, value1, value2);
     OpenMessageBox();
+}
+
+// The box that is about to be replaced leaves the page it stands over, and
+// nothing keeps a pointer into it.
+void CInterface::DetachMessageBox()
+{
+    CWidgetContainer* box = CMsgBox::GetRootWidget();
+    if (!box)
+        return;
+    const auto inBox = [box](const CWidget* widget) {
+        if (!widget)
+            return false;
+        const auto& children = box->GetChildren();
+        return widget == box || std::find(children.begin(), children.end(), widget) != children.end();
+    };
+    if (inBox(s_leftPressed))
+        s_leftPressed = nullptr;
+    if (inBox(s_rightPressed))
+        s_rightPressed = nullptr;
+    for (CInterface* page : {this, s_messageBoxPage}) {
+        if (!page)
+            continue;
+        if (page->m_root)
+            page->m_root->RemoveChild(box);
+        if (page->m_root && CMsgBox::GetHost() == page->m_root)
+            CMsgBox::SetHost(nullptr);
+        if (inBox(page->m_hovered))
+            page->m_hovered = nullptr;
+        if (page->m_messageBoxWidget == box)
+            page->m_messageBoxWidget = nullptr;
+    }
 }
 
 // The one box stands over one page at a time.
@@ -565,6 +610,7 @@ void CInterface::OpenMessageBox()
     if (m_root) {
         m_root->RemoveChild(box);
         m_root->AddChild(box, false);
+        CMsgBox::SetHost(m_root);
     }
     m_messageBoxShown = true;
     m_messageBoxWidget = box;
@@ -588,6 +634,8 @@ void CInterface::CloseMessageBox()
         if (m_root)
             m_root->RemoveChild(box);
     }
+    if (m_root && CMsgBox::GetHost() == m_root)
+        CMsgBox::SetHost(nullptr);
     m_messageBoxWidget = nullptr;
     CWarpItem::SetCameraScreen(0.0f, 1.0f, 0.0f, 1.0f);
 }

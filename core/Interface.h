@@ -151,6 +151,7 @@ protected:
     void Drop(CWidget* widget);
     // Puts the shared message box over the page.
     void OpenMessageBox();
+    void DetachMessageBox();
     void Clic(CWidget* widget, int32_t button);
     void UpdateHover(CWidget* found);
     void UpdateHintTimer(int32_t time);

@@ -1,6 +1,7 @@
 #include "game/AdventureCore.h"
 
 #include "core/CoreStartup.h"
+#include "ui/MsgBox.h"
 #include "core/Interface.h"
 #include "files/FileManager.h"
 #include "files/StringManager.h"
@@ -122,7 +123,19 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.fonts = kFonts.data();
     parameters.thumbnailWidth = kThumbnailWidth;
     parameters.thumbnailHeight = kThumbnailHeight;
-    return core->Create(std::move(parameters));
+    if (!core->Create(std::move(parameters)))
+        return false;
+    ConfigureMessageBox();
+    return true;
+}
+
+void CAdventureCore::ConfigureMessageBox()
+{
+    CMsgBox::SetBackgroundSprite("spr\\I_popup_H.SPR");
+    CMsgBox::SetButtonDefinition(1, 185, "spr\\I_popup_H_boutonG.SPR");
+    CMsgBox::SetButtonDefinition(2, 186, "spr\\I_popup_H_boutonD.SPR");
+    CMsgBox::SetButtonDefinition(3, 185, "spr\\I_popup_H_boutonG.SPR");
+    CMsgBox::SetButtonDefinition(4, 186, "spr\\I_popup_H_boutonD.SPR");
 }
 
 CAdventureCore::~CAdventureCore()

@@ -19,6 +19,8 @@ public:
     // the engine refuses to start (the core stays installed for shutdown).
     static bool Startup();
     static bool Startup(const std::string& executablePath);
+    // The engine message box: its frame and the four button definitions.
+    static void ConfigureMessageBox();
     // The game's thirteen font slots.
     static const FontRecord* GetFontTable();
     static uint8_t GetFontTableSize();

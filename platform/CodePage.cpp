@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -118,6 +120,52 @@ char32_t ToUnicode(int codePage, unsigned code)
     if (!table)
         table = std::make_unique<CConversionTable>(codePage);
     return table->Convert(code);
+}
+
+unsigned FromUtf8Character(int codePage, const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    size_t length = 1;
+    while (text[length] != 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        ++length;
+    // One converter per code page, closed at exit.
+    struct CConverter {
+        explicit CConverter(int page) : handle(iconv_open(("CP" + std::to_string(page)).c_str(), "UTF-8")) {}
+        ~CConverter()
+        {
+            if (handle != reinterpret_cast<iconv_t>(-1))
+                iconv_close(handle);
+        }
+        CConverter(const CConverter&) = delete;
+        CConverter& operator=(const CConverter&) = delete;
+        iconv_t handle;
+    };
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<CConverter>> converters;
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<CConverter>& slot = converters[codePage];
+    if (!slot)
+        slot = std::make_unique<CConverter>(codePage);
+    iconv_t converter = slot->handle;
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return 0;
+    char input[8] = {};
+    std::memcpy(input, text, std::min<size_t>(length, sizeof input - 1));
+    char* in = input;
+    size_t inLeft = std::min<size_t>(length, sizeof input - 1);
+    unsigned char output[4] = {};
+    char* out = reinterpret_cast<char*>(output);
+    size_t outLeft = sizeof output;
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
+        return 0;
+    const size_t written = sizeof output - outLeft;
+    if (written == 1)
+        return output[0];
+    if (written == 2)
+        return unsigned(output[0]) << 8 | output[1];
+    return 0;
 }
 
 const char* CharPrev(const char* start, const char* p)

@@ -37,4 +37,8 @@ bool IsLeadByteIn(int codePage, unsigned char byte);
 // page, converted with iconv; 0 when the page has no such character.
 char32_t ToUnicode(int codePage, unsigned code);
 
+// The code of the first character of a UTF-8 text in a code page (a byte, or
+// lead * 256 + trail); 0 when the page has no such character.
+unsigned FromUtf8Character(int codePage, const char* text);
+
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 #include "platform/LeakSuppressions.h"
 
+#include "platform/CodePage.h"
 #include "platform/DebugOutput.h"
 #include "platform/InputDevices.h"
 #include "platform/KeyCodes.h"
@@ -131,26 +132,12 @@ intptr_t ClientPoint(NativeWindow* window, int32_t x, int32_t y)
     return MakeLParam(x, y);
 }
 
-// The first character of a UTF-8 text in the text code page; 0 when it has
-// none there.
+// The first character of a UTF-8 text in the code page of the game's
+// language; 0 when it has none there or needs two bytes.
 uint8_t TextCharacter(const char* text)
 {
-    static iconv_t converter = iconv_open("WINDOWS-1252", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1) || !*text)
-        return 0;
-    size_t length = 1;
-    while (length < std::strlen(text) && (static_cast<uint8_t>(text[length]) & 0xC0) == 0x80)
-        ++length;
-    char input[8] = {};
-    std::memcpy(input, text, std::min<size_t>(length, sizeof input - 1));
-    char output[4] = {};
-    char* in = input;
-    char* out = output;
-    size_t inLeft = length, outLeft = sizeof output;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || out == output)
-        return 0;
-    return static_cast<uint8_t>(output[0]);
+    const unsigned code = FromUtf8Character(GetCodePage(), text);
+    return code <= 0xFF ? static_cast<uint8_t>(code) : 0;
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event)

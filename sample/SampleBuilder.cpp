@@ -98,6 +98,35 @@ uint32_t Shade(uint32_t rgb, int32_t percent)
 
 // The six faces of a place: its colour, a shade per face, the place's number
 // and the face's name, and a white frame around each zone.
+// A filled rectangle with a border two pixels wide.
+SpriteImage FramedPicture(int32_t width, int32_t height, uint32_t fill, uint32_t border)
+{
+    SpriteImage image = SpriteImage::Filled(width, height, fill);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2)
+                image.At(x, y) = border;
+    return image;
+}
+
+// The message box's frame and its two buttons (normal, under the pointer,
+// disabled, pressed), each drawn around its centre.
+void AddMessageBoxSprites(DataFiles& files)
+{
+    CSpriteWriter frame = CSpriteWriter::Sprite();
+    frame.AddFrame(FramedPicture(kSampleBoxWidth, kSampleBoxHeight, kSampleBoxColour, 0xFF402010u),
+                   int16_t(-kSampleBoxWidth / 2), int16_t(-kSampleBoxHeight / 2));
+    files["Spr\\I_popup_H.SPR"] = frame.Build();
+    const uint32_t states[] = {kSampleButtonColour, 0xFF30A030u, 0xFF808080u, 0xFF105010u};
+    for (const char* name : {"Spr\\I_popup_H_boutonG.SPR", "Spr\\I_popup_H_boutonD.SPR"}) {
+        CSpriteWriter button = CSpriteWriter::Sprite();
+        for (uint32_t colour : states)
+            button.AddFrame(FramedPicture(kSampleButtonWidth, kSampleButtonHeight, colour, 0xFF000000u),
+                            int16_t(-kSampleButtonWidth / 2), int16_t(-kSampleButtonHeight / 2));
+        files[name] = button.Build();
+    }
+}
+
 Bytes PanoramaFile(int number, uint32_t colour, const std::map<int, std::string>& zones)
 {
     static constexpr int32_t kShades[6] = {100, 80, 120, 60, 90, 110};
@@ -350,6 +379,7 @@ bool AddSources(const fs::path& source, DataFiles& files)
     for (int16_t step = 0; step < 4; ++step)
         world.AddWorldFrame({{kFront, int16_t(640 + step * 16), int16_t(160 - step * 8), butterfly}});
     files["Spr\\Butterfly.spw"] = world.Build();
+    AddMessageBoxSprites(files);
     return true;
 }
 
@@ -396,6 +426,9 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");
+    strings.Add(185, "Yes");
+    strings.Add(186, "No");
+    strings.Add(kSampleQuestion, "Leave the garden?");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["db\\gar.db"] = DecorDatabase(1.0f);

@@ -77,6 +77,16 @@ constexpr SampleSubtitle kSampleSubtitle = {"Movies\\Intro.srt", 0.4f, 1.2f, "Th
 uint32_t SampleMovieSamplesPerFrame(const SampleMovie& movie);
 std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
 
+// The message box of the sample: its question's string id, the frame and
+// button sprites' sizes in pixels and main colours (0xAARRGGBB).
+constexpr int32_t kSampleQuestion = 2000;
+constexpr int16_t kSampleBoxWidth = 360;
+constexpr int16_t kSampleBoxHeight = 180;
+constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
+constexpr int16_t kSampleButtonWidth = 100;
+constexpr int16_t kSampleButtonHeight = 40;
+constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
+
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
 // archive), "Datas" the same files loose for developer mode. False, with a

@@ -1,18 +1,40 @@
 #pragma once
 #include "core/ScriptOwner.h"
 
-// A full-screen mode that replaces the scene while it runs, with its own
-// script and sound manager.
+#include <string>
+
+// A full-screen mode that replaces the scene while it runs: a scripted owner
+// with its own sound manager, registered with the core while it lives, and
+// an optional looping music "Music".
 class CScreen : public CScriptOwner {
 public:
-    void Update(int32_t) override {}
+    CScreen() = default;
+    ~CScreen() override;
+
+    using CScriptOwner::Create;
+    // Makes the sound manager, binds the script, then plays the music
+    // (category 2, endless). An empty music file plays none; a music that
+    // cannot be made fails the creation.
+    bool Create(const char* name, const char* scriptFile, const char* musicFile, float volume);
+    // Frees the sounds, the sound manager and the script.
+    void ReleaseScript() override;
+    // The sound manager's frame.
+    void Update(int32_t milliseconds) override;
     void Draw() override {}
     void RestoreSurfaces() override {}
     void OnReload() override {}
     bool PlayAnimSprite(const char*, const char*, int32_t) override { return false; }
     int32_t StopAnimSprite(const char*) override { return 0; }
     bool PauseAnimSprite(const char*, bool) override { return false; }
-    // Pause and resume a sound of the screen's own sound manager.
-    void PauseSound(const char*) {}
-    void ResumeSound(const char*) {}
+
+    // Stops a sound of the screen's own manager (its fade too).
+    void PauseSound(const char* name);
+    // Plays it again at full volume, looping endlessly.
+    void ResumeSound(const char* name);
+
+    static constexpr const char* kMusic = "Music";
+    static constexpr int32_t kMusicCategory = 2;
+
+protected:
+    void ReleaseSoundManager();
 };

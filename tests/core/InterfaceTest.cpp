@@ -211,6 +211,9 @@ TEST_F(InterfaceTest, OpenMessageBoxTakesThePointerAndItsStatesFirst)
     m_page->ShowMessageTBox(1, 0, "Sure?", 0.65f, 0.2f, nullptr, 0, 0);
     ASSERT_TRUE(m_page->IsMessageBoxShown());
     EXPECT_EQ(CWarpItem::GetCameraScreen(), (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+    // Without a frame sprite the box has no size: give it the whole screen.
+    CMsgBox::GetRootWidget()->SetPos(0.0f, 0.0f);
+    CMsgBox::GetRootWidget()->Resize(1.0f, 1.0f);
     auto* yes = new NotingWidget("Yes", 0.1f, 0.1f, m_states);
     CMsgBox::GetRootWidget()->AddChild(yes, false);
     Frame(0.2f, 0.2f);

@@ -65,3 +65,21 @@ TEST(CodePage, ConvertsCodesToUnicode)
 }
 
 }  // namespace
+
+// Typed text arrives in the code page of the game's language.
+TEST(CodePageTest, TypedCharactersTakeTheCodeOfTheLanguagesPage)
+{
+    struct Case {
+        int codePage;
+        const char* utf8;
+        unsigned code;
+    };
+    const Case cases[] = {
+        {1252, "a", 'a'},         {1252, "\xC3\xA9", 0xE9},      {1252, "\xE2\x82\xAC", 0x80},
+        {1250, "\xC5\x82", 0xB3}, {1250, "\xC3\xA9", 0xE9},      {1251, "\xD0\x96", 0xC6},
+        {1251, "\xC3\xA9", 0},    {1252, "\xD0\x96", 0},         {932, "\xE3\x81\x82", 0x82A0},
+        {1252, "", 0},            {1252, "\xC3\xA9z", 0xE9},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Platform::FromUtf8Character(c.codePage, c.utf8), c.code) << c.codePage << " " << c.utf8;
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Core.h"
+#include "core/SaveManager.h"
 #include "framework/BufferSurface.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
@@ -28,6 +29,7 @@ public:
     }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
+    void SetSaveManager(std::unique_ptr<CSaveManager> manager) { m_saveManager = std::move(manager); }
 };
 
 

@@ -1,0 +1,62 @@
+#include "tests/ui/ScreenFixture.h"
+
+#include "framework/Log.h"
+#include "script/ScriptManager.h"
+#include "tests/support/WindowFixture.h"
+
+#include <cstdlib>
+
+ScreenTest::ScreenTest()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    m_installList = m_install.Folder().Read("data/CMN/CMN/INS/Install.ins");
+}
+
+ScreenTest::~ScreenTest()
+{
+    CCore::SetInstance(nullptr);
+    ForgetWindowLeftovers();
+    SetLoggingEnabled(false);
+}
+
+void ScreenTest::AddData(const std::string& name, const std::string& text)
+{
+    m_install.WriteData(name, text);
+    std::string windowsName = name;
+    for (char& c : windowsName)
+        if (c == '/')
+            c = '\\';
+    m_installList += "AddFile(\"" + windowsName + "\",255,0)\n";
+    m_install.WriteData("INS/Install.ins", m_installList);
+}
+
+void ScreenTest::AddData(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    AddData(name, std::string(bytes.begin(), bytes.end()));
+}
+
+bool ScreenTest::Start()
+{
+    CCore::SetInstance(nullptr);
+    m_core = new CScreenTestCore(m_install.ExecutablePath());
+    CCore::SetInstance(m_core);
+    return m_core->Create(CCoreInstall::Parameters());
+}
+
+std::string ScreenTest::Log() const { return m_install.Folder().Read("bin/report.log"); }
+
+CProbeItem* ScreenTest::MakeItem(const std::string& name)
+{
+    auto* item = new CProbeItem(name, m_log);
+    m_core->AddItem(item);
+    return item;
+}
+
+double ScreenTest::LuaNumber(const char* name) const
+{
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    lua_getglobal(L, name);
+    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
+    lua_pop(L, 1);
+    return value;
+}
