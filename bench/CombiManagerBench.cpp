@@ -21,6 +21,15 @@ void AddGeneratedRecipes(CCombiManager& manager, int count)
     }
 }
 
+// The table's size and the time per recipe visited, to compare tables.
+void CountRecipes(benchmark::State& state, const CCombiManager& manager)
+{
+    const double recipes = double(manager.GetRecipes().size());
+    state.counters["recipes"] = recipes;
+    state.counters["time_per_recipe"] = benchmark::Counter(double(state.iterations()) * recipes,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // A drop that fits the rope recipes, on the shipped table or the large one.
 void BM_StartCombination(benchmark::State& state)
 {
@@ -34,10 +43,7 @@ void BM_StartCombination(benchmark::State& state)
         const int32_t id = manager.StartCombination(a, b, slotA, slotB).second;
         manager.DeleteCombination(id);
     }
-    state.counters["recipes"] = double(manager.GetRecipes().size());
-    state.counters["time_per_recipe"] = benchmark::Counter(
-        double(state.iterations()) * double(manager.GetRecipes().size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountRecipes(state, manager);
 }
 BENCHMARK(BM_StartCombination)->Arg(0)->Arg(1000);
 
@@ -58,10 +64,7 @@ void BM_AddObjectToCombination(benchmark::State& state)
         benchmark::DoNotOptimize(manager.AddObjectToCombination(id, string));
         manager.DeleteCombination(id);
     }
-    state.counters["recipes"] = double(manager.GetRecipes().size());
-    state.counters["time_per_recipe"] = benchmark::Counter(
-        double(state.iterations()) * double(manager.GetRecipes().size()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountRecipes(state, manager);
 }
 BENCHMARK(BM_AddObjectToCombination)->Arg(0)->Arg(1000);
 
