@@ -7,17 +7,19 @@
 namespace {
 
 // The shipped table plus generated recipes of two or three parts, numbered
-// after the shipped ids so the shipped ones are visited first.
+// after the shipped ids so the shipped ones are visited first. As in the
+// shipped table, about one recipe in three has a class among its parts.
 void AddGeneratedRecipes(CCombiManager& manager, int count)
 {
     for (int i = 0; i < count; ++i) {
         const std::string id = "Gen" + std::to_string(10000 + i);
         const std::string part = "Part" + std::to_string(i);
+        const std::string a = part + "A";
+        const std::string b = i % 3 == 0 ? "(@Cordes)" : part + "B";
         if (i % 2 == 0)
-            manager.AddRecipe(id, false, (part + "A").c_str(), "(@Cordes)", "=", ("[" + part + "Made]").c_str());
+            manager.AddRecipe(id, false, a.c_str(), b.c_str(), "=", ("[" + part + "Made]").c_str());
         else
-            manager.AddRecipe(id, false, (part + "A").c_str(), (part + "B").c_str(), "(@ObjetsEnFer)", "=",
-                              (part + "Made").c_str());
+            manager.AddRecipe(id, false, a.c_str(), b.c_str(), (part + "C").c_str(), "=", (part + "Made").c_str());
     }
 }
 

@@ -30,6 +30,7 @@ const ElementRecord kEndRecord{};
 
 bool CCombiManager::AddClass(const std::string& name)
 {
+    m_classesWithoutMark = m_classesWithoutMark || !IsClassName(name);
     m_classes[name].clear();
     return true;
 }
@@ -142,7 +143,10 @@ bool CCombiManager::IsObjectOfClass(const std::string& className, const std::str
 
 bool CCombiManager::Fits(const std::string& object, const CombiElement& element) const
 {
-    return element.Name() == object || IsObjectOfClass(element.Name(), object);
+    if (element.Name() == object)
+        return true;
+    // Only a name that can be a class is looked up.
+    return (m_classesWithoutMark || IsClassName(element.Name())) && IsObjectOfClass(element.Name(), object);
 }
 
 void CCombiManager::CheckUnknownObjects() const

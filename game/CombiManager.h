@@ -159,4 +159,6 @@ private:
     std::map<int32_t, Combination> m_done;
     std::map<std::string, std::set<std::string>> m_classes;
     int32_t m_nextId = 0;
+    // Whether a class was made whose name does not begin with "@".
+    bool m_classesWithoutMark = false;
 };

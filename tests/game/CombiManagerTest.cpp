@@ -578,3 +578,19 @@ TEST(CombiCursorTest, SourceElementsWalkTheDoneRecordOfTheMadeObject)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CombiStartTest, AClassNamedWithoutTheMarkStillHoldsItsMembers)
+{
+    CCombiManager manager;
+    manager.AddClass("Ficelles");
+    manager.AddObjectToClass("Ficelles", "Cordelette");
+    manager.AddRecipe("A0", false, "Ficelles", "Hamecon", "=", "Ligne");
+    int32_t slotA = 0;
+    int32_t slotB = 0;
+    const int32_t id = manager.StartCombination({"Cordelette"}, {"Hamecon"}, slotA, slotB).second;
+    EXPECT_EQ(manager.GetRecipeId(id), "A0");
+}
+
+}  // namespace
