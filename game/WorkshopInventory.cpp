@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "core/Interface.h"
+#include "files/StringManager.h"
 #include "game/CombiManager.h"
 #include "platform/Clock.h"
 #include "ui/SprItem.h"
@@ -337,4 +338,27 @@ bool CWorkshopInventory::SetCell(int32_t tab, int32_t column, int32_t row, const
         return false;
     m_tabs[size_t(tab)][CellKey{column, row}] = entry;
     return true;
+}
+
+std::string CWorkshopInventory::BuildHandDescription() const
+{
+    CCore* core = CCore::PeekInstance();
+    if (m_hand.name.empty() || !core)
+        return {};
+    const CStringManager& strings = core->GetStringManager();
+    auto text = [&](int32_t id) { return id < 0 ? std::string() : strings.GetString(uint32_t(id)); };
+    std::string description = text(105) + text(GetObjectDescrId(m_hand.name));
+    const int32_t longId = GetObjectLongDescrId(m_hand.name);
+    const std::string longText = text(longId);
+    if (longId != -1 && longText.rfind("~", 0) != 0)
+        description += "\r\n\r\n" + longText;
+    const std::pair<const char*, int32_t> kClassLines[] = {
+        {"@ObjetsFerres", 4400}, {"@ObjetsDemontables", 4401}, {"@ObjetsVidables", 4402}};
+    for (const auto& [className, id] : kClassLines)
+        if (m_combiManager && m_combiManager->IsObjectOfClass(className, m_hand.name))
+            description += "\r\n\r\n" + text(id);
+    // The description buffer holds 16383 characters.
+    if (description.size() > kMaxDescription)
+        description.resize(kMaxDescription);
+    return description;
 }

@@ -31,6 +31,7 @@ public:
     static constexpr float kHandReferenceHeight = 600.0f;
     // The picture attached to the cursor sits 50, 50 pixels of the reference
     // screen from the pointer.
+    static constexpr size_t kMaxDescription = 16383;
     static constexpr float kMouseLinkX = 0.048828125f;
     static constexpr float kMouseLinkY = 0.0651041641831398f;
 
@@ -99,6 +100,13 @@ public:
     int32_t GetObjectDescrId(const std::string& name) const;
     int32_t GetObjectLongDescrId(const std::string& name) const;
     int32_t GetObjectDescrId2(const std::string& name) const;
+
+    // The description of the object in hand as the workshop shows it:
+    // string 105 and the short description, the long one unless it begins
+    // with "~", then a line per class of interest ("@ObjetsFerres" string
+    // 4400, "@ObjetsDemontables" 4401, "@ObjetsVidables" 4402). Empty with
+    // nothing in hand.
+    std::string BuildHandDescription() const;
 
     // A "MouseLink" copy of sprite attached to the cursor, replacing the one
     // attached before.

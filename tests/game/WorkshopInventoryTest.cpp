@@ -4,6 +4,7 @@
 #include "game/WorkshopInventory.h"
 #include "platform/Clock.h"
 #include "tests/support/CoreInstall.h"
+#include "tests/support/StringTableWriter.h"
 #include "ui/SprItem.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,38 @@ TEST_F(WorkshopInventoryTest, CellsOutsideTheGridAreRefused)
     EXPECT_FALSE(m_inventory.SetCell(-1, 0, 0, Now("Banane")));
     EXPECT_EQ(m_inventory.GetCell(9, 9, 9), InventoryEntry{});
     EXPECT_EQ(m_inventory.CountObject("Banane"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkshopInventoryTest, TheHandDescriptionNamesTheObjectAndWhatItCanBeUsedFor)
+{
+    CStringTableWriter table;
+    table.Add(105, "In hand: ");
+    table.Add(10, "a banana");
+    table.Add(11, "Ripe.");
+    table.Add(12, "~hidden");
+    table.Add(4400, "Iron.");
+    table.Add(4401, "Comes apart.");
+    table.Add(4402, "Can be emptied.");
+    const std::vector<uint8_t> bytes = table.Build();
+    ASSERT_TRUE(m_core->GetStringManager().Load(bytes));
+
+    EXPECT_EQ(m_inventory.BuildHandDescription(), "");
+    m_inventory.PutObjectInHand("Banane");
+    EXPECT_EQ(m_inventory.BuildHandDescription(), "In hand: a banana\r\n\r\nRipe.");
+    m_pageItem.SetLongDescriptionId(12);
+    EXPECT_EQ(m_inventory.BuildHandDescription(), "In hand: a banana") << "a long text beginning with ~ is left out";
+
+    CSprItem flask;
+    flask.SetName("CorneAPoudreFerree");
+    m_page.AddItem(&flask);
+    m_inventory.PutObjectInHand("CorneAPoudreFerree");
+    EXPECT_EQ(m_inventory.BuildHandDescription(), "In hand: \r\n\r\nIron.\r\n\r\nComes apart.");
+    m_inventory.ClearObjectInHand();
+    m_page.RemoveItemByName("CorneAPoudreFerree");
 }
 
 }  // namespace
