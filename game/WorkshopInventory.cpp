@@ -157,6 +157,9 @@ void CWorkshopInventory::AttachMouseLink(const CSprItem& sprite)
 
 bool CWorkshopInventory::HasObject(const std::string& name, bool withFormulas) const
 {
+    // "" is the empty entry's name, not an object.
+    if (name.empty())
+        return false;
     if (m_hand.name == name)
         return true;
     for (const InventoryEntry& entry : m_holding)
@@ -177,6 +180,8 @@ bool CWorkshopInventory::HasObject(const std::string& name, bool withFormulas) c
 
 int32_t CWorkshopInventory::CountObject(const std::string& name) const
 {
+    if (name.empty())
+        return 0;
     int32_t count = m_hand.name == name ? 1 : 0;
     for (const InventoryEntry& entry : m_holding)
         count += entry.name == name;
@@ -192,6 +197,8 @@ int32_t CWorkshopInventory::CountObject(const std::string& name) const
 
 bool CWorkshopInventory::RemoveObjectFromInventory(const std::string& name, bool firstOnly)
 {
+    if (name.empty())
+        return false;
     bool removed = false;
     for (Tab& tab : m_tabs) {
         for (auto& [key, entry] : tab) {
@@ -213,7 +220,7 @@ bool CWorkshopInventory::RemoveObjectFromInventory(const std::string& name, bool
             return true;
         removed = true;
     }
-    if (!m_hand.name.empty() && m_hand.name == name) {
+    if (m_hand.name == name) {
         ClearObjectInHand();
         return true;
     }

@@ -103,6 +103,12 @@ TEST_F(WorkshopInventoryTest, RemovalTakesEveryCopyOrTheFirstOne)
     EXPECT_EQ(m_inventory.GetHandSprite(), nullptr);
     EXPECT_EQ(m_inventory.GetCell(3, 0, 0).name, "Banane");
     EXPECT_FALSE(m_inventory.RemoveObjectFromInventory("Corde", false));
+    // The emptied cells and the empty hand hold no object named "".
+    EXPECT_FALSE(m_inventory.HasObject("", true));
+    EXPECT_EQ(m_inventory.CountObject(""), 0);
+    EXPECT_FALSE(m_inventory.RemoveObjectFromInventory("", false));
+    EXPECT_FALSE(m_inventory.ChangeObject("", "Corde"));
+    EXPECT_EQ(m_inventory.CountObject("Corde"), 0);
 
     fill();
     EXPECT_TRUE(m_inventory.RemoveObjectFromInventory("Corde", true));
