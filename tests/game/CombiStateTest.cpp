@@ -64,7 +64,7 @@ TEST(CombiStateTest, RecordLayout)
     EXPECT_EQ(in.ReadI32(), 0);   // hidden
     EXPECT_TRUE(in.Ok());
     // The tail: no open, no done combination, the counter.
-    CByteReader tail(std::span(bytes).last(12));
+    CByteReader tail(std::span<const uint8_t>(bytes).last(12));
     EXPECT_EQ(tail.ReadI32(), 0);
     EXPECT_EQ(tail.ReadI32(), 0);
     EXPECT_EQ(tail.ReadI32(), 1);
