@@ -349,7 +349,7 @@ bool CWorkshopInventory::SetCell(int32_t tab, int32_t column, int32_t row, const
 
 std::string CWorkshopInventory::BuildHandDescription() const
 {
-    CCore* core = CCore::PeekInstance();
+    CCore* core = CCore::FindInstance();
     if (m_hand.name.empty() || !core)
         return {};
     const CStringManager& strings = core->GetStringManager();
