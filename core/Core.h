@@ -427,6 +427,7 @@ public:
     // An item drawn with the cursor, offset in screen fractions.
     void AttachToCursor(CItem* item, float x, float y);
     void DetachFromCursor() { AttachToCursor(nullptr, 0.0f, 0.0f); }
+    CItem* GetCursorAttachment() const { return m_cursorItem; }
     void SetCursorItemOrder(bool cursorAbove, bool alwaysDrawn);
     void SetKeepCursorOnScreen(bool keep) { m_keepCursorOnScreen = keep; }
     // Makes an interface current and tells it whether the cursor shows.

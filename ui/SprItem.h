@@ -25,6 +25,8 @@ public:
     // The pixels the current frame covers on the target.
     CViewport BuildZone();
 
+    // The file the sprite came from; "" when none was loaded.
+    const std::string& GetSpriteFile() const { return m_spr.GetFileName(); }
     int32_t GetFrameCount() const { return m_spr.GetNb(); }
     int32_t GetCurrentFrame() const { return m_frame; }
     void SetCurrentFrame(int32_t frame);
