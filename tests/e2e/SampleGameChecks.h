@@ -52,6 +52,19 @@ inline bool IsCurrent(CAdventureCore& core, int place)
            std::string(scene) == kSamplePlaces[place].scene;
 }
 
+// Replays a left click where the pointer stands, through the input recorder.
+inline void ReplayLeftClick(CAdventureCore& core)
+{
+    const std::string sequence =
+        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
+    CInputRecorder* recorder = core.GetInputRecorder();
+    recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
+        bytes = sequence;
+        return true;
+    });
+    recorder->PlaySequence("Scp\\Click.rec");
+}
+
 // Replays a click at the screen's centre through the input recorder and runs
 // frames until place is current and shown (or the frames run out).
 inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
@@ -60,14 +73,7 @@ inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
     // A click while the screen fades is not seen.
     game.RunUntil([core] { return !core->IsTransitionRunning(); });
     GetMouse().SetPosition(core->GetScreenWidth() / 2, core->GetScreenHeight() / 2);
-    const std::string sequence =
-        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
-    CInputRecorder* recorder = core->GetInputRecorder();
-    recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-        bytes = sequence;
-        return true;
-    });
-    recorder->PlaySequence("Scp\\Click.rec");
+    ReplayLeftClick(*core);
     return game.RunUntil([&] { return IsCurrent(*core, place) && CentreShowsPlace(game, place); });
 }
 
