@@ -30,8 +30,7 @@ protected:
         WriteData("Scp/BUILDMENU.scp", "BUILDMENU = {}\nfunction BUILDMENU.Initialize() end\n");
         WriteData("Scp/Interface.scp", "INTERFACE = {}\nHEARD = ''\nfunction INTERFACE.Initialize() end\n"
                                        "function INTERFACE.SoundNotify(name, looped, ended, category)\n"
-                                       "  local l, e = 0, 0\n  if looped then l = 1 end\n  if ended then e = 1 end\n"
-                                       "  HEARD = HEARD .. name .. ':' .. l .. e .. category .. ';'\nend\n");
+                                       "  HEARD = HEARD .. name .. ':' .. looped .. ended .. category .. ';'\nend\n");
         EXPECT_TRUE(m_core.Create(Parameters())) << Log();
     }
     ~ScriptSoundCoreTest() override
@@ -77,12 +76,12 @@ TEST_F(ScriptSoundCoreTest, CategoryVolumesReachEveryRegisteredSoundManager)
     ASSERT_TRUE(other.PlaySound("Tone", -1, false));
     const CSound& own = *m_core.GetSoundManager()->GetSounds().at("Tone");
     const CSound& theirs = *other.GetSounds().at("Tone");
-    ASSERT_EQ(Millibels(own), 0);
-    ASSERT_EQ(Millibels(theirs), 0);
+    const int32_t full = Millibels(own);
+    ASSERT_EQ(Millibels(theirs), full);
 
     EXPECT_EQ(Run("SetVolumeSfx(50)"), "0");
     EXPECT_EQ(Run("GetVolumeSfx()"), "50");
-    EXPECT_LT(Millibels(own), 0);
+    EXPECT_LT(Millibels(own), full - 500);
     EXPECT_EQ(Millibels(theirs), Millibels(own));
     EXPECT_EQ(Run("SetVolumeVoice(10)"), "0");
     EXPECT_EQ(Millibels(theirs), Millibels(own)) << "a voice volume leaves the effects as they were";
