@@ -8,6 +8,7 @@
 #include "items/WarpItem.h"
 #include "platform/FileWrite.h"
 #include "platform/PathResolver.h"
+#include "ui/Menu.h"
 #include "views3d/3DItem.h"
 
 #include <algorithm>
@@ -190,6 +191,20 @@ void CCoreScriptLink::ClearSaveVariables()
     if (CSaveManager* saves = m_core.GetSaveManager())
         saves->ClearVariables();
 }
+
+// Sounds.
+
+CSoundManagerEx* CCoreScriptLink::GetSoundManager() { return m_core.GetSoundManager(); }
+
+void CCoreScriptLink::SetVolumeSfx(int32_t volume) { m_core.SetVolumeSfx(volume); }
+
+void CCoreScriptLink::SetVolumeSfx3d(int32_t volume) { m_core.SetVolumeSfx3d(volume); }
+
+void CCoreScriptLink::SetVolumeVoice(int32_t volume) { m_core.SetVolumeVoice(volume); }
+
+void CCoreScriptLink::SetVolumeAmbient(int32_t volume) { m_core.SetVolumeAmbient(volume); }
+
+CScreen* CCoreScriptLink::GetMenuScreen() { return m_core.GetMenu(); }
 
 // Saved games.
 

@@ -80,6 +80,13 @@ public:
     bool IsDemoMode() override;
     void RequestResetDisplay() override;
 
+    CSoundManagerEx* GetSoundManager() override;
+    void SetVolumeSfx(int32_t volume) override;
+    void SetVolumeSfx3d(int32_t volume) override;
+    void SetVolumeVoice(int32_t volume) override;
+    void SetVolumeAmbient(int32_t volume) override;
+    CScreen* GetMenuScreen() override;
+
     bool HasSaveManager() override;
     bool SaveGame(int32_t slot, const char* name, int32_t userData) override;
     bool LoadGame(int32_t slot, int32_t userData) override;

@@ -1,6 +1,7 @@
 #include "game/AdventureCore.h"
 
 #include "core/CoreStartup.h"
+#include "game/AdventureDialogManager.h"
 #include "ui/MsgBox.h"
 #include "core/Interface.h"
 #include "files/FileManager.h"
@@ -125,6 +126,8 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.thumbnailHeight = kThumbnailHeight;
     if (!core->Create(std::move(parameters)))
         return false;
+    core->m_dialogue = std::make_unique<CAdventureDialogManager>();
+    core->SetDialogManager(core->m_dialogue.get());
     ConfigureMessageBox();
     return true;
 }
@@ -143,12 +146,17 @@ CAdventureCore::~CAdventureCore()
     // The engine's release, run by the base, ends a running transition: it
     // must not find one this core has deleted.
     EndTransition();
+    if (GetDialogManager() == m_dialogue.get())
+        SetDialogManager(nullptr);
 }
 
 void CAdventureCore::Release()
 {
     EndTransition();
     m_transitionObject.reset();
+    if (GetDialogManager() == m_dialogue.get())
+        SetDialogManager(nullptr);
+    m_dialogue.reset();
     CCore::Release();
 }
 

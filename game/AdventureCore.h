@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Core.h"
+#include "game/AdventureDialogManager.h"
 #include "ui/Transition.h"
 
 #include <cstdint>
@@ -51,8 +52,12 @@ public:
     void SampleMouseButtons();
     // The command word "SendLeftClick": the left button is down for one frame.
     void SendLeftClick() { m_syntheticLeftClick = true; }
+    // The game's dialogue manager, made at start-up; the engine's text
+    // commands (dialogues, music) need it.
+    CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
 
 private:
+    std::unique_ptr<CAdventureDialogManager> m_dialogue;
     std::unique_ptr<CTransition> m_transitionObject;
     bool m_syntheticLeftClick = false;
     uint8_t m_sampledButtons[3] = {};

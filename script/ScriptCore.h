@@ -11,6 +11,8 @@
 // core every script function gives its "no core" answer.
 class CFrame;
 class CItem;
+class CScreen;
+class CSoundManagerEx;
 
 class CScriptCore {
 public:
@@ -103,6 +105,16 @@ public:
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;
+
+    // Sounds: the core's own named sounds (null without them), the category
+    // volumes of every registered sound manager (0 to 100), and the engine's
+    // menu screen (null before it is built).
+    virtual CSoundManagerEx* GetSoundManager() = 0;
+    virtual void SetVolumeSfx(int32_t volume) = 0;
+    virtual void SetVolumeSfx3d(int32_t volume) = 0;
+    virtual void SetVolumeVoice(int32_t volume) = 0;
+    virtual void SetVolumeAmbient(int32_t volume) = 0;
+    virtual CScreen* GetMenuScreen() = 0;
 
     // Saved games: the core's save manager. Without one (HasSaveManager
     // false) the calls below answer false, none or nothing.

@@ -34,6 +34,42 @@ public:
     static int32_t SetMemoVar(const char* key, const char* value);
     static std::optional<std::string> GetMemoVar(const char* key);
 
+    // Named sounds of the core's sound manager (ScriptFunctionSound.cpp).
+    // Volumes are 0 to 100; a value out of its range, a nil name or no sound
+    // manager answer -1 and do nothing; otherwise 0 when the manager agrees.
+    static int32_t CreateSnd(const char* name, const char* file, int32_t autoDestroy, int32_t category);
+    static int32_t CreateStream(const char* name, const char* file, int32_t autoDestroy, int32_t category);
+    static int32_t DestroySnd(const char* name);
+    // loops: -1 endless, 0 or 1 once, n times.
+    static int32_t PlaySnd(const char* name, int32_t loops);
+    static int32_t PlaySnd3dEntity(const char* name, int32_t loops, const char* itemKey, const char* animation);
+    static int32_t StopSnd(const char* name);
+    static int32_t PauseSound(const char* name);
+    static int32_t ResumeSnd(const char* name);
+    static int32_t FadeInSnd(const char* name, int32_t time, int32_t from, int32_t to, int32_t loops);
+    static int32_t FadeOutSnd(const char* name, int32_t time, int32_t from, int32_t to);
+    static int32_t SetVolumeSnd(const char* name, int32_t volume);
+    // Playback frequency in Hz, 1 to 44100.
+    static int32_t SetFrequencySnd(const char* name, int32_t frequency);
+    // Only 0 (middle) to 100 (right) are taken.
+    static int32_t SetPanSnd(const char* name, int32_t panning);
+    // Category volumes, given to every registered sound manager.
+    static int32_t SetVolumeSfx3d(int32_t volume);
+    static int32_t SetVolumeSfx(int32_t volume);
+    static int32_t SetVolumeVoice(int32_t volume);
+    static int32_t SetVolumeAmbient(int32_t volume);
+    static double GetVolumeSfx();
+    static double GetVolumeSfx3d();
+    static double GetVolumeVoice();
+    static double GetVolumeAmbient();
+    // -1 for an unknown name; the panning 0.
+    static int32_t GetVolumeSnd(const char* name);
+    static int32_t GetPanSnd(const char* name);
+    // The menu screen's own sounds: stopped, then played again from the
+    // start at full volume, looping. -1 without a menu screen.
+    static int32_t PauseSoundMenu(const char* name);
+    static int32_t ResumeSoundMenu(const char* name);
+
     // Mouse and cursor.
     static int32_t SetMousePos(int32_t x, int32_t y);
     static double GetMouseX();

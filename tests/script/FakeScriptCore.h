@@ -38,6 +38,8 @@ public:
     std::vector<std::string> saveNames{"", "First"};
     std::map<std::string, int32_t> saveVariables;
     std::set<std::string> looseFiles{"Scp\\Loose.scp"};
+    CSoundManagerEx* sounds = nullptr;  // the core's named sounds
+    CScreen* menu = nullptr;
 
     void Record(const std::string& call) { calls.push_back(call); }
     static std::string S(const char* text) { return text ? text : "(null)"; }
@@ -171,6 +173,13 @@ public:
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }
     void RequestResetDisplay() override { Record("RequestResetDisplay"); }
+
+    CSoundManagerEx* GetSoundManager() override { return sounds; }
+    void SetVolumeSfx(int32_t volume) override { Record("SetVolumeSfx " + std::to_string(volume)); }
+    void SetVolumeSfx3d(int32_t volume) override { Record("SetVolumeSfx3d " + std::to_string(volume)); }
+    void SetVolumeVoice(int32_t volume) override { Record("SetVolumeVoice " + std::to_string(volume)); }
+    void SetVolumeAmbient(int32_t volume) override { Record("SetVolumeAmbient " + std::to_string(volume)); }
+    CScreen* GetMenuScreen() override { return menu; }
 
     bool HasSaveManager() override { return saveManager; }
     bool SaveGame(int32_t slot, const char* name, int32_t userData) override
