@@ -8,13 +8,14 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WindowFixture.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -88,11 +89,18 @@ void OnDisplay(Checks checks)
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            dup2(2, 1);  // a failure's text then shows in the parent's report
-            checks();
-            const bool failed = ::testing::Test::HasFailure();
+            // The child reports nothing of its own: its failures are
+            // gathered and written where the parent's report shows them.
+            ::testing::TestPartResultArray failures;
+            {
+                ::testing::ScopedFakeTestPartResultReporter gather(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+                checks();
+            }
+            for (int i = 0; i < failures.size(); ++i)
+                std::fprintf(stderr, "%s\n", ::testing::PrintToString(failures.GetTestPartResult(i)).c_str());
             Platform::QuitWindowSystem();
-            std::_Exit(failed ? 1 : 0);
+            std::_Exit(failures.size() > 0 ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
