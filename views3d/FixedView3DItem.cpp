@@ -421,12 +421,15 @@ CFixedView3DItem::Pick CFixedView3DItem::PickUnderMouse()
     const CCamera* camera = CurrentCamera();
     if (!camera)
         return {};
-    const float mx = float(GetMouse().GetX());
-    const float my = float(GetMouse().GetY());
-    const C3DVector nearPoint = camera->Unproject({mx, my, 1.0f / camera->NearDistance()});
-    const C3DVector farPoint = camera->Unproject({mx, my, 1.0f / camera->FarDistance()});
+    return PickAt(*camera, float(GetMouse().GetX()), float(GetMouse().GetY()));
+}
+
+CFixedView3DItem::Pick CFixedView3DItem::PickAt(const CCamera& camera, float x, float y) const
+{
+    const C3DVector nearPoint = camera.Unproject({x, y, 1.0f / camera.NearDistance()});
+    const C3DVector farPoint = camera.Unproject({x, y, 1.0f / camera.FarDistance()});
     const C3DPick pick =
-        m_scene->Pick(ToWorld(camera->Node(), nearPoint), ToWorld(camera->Node(), farPoint), kPickTolerance);
+        m_scene->Pick(ToWorld(camera.Node(), nearPoint), ToWorld(camera.Node(), farPoint), kPickTolerance);
     if (!pick.object)
         return {};
     return {pick.point, true};

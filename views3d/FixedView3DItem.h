@@ -65,6 +65,8 @@ public:
     CCamera* FindSceneCamera(const std::string& name) override;
 
     Pick PickUnderMouse();
+    // The model point seen at pixel (x, y) by camera.
+    Pick PickAt(const CCamera& camera, float x, float y) const;
     void BuildGrounds();
     // The path on the named ground; empty without such a ground.
     CNavPath FindPath(const std::string& ground, const C3DVector& from, const C3DVector& to);
