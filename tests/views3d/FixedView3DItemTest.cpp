@@ -10,6 +10,7 @@
 #include "framework/Mouse.h"
 #include "framework/RecordingDevice.h"
 #include "framework/RenderStates.h"
+#include "items/SpwItem.h"
 #include "script/ScriptManager.h"
 #include "tests/support/CoreInstall.h"
 #include "tests/support/ItemRecordWriter.h"
@@ -103,6 +104,8 @@ CSceneDatabase HallModel()
     AddObject(db, "#Trigger1", &floor, {50, -5, 0});
     AddObject(db, "#TriggerNoMesh", nullptr, {});
     AddObject(db, "Dec1Hall_Mirror", &floor, {0, 0, 50});
+    AddObject(db, "LampZ", nullptr, {1, 2, 3});
+    AddObject(db, "Lamp", nullptr, {4, -5, 6});
     db.hierarchy["Roof"].kindName = "lamp shade";
     DbMaterialRecord plain;
     plain.name = "Plain";
@@ -500,6 +503,58 @@ TEST_F(FixedView3DTest, TheFreeCameraMovesOnlyWithTheDebugSwitch)
     GetKeyboard().SetKeyDown(kKeyUp, false);
     // Forward is the camera's +z: straight down.
     ExpectNear(node.WorldPosition(), start + C3DVector(0, CFixedView3DItem::GetFreeCameraSpeed(), 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FixedView3DTest, ASpriteWorldItemTakesItsPlacementFromTheViewModelFirst)
+{
+    WriteHall();
+    Start();
+    CSceneDatabase frames;
+    frames.hierarchy["Post"] = BuildNode("Post", "", {7, 8, 9});
+    frames.hierarchy["Lamp"] = BuildNode("Lamp", "", {70, 80, 90});
+    m_scene->GetDecor()->BuildFrames(frames);
+    struct Case {
+        const char* name;
+        const char* file;
+        C3DVector expected;
+    };
+    const Case cases[] = {
+        {"Lamp", "spw\\abXYZ.spw", {1, 2, 3}},   // the object named after the item and its file
+        {"Lamp", "spw\\other.spw", {4, -5, 6}},  // then the one named after the item
+        {"Post", "spw\\abXYZ.spw", {7, 8, 9}},   // then the decor's frame
+    };
+    for (const Case& c : cases) {
+        CSpwItem item(c.name, c.file);
+        item.SetScene(m_scene);
+        item.SetupPlacement();
+        ExpectNear(item.Node().WorldPosition(), c.expected);
+    }
+}
+
+TEST_F(FixedView3DTest, ASpriteWorldItemsDepthRunsFromTheCamerasNearToItsFarPlane)
+{
+    WriteHall();
+    Start();
+    CSpwItem item("Lamp", "spw\\abXYZ.spw");
+    struct Case {
+        C3DVector at;
+        float depth;
+    };
+    // The camera at (5, -40, 5) looks down +y; near 1, far 1000.
+    const Case cases[] = {{{5, -39, 5}, 0.0f}, {{5, 960, 5}, 1.0f}, {{0, 460, 3}, 1000.0f / 999.0f * (1.0f - 1.0f / 500.0f)}};
+    for (const Case& c : cases) {
+        item.Node().SetPosition(CFrame::Root(), c.at);
+        EXPECT_NEAR(item.PlacementDepth(), c.depth, 1e-4f) << c.at.y;
+    }
+    // Without a camera the depth is 0.
+    Write("db/Hall.db", "");
+    Start();
+    item.Node().SetPosition(CFrame::Root(), {5, 960, 5});
+    EXPECT_EQ(item.PlacementDepth(), 0.0f);
 }
 
 }  // namespace
