@@ -54,36 +54,44 @@ CCamera ScreenCamera(const CFixedView3DItem& view)
     camera.SetViewportOrigin(512, 384);
     camera.SetViewportRect(CViewport(0, 0, 1023, 767));
     camera.SetProjection(1.3264502f, 1024, 768, 1024, 768);
-    CCamera::FromDbCamera(view.GetScene().database.cameras.at("View"), camera);
+    CCamera::FromDbCamera(view.scene.database.cameras.at("View"), camera);
     return camera;
 }
 
 // 100,000 collision triangles in 200 objects: the view's pick at a pixel
 // (unprojection, both ends into the world, the pick) ...
+// The view over 200 objects of 500 triangles each and its camera.
+struct PickedView {
+    CMemoryLoader loader;
+    CFixedView3DItem view;
+    CCamera camera;
+
+    PickedView()
+    {
+        loader.Add("View.db", ViewModel(200, 25, 10, 0, 0));
+        view.LoadScene("View.db", &loader);
+        camera = ScreenCamera(view);
+    }
+};
+
 void BM_FixedViewPickAtPixel(benchmark::State& state)
 {
-    CMemoryLoader loader;
-    loader.Add("View.db", ViewModel(200, 25, 10, 0, 0));
-    CFixedView3DItem view;
-    view.LoadScene("View.db", &loader);
-    const CCamera camera = ScreenCamera(view);
+    PickedView picked;
     for (auto _ : state)
-        benchmark::DoNotOptimize(view.PickAt(camera, 530.0f, 400.0f));
+        benchmark::DoNotOptimize(picked.view.PickAt(picked.camera, 530.0f, 400.0f));
 }
 BENCHMARK(BM_FixedViewPickAtPixel);
 
 // ... against the scene's pick alone along the same segment.
 void BM_FixedViewScenePickAlone(benchmark::State& state)
 {
-    CMemoryLoader loader;
-    loader.Add("View.db", ViewModel(200, 25, 10, 0, 0));
-    CFixedView3DItem view;
-    view.LoadScene("View.db", &loader);
-    const CCamera camera = ScreenCamera(view);
+    PickedView picked;
+    const CCamera& camera = picked.camera;
+    const CFixedView3DItem& view = picked.view;
     const C3DVector nearPoint = camera.Node().ToWorld(camera.Unproject({530.0f, 400.0f, 1.0f}));
     const C3DVector farPoint = camera.Node().ToWorld(camera.Unproject({530.0f, 400.0f, 1.0f / 5000.0f}));
     for (auto _ : state)
-        benchmark::DoNotOptimize(view.GetScene().Pick(nearPoint, farPoint, 1e-4f));
+        benchmark::DoNotOptimize(view.scene.Pick(nearPoint, farPoint, 1e-4f));
 }
 BENCHMARK(BM_FixedViewScenePickAlone);
 
@@ -95,7 +103,7 @@ void BM_FixedViewLoad(benchmark::State& state)
     for (auto _ : state) {
         CFixedView3DItem view;
         view.LoadScene("View.db", &loader);
-        benchmark::DoNotOptimize(view.GetGrounds().size());
+        benchmark::DoNotOptimize(view.grounds.size());
     }
 }
 BENCHMARK(BM_FixedViewLoad)->Unit(benchmark::kMillisecond);

@@ -402,9 +402,9 @@ void CSpwItem::SetupPlacement()
         scene = GetCore()->GetCurScene();
     if (scene && scene->GetType() == CItemScene::k3D) {
         if (auto* view = dynamic_cast<CFixedView3DItem*>(scene->GetBackgroundItem())) {
-            const C3DObject* object = view->GetScene().FindObject(key);
+            const C3DObject* object = view->scene.FindObject(key);
             if (!object)
-                object = view->GetScene().FindObject(GetName());
+                object = view->scene.FindObject(GetName());
             if (object) {
                 m_node = CFrame(CFrame::Root(), object->frame.WorldPosition(), object->frame.WorldRotation(),
                                 object->frame.WorldScale());

@@ -17,6 +17,7 @@
 #include "script/ScriptManager.h"
 #include "views3d/FogText.h"
 
+#include <memory>
 #include <numbers>
 #include <set>
 
@@ -97,8 +98,7 @@ void Normalise(CFrame& node)
 }  // namespace
 
 CFixedView3DItem::CFixedView3DItem()
-    : m_scene(std::make_unique<C3DScene>()),
-      m_renderTexture(CDisplay::Create2DTexture(kRenderTextureSize, kRenderTextureSize, CPixelFormat::kA8R8G8B8, 0,
+    : renderTexture(CDisplay::Create2DTexture(kRenderTextureSize, kRenderTextureSize, CPixelFormat::kA8R8G8B8, 0,
                                                 kRenderTargetUsage, nullptr))
 {
 }
@@ -112,7 +112,7 @@ bool CFixedView3DItem::Create(const std::string& name, const std::string& pictur
         LogMessage("Erreur( CFixedView3DItem \\ Create ) : Erreur creation class de base !\n");
         return false;
     }
-    m_renderQueue.CreateVertexBuffer();
+    renderQueue.CreateVertexBuffer();
     LoadScene(modelFile.empty() ? GetBackgroundPath() + ".db" : modelFile);
     if (CDecor* decor = GetCore()->GetCurDecor())
         decor->UpdateSound();
@@ -132,95 +132,102 @@ void CFixedView3DItem::LoadScene(const std::string& modelFile, CLoader* loader)
         current->ClearCameraCache();
     SetBackgroundPath(modelFile);
     const CDecor* decor = core ? core->GetCurDecor() : nullptr;
-    const CScene* scene = core ? core->GetCurScene() : nullptr;
+    const CScene* current = core ? core->GetCurScene() : nullptr;
     const std::string decorName = decor ? decor->GetShortName() : std::string();
-    const std::string prefix = decorName + (scene ? scene->GetName() : std::string());
+    const std::string prefix = decorName + (current ? current->GetName() : std::string());
 
-    m_scene = std::make_unique<C3DScene>();
-    m_mirrorObject = nullptr;
-    m_projectorCamera = nullptr;
+    ResetScene();
+    mirrorObject = nullptr;
+    projectorCamera = nullptr;
     m_triggers.clear();
-    if (!ReadModel(CPath::FileName(modelFile), loader) || m_scene->mainGroup.objects.empty())
+    if (!ReadModel(CPath::FileName(modelFile), loader) || scene.mainGroup.objects.empty())
         ReadModel(decorName + ".db", loader);
 
     std::set<std::string> collisionNames;
-    for (C3DObject& object : m_scene->mainGroup.objects) {
+    for (C3DObject& object : scene.mainGroup.objects) {
         if (StartsWith(object.name, "#") && object.mesh)
             collisionNames.insert(object.name);
         if (object.name == prefix + "_Mirror")
-            m_mirrorObject = &object;
+            mirrorObject = &object;
     }
-    m_scene->BuildCollisionMeshes(collisionNames);
+    scene.BuildCollisionMeshes(collisionNames);
     SetUpLights(decorName);
     SetUpCameras(prefix);
     ReadFog(prefix);
-    if (m_projectorCamera)
-        m_scene->LoadTexture(prefix + "_Projector.tga", m_projectorTexture);
-    m_hasShadowMask = m_scene->LoadTexture(prefix + "_Shadow.tga", m_shadowMask);
+    if (projectorCamera)
+        scene.LoadTexture(prefix + "_Projector.tga", projectorTexture);
+    hasShadowMask = scene.LoadTexture(prefix + "_Shadow.tga", shadowMask);
     BuildGrounds();
-    for (const C3DObject& object : m_scene->mainGroup.objects)
+    for (const C3DObject& object : scene.mainGroup.objects)
         if (StartsWith(object.name, "#Trigger") && object.mesh)
             m_triggers.push_back(&object);
     // The loader lives only as long as the load.
-    m_scene->loader = nullptr;
+    scene.loader = nullptr;
 }
 
 bool CFixedView3DItem::ReadModel(const std::string& file, CLoader* loader)
 {
     try {
-        m_scene->Load(file, loader);
+        scene.Load(file, loader);
         return true;
     } catch (const Ondrel::CException& error) {
         LogMessage("Erreur( CFixedView3DItem \\ LoadScene ) : %s : %s !\n", file.c_str(), error.what());
     }
     // Nothing of a refused file stays.
-    m_scene = std::make_unique<C3DScene>();
+    ResetScene();
     return false;
+}
+
+void CFixedView3DItem::ResetScene()
+{
+    // A scene is neither copied nor moved: the empty one is built in place.
+    std::destroy_at(&scene);
+    std::construct_at(&scene);
 }
 
 void CFixedView3DItem::SetUpLights(const std::string& decor)
 {
-    m_viewLights.clear();
-    m_shadowLights.clear();
+    viewLights.clear();
+    shadowLights.clear();
     const std::string shadowMark = "#Shadow#" + decor;
-    for (const auto& [key, record] : m_scene->database.lights) {
+    for (const auto& [key, record] : scene.database.lights) {
         CLight light;
         CLight::FromDbLight(record, light);
         if (record.name.find(shadowMark) != std::string::npos)
-            m_shadowLights.push_back(light);
+            shadowLights.push_back(light);
         else
-            m_viewLights.push_back(light);
+            viewLights.push_back(light);
     }
 }
 
 void CFixedView3DItem::SetUpCameras(const std::string& prefix)
 {
-    m_viewCameras.clear();
+    viewCameras.clear();
     const CCore* core = GetCore();
     const int32_t width = core ? core->GetScreenWidth() : 0;
     const int32_t height = core ? core->GetScreenHeight() : 0;
-    for (const auto& [key, record] : m_scene->database.cameras) {
-        m_viewCameras.erase(record.name);
-        CCamera& camera = m_viewCameras[record.name];
+    for (const auto& [key, record] : scene.database.cameras) {
+        viewCameras.erase(record.name);
+        CCamera& camera = viewCameras[record.name];
         camera.SetViewportOrigin(float(width) * 0.5f, float(height) * 0.5f);
         camera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
         camera.SetProjection(kViewFieldOfView, width, height, width, height);
         CCamera::FromDbCamera(record, camera);
     }
-    const auto projector = m_viewCameras.find(prefix + "_Projector");
-    m_projectorCamera = projector == m_viewCameras.end() ? nullptr : &projector->second;
+    const auto projector = viewCameras.find(prefix + "_Projector");
+    projectorCamera = projector == viewCameras.end() ? nullptr : &projector->second;
 }
 
 void CFixedView3DItem::ReadFog(const std::string& prefix)
 {
-    for (const auto& [key, record] : m_scene->database.cameras) {
+    for (const auto& [key, record] : scene.database.cameras) {
         if (record.name != prefix || record.extraName.empty())
             continue;
-        CFogText fog{m_fogStart, m_fogEnd, m_fogColor};
+        CFogText fog{fogStart, fogEnd, fogColor};
         if (ReadFogText(record.extraName, fog)) {
-            m_fogStart = fog.start;
-            m_fogEnd = fog.end;
-            m_fogColor = fog.color;
+            fogStart = fog.start;
+            fogEnd = fog.end;
+            fogColor = fog.color;
         }
         return;
     }
@@ -228,28 +235,28 @@ void CFixedView3DItem::ReadFog(const std::string& prefix)
 
 void CFixedView3DItem::BuildGrounds()
 {
-    m_grounds.clear();
-    for (const C3DObject& object : m_scene->mainGroup.objects) {
+    grounds.clear();
+    for (const C3DObject& object : scene.mainGroup.objects) {
         if (!StartsWith(object.name, "#Ground") || !object.mesh)
             continue;
-        const DbMeshRecord& record = m_scene->database.meshes[object.name];
+        const DbMeshRecord& record = scene.database.meshes[object.name];
         std::vector<C3DVector> positions;
         positions.reserve(record.positions.size());
         for (const C3DVector& p : record.positions)
             positions.push_back(ToWorld(object.frame, p));
-        m_grounds[object.name].SetGround(positions, record.indices);
+        grounds[object.name].SetGround(positions, record.indices);
     }
 }
 
 CNavPath CFixedView3DItem::FindPath(const std::string& ground, const C3DVector& from, const C3DVector& to)
 {
-    const auto found = m_grounds.find(ground);
-    return found == m_grounds.end() ? CNavPath() : found->second.FindPath(from, to);
+    const auto found = grounds.find(ground);
+    return found == grounds.end() ? CNavPath() : found->second.FindPath(from, to);
 }
 
 std::string CFixedView3DItem::GetUserInfo(const std::string& node) const
 {
-    const auto& hierarchy = m_scene->database.hierarchy;
+    const auto& hierarchy = scene.database.hierarchy;
     const auto found = hierarchy.find(node);
     if (found != hierarchy.end())
         return found->second.kindName;
@@ -261,8 +268,8 @@ std::string CFixedView3DItem::GetUserInfo(const std::string& node) const
 
 CCamera* CFixedView3DItem::FindSceneCamera(const std::string& name)
 {
-    const auto found = m_viewCameras.find(name);
-    return found == m_viewCameras.end() ? nullptr : &found->second;
+    const auto found = viewCameras.find(name);
+    return found == viewCameras.end() ? nullptr : &found->second;
 }
 
 CCamera* CFixedView3DItem::CurrentCamera()
@@ -274,14 +281,14 @@ CCamera* CFixedView3DItem::CurrentCamera()
 
 // ---- Drawing ------------------------------------------------------------------
 
-void CFixedView3DItem::Release() { m_renderQueue.ReleaseVertexBuffer(); }
+void CFixedView3DItem::Release() { renderQueue.ReleaseVertexBuffer(); }
 
 void CFixedView3DItem::Refresh()
 {
     CFixedViewItem::Refresh();
     // After a display reset the queue needs its buffer again.
-    if (!m_renderQueue.vertexBuffer)
-        m_renderQueue.CreateVertexBuffer();
+    if (!renderQueue.vertexBuffer)
+        renderQueue.CreateVertexBuffer();
 }
 
 void CFixedView3DItem::OnPaint()
@@ -296,7 +303,7 @@ void CFixedView3DItem::OnPaint()
         CDisplay::PushStates(false);
         DrawMirror();
         DrawDepth(*camera);
-        m_renderQueue.ClearLights();
+        renderQueue.ClearLights();
         CDisplay::SetColorWriteMask(true, true, true, true);
         CDisplay::SetDepthWrite(false);
         DrawShadows();
@@ -313,23 +320,23 @@ void CFixedView3DItem::OnPaint()
 // off (as wireframe with the developer's "c").
 void CFixedView3DItem::DrawDepth(const CCamera& camera)
 {
-    m_renderQueue.SetScene(m_scene.get());
-    m_renderQueue.SetCamera(camera);
+    renderQueue.SetScene(&scene);
+    renderQueue.SetCamera(camera);
     if (DeveloperKeyToggled(kKeyC))
         CDisplay::SetFillMode(kFillWireframe);
     else
         CDisplay::SetColorWriteMask(false, false, false, false);
-    m_renderQueue.Clear();
-    m_renderQueue.QueueVisibleObjects(m_scene->mainGroup, true);
-    m_renderQueue.Flush();
+    renderQueue.Clear();
+    renderQueue.QueueVisibleObjects(scene.mainGroup, true);
+    renderQueue.Flush();
 
     const CCore* core = GetCore();
     const bool axes = (core->IsDevMode() || core->Is3DDebug()) && GetKeyboard().IsKeyDown(kKeyF);
     Ondrel::CSurface* surface = GetTarget();
-    if (axes && surface && !m_scene->mainGroup.objects.empty()) {
+    if (axes && surface && !scene.mainGroup.objects.empty()) {
         Ondrel::CSurface::CScopedLock lock(*surface, Ondrel::kSurfaceLockTarget);
-        DrawDebugAxes(SDebugView(*surface, camera), m_scene->mainGroup.root,
-                      m_scene->mainGroup.objects.front().name.c_str());
+        DrawDebugAxes(SDebugView(*surface, camera), scene.mainGroup.root,
+                      scene.mainGroup.objects.front().name.c_str());
     }
 }
 
@@ -359,7 +366,7 @@ void CFixedView3DItem::DrawDebug()
     const Pick pick = PickUnderMouse();
     if (pick.hit)
         DebugDrawSphere(pick.point, 10.0f, kCircleSegments);
-    for (const CLight& light : m_viewLights) {
+    for (const CLight& light : viewLights) {
         CDisplay::SetTransform(kWorldSlot, NodeWorldMatrix(light.node));
         CDisplay::SetConstantColor(light.diffuse);
         DebugDrawSphere({}, 10.0f, kCircleSegments);
@@ -368,12 +375,12 @@ void CFixedView3DItem::DrawDebug()
 
     CDisplay::SetTransform(kWorldSlot, CMatrix4());
     CDisplay::SetConstantColor(ColourOf(0, 32, 32, 255));
-    for (const auto& [name, ground] : m_grounds) {
-        const auto found = m_scene->database.meshes.find(name);
-        if (found == m_scene->database.meshes.end())
+    for (const auto& [name, ground] : grounds) {
+        const auto found = scene.database.meshes.find(name);
+        if (found == scene.database.meshes.end())
             continue;
         std::vector<C3DVector> positions;
-        const C3DObject* object = m_scene->FindObject(name);
+        const C3DObject* object = scene.FindObject(name);
         for (const C3DVector& p : found->second.positions)
             positions.push_back(object ? ToWorld(object->frame, p) : p);
         CDisplay::SetFillMode(kFillSolid);
@@ -382,7 +389,7 @@ void CFixedView3DItem::DrawDebug()
         DebugDrawTriangles(positions, found->second.indices);
     }
 
-    for (const C3DObject& object : m_scene->mainGroup.objects) {
+    for (const C3DObject& object : scene.mainGroup.objects) {
         if (!StartsWith(object.name, "#"))
             continue;
         CDisplay::SetTransform(kWorldSlot, NodeWorldMatrix(object.frame));
@@ -409,7 +416,7 @@ void CFixedView3DItem::DrawDebug()
         return;
     Ondrel::CSurface::CScopedLock lock(*surface, Ondrel::kSurfaceLockTarget);
     const SDebugView view(*surface, *camera);
-    for (const C3DObject& object : m_scene->mainGroup.objects)
+    for (const C3DObject& object : scene.mainGroup.objects)
         if (StartsWith(object.name, "#"))
             DrawDebugText(view, object.frame, {}, object.name.c_str(), 0xFFFFFFFF);
 }
@@ -429,7 +436,7 @@ CFixedView3DItem::Pick CFixedView3DItem::PickAt(const CCamera& camera, float x, 
     const C3DVector nearPoint = camera.Unproject({x, y, 1.0f / camera.NearDistance()});
     const C3DVector farPoint = camera.Unproject({x, y, 1.0f / camera.FarDistance()});
     const C3DPick pick =
-        m_scene->Pick(ToWorld(camera.Node(), nearPoint), ToWorld(camera.Node(), farPoint), kPickTolerance);
+        scene.Pick(ToWorld(camera.Node(), nearPoint), ToWorld(camera.Node(), farPoint), kPickTolerance);
     if (!pick.object)
         return {};
     return {pick.point, true};
@@ -450,11 +457,11 @@ void CFixedView3DItem::Update(int32_t time)
             s_freeCameraSpeed -= 1.0f;
     }
     const Pick pick = PickUnderMouse();
-    m_hoverPoint = pick.hit ? pick.point : m_clickPoint;
+    hoverPoint = pick.hit ? pick.point : clickPoint;
     const bool pressed = core->GetMouseButtons()[kLeftButton] && !core->GetLastMouseButtons()[kLeftButton];
     if (!pressed || !pick.hit)
         return;
-    m_clickPoint = pick.point;
+    clickPoint = pick.point;
     CScriptManager& scripts = core->GetScriptManager();
     if (GetScriptId() == -1 || !scripts.NotifyScript(GetScriptId(), "FixedViewClicNotify", ""))
         scripts.Notify("DefaultFixedViewClicNotify", "");

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,25 +77,40 @@ public:
 
     // The model file the view was built from.
     const std::string& GetSceneName() const { return GetBackgroundPath(); }
-    C3DScene& GetScene() { return *m_scene; }
-    const C3DScene& GetScene() const { return *m_scene; }
-    CRenderQueue& GetRenderQueue() { return m_renderQueue; }
-    const C3DVector& GetHoverPoint() const { return m_hoverPoint; }
-    const C3DVector& GetClickPoint() const { return m_clickPoint; }
-    const std::map<std::string, CNavMesh>& GetGrounds() const { return m_grounds; }
-    const std::deque<CLight>& GetViewLights() const { return m_viewLights; }
-    const std::deque<CLight>& GetShadowLights() const { return m_shadowLights; }
-    const std::map<std::string, CCamera>& GetViewCameras() const { return m_viewCameras; }
-    const CCamera* GetProjectorCamera() const { return m_projectorCamera; }
-    const Scene3D::C3DTexture& GetProjectorTexture() const { return m_projectorTexture; }
-    const Scene3D::C3DTexture& GetShadowMask() const { return m_shadowMask; }
-    bool HasShadowMask() const { return m_hasShadowMask; }
-    const C3DObject* GetMirrorObject() const { return m_mirrorObject; }
+    // The "#Trigger" objects with a mesh, in the model's order.
     const std::vector<const C3DObject*>& GetTriggers() const { return m_triggers; }
-    C2DTexture* GetRenderTexture() const { return m_renderTexture.Get(); }
-    float GetFogStart() const { return m_fogStart; }
-    float GetFogEnd() const { return m_fogEnd; }
-    uint32_t GetFogColor() const { return m_fogColor; }
+
+    // Every 3D pass of the view draws through this queue.
+    CRenderQueue renderQueue;
+    // The view's model.
+    C3DScene scene;
+    // The model's point under the mouse, and that of the last click on it.
+    C3DVector hoverPoint;
+    C3DVector clickPoint;
+    // The walkable grounds, by object name, fixed in world space at load.
+    std::map<std::string, CNavMesh> grounds;
+    // The ordinary lights of the model.
+    std::deque<CLight> viewLights;
+    // Every camera of the model set up for the screen, by name.
+    std::map<std::string, CCamera> viewCameras;
+    // The shadow silhouettes are drawn into it (none without a display).
+    CRefPtr<C2DTexture> renderTexture;
+    // The picture the projector throws onto the characters.
+    Scene3D::C3DTexture projectorTexture;
+    // The entry of viewCameras that is the projector; none without one.
+    CCamera* projectorCamera = nullptr;
+    // The screen-space mask under which no shadow falls.
+    Scene3D::C3DTexture shadowMask;
+    bool hasShadowMask = false;
+    // The object of the model's main group that is the mirror; none without one.
+    C3DObject* mirrorObject = nullptr;
+    // The fog the characters are drawn with: none while fogEnd is 0;
+    // fogColor packed 0xAARRGGBB.
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+    uint32_t fogColor = 0;
+    // The shadow-casting lights of the model.
+    std::deque<CLight> shadowLights;
 
     // The free debug camera (only while the core's 3D debug switch is on).
     static void FreeCameraKeys(CFrame& node);
@@ -112,24 +126,9 @@ private:
     void ReadFog(const std::string& prefix);
     void DrawDepth(const CCamera& camera);
     static CCamera* CurrentCamera();
+    // An empty model in place of the one read so far.
+    void ResetScene();
 
-    CRenderQueue m_renderQueue;
-    std::unique_ptr<C3DScene> m_scene;
-    C3DVector m_hoverPoint;
-    C3DVector m_clickPoint;
-    std::map<std::string, CNavMesh> m_grounds;
-    std::deque<CLight> m_viewLights;
-    std::map<std::string, CCamera> m_viewCameras;
-    CRefPtr<C2DTexture> m_renderTexture;
-    Scene3D::C3DTexture m_projectorTexture;
-    CCamera* m_projectorCamera = nullptr;
-    Scene3D::C3DTexture m_shadowMask;
-    bool m_hasShadowMask = false;
-    C3DObject* m_mirrorObject = nullptr;
-    float m_fogStart = 0.0f;
-    float m_fogEnd = 0.0f;
-    uint32_t m_fogColor = 0;
-    std::deque<CLight> m_shadowLights;
     // The "#Trigger" objects with a mesh, in the model's order.
     std::vector<const C3DObject*> m_triggers;
 };

@@ -58,12 +58,12 @@ TEST_F(SampleFixedViewTest, TheHallTakesAClickOnItsFloorOnce)
     ASSERT_NE(view, nullptr);
     ASSERT_NE(hall->GetFrame(), nullptr) << "the view camera houHall";
     EXPECT_EQ(hall->GetFrame()->Name(), "houHall");
-    EXPECT_EQ(view->GetGrounds().count("#Ground"), 1u);
+    EXPECT_EQ(view->grounds.count("#Ground"), 1u);
 
     // The screen's centre looks straight down onto the floor at (5, 0, 5).
     ClickAt(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
     EXPECT_EQ(Clicks(), 1);
-    const C3DVector clicked = view->GetClickPoint();
+    const C3DVector clicked = view->clickPoint;
     EXPECT_NEAR(clicked.x, 5.0f, 1e-2f);
     EXPECT_NEAR(clicked.y, 0.0f, 1e-2f);
     EXPECT_NEAR(clicked.z, 5.0f, 1e-2f);
@@ -71,8 +71,8 @@ TEST_F(SampleFixedViewTest, TheHallTakesAClickOnItsFloorOnce)
     // The top-left corner sees past the floor: nothing changes.
     ClickAt(0, 0);
     EXPECT_EQ(Clicks(), 1);
-    EXPECT_NEAR(view->GetClickPoint().x, clicked.x, 1e-6f);
-    EXPECT_NEAR(view->GetClickPoint().z, clicked.z, 1e-6f);
+    EXPECT_NEAR(view->clickPoint.x, clicked.x, 1e-6f);
+    EXPECT_NEAR(view->clickPoint.z, clicked.z, 1e-6f);
     EXPECT_EQ(m_game.ErrorLines(), std::vector<std::string>());
 }
 

@@ -271,23 +271,23 @@ TEST_F(FixedView3DTest, ModelNamesGiveCamerasGroundsTriggersMirrorLightsAndFog)
     WriteHall();
     Start();
     EXPECT_EQ(m_view->GetSceneName(), "db\\Hall.db");
-    const auto& cameras = m_view->GetViewCameras();
+    const auto& cameras = m_view->viewCameras;
     ASSERT_EQ(cameras.size(), 3u);
     EXPECT_EQ(m_scene->GetFrame(), &cameras.at("Dec1Hall"));
-    EXPECT_EQ(m_view->GetProjectorCamera(), &cameras.at("Dec1Hall_Projector"));
+    EXPECT_EQ(m_view->projectorCamera, &cameras.at("Dec1Hall_Projector"));
     const CCamera& view = cameras.at("Dec1Hall");
     EXPECT_EQ(view.Width(), m_core->GetScreenWidth());
     EXPECT_EQ(view.CenterX(), float(m_core->GetScreenWidth()) * 0.5f);
     EXPECT_EQ(view.FarDistance(), 1000.0f);
-    ASSERT_NE(m_view->GetMirrorObject(), nullptr);
-    EXPECT_EQ(m_view->GetMirrorObject()->name, "Dec1Hall_Mirror");
+    ASSERT_NE(m_view->mirrorObject, nullptr);
+    EXPECT_EQ(m_view->mirrorObject->name, "Dec1Hall_Mirror");
 
     std::vector<std::string> shadow, plain, grounds, triggers;
-    for (const CLight& light : m_view->GetShadowLights())
+    for (const CLight& light : m_view->shadowLights)
         shadow.push_back(light.name);
-    for (const CLight& light : m_view->GetViewLights())
+    for (const CLight& light : m_view->viewLights)
         plain.push_back(light.name);
-    for (const auto& [name, ground] : m_view->GetGrounds())
+    for (const auto& [name, ground] : m_view->grounds)
         grounds.push_back(name);
     for (const C3DObject* trigger : m_view->GetTriggers())
         triggers.push_back(trigger->name);
@@ -296,13 +296,13 @@ TEST_F(FixedView3DTest, ModelNamesGiveCamerasGroundsTriggersMirrorLightsAndFog)
     EXPECT_EQ(grounds, (std::vector<std::string>{"#Ground1", "#Ground2"}));
     EXPECT_EQ(triggers, (std::vector<std::string>{"#Trigger1"}));
 
-    EXPECT_EQ(m_view->GetFogStart(), 100.0f);
-    EXPECT_EQ(m_view->GetFogEnd(), 900.0f);
-    EXPECT_EQ(m_view->GetFogColor(), 0xFFFF8040u);
-    EXPECT_TRUE(m_view->HasShadowMask());
+    EXPECT_EQ(m_view->fogStart, 100.0f);
+    EXPECT_EQ(m_view->fogEnd, 900.0f);
+    EXPECT_EQ(m_view->fogColor, 0xFFFF8040u);
+    EXPECT_TRUE(m_view->hasShadowMask);
     EXPECT_EQ(m_view->GetUserInfo("Roof"), "lamp shade");
     EXPECT_EQ(m_view->GetUserInfo("Nothing"), "");
-    EXPECT_EQ(m_view->GetScene().loader, nullptr);
+    EXPECT_EQ(m_view->scene.loader, nullptr);
 }
 
 TEST_F(FixedView3DTest, GroundsAreFixedInWorldSpaceAndAnUnknownGroundGivesNoPath)
@@ -327,9 +327,9 @@ TEST_F(FixedView3DTest, AModelOfCamerasOnlyTakesTheDecorModel)
     Write("db/Hall.db", Bytes(cameras.SaveToBytes()));
     Write("db/Dec1.db", Bytes(HallModel().SaveToBytes()));
     Start();
-    EXPECT_EQ(m_view->GetScene().mainGroup.objects.size(), HallModel().hierarchy.size());
-    EXPECT_EQ(m_view->GetViewCameras().count("Mine"), 0u);
-    EXPECT_EQ(m_view->GetViewCameras().count("Dec1Hall"), 1u);
+    EXPECT_EQ(m_view->scene.mainGroup.objects.size(), HallModel().hierarchy.size());
+    EXPECT_EQ(m_view->viewCameras.count("Mine"), 0u);
+    EXPECT_EQ(m_view->viewCameras.count("Dec1Hall"), 1u);
 }
 
 TEST_F(FixedView3DTest, AnEmptyModelNameTakesThePicturePathWithDb)
@@ -337,7 +337,7 @@ TEST_F(FixedView3DTest, AnEmptyModelNameTakesThePicturePathWithDb)
     Write("Jpg/Hall.db", Bytes(HallModel().SaveToBytes()));
     Start("");
     EXPECT_EQ(m_view->GetSceneName(), "Jpg\\Hall.db");
-    EXPECT_EQ(m_view->GetGrounds().size(), 2u);
+    EXPECT_EQ(m_view->grounds.size(), 2u);
 }
 
 TEST_F(FixedView3DTest, AMissingOrRefusedModelLeavesTheViewWithoutCameras)
@@ -348,7 +348,7 @@ TEST_F(FixedView3DTest, AMissingOrRefusedModelLeavesTheViewWithoutCameras)
         if (!content.empty())
             Write("db/Hall.db", content);
         Start();
-        EXPECT_TRUE(m_view->GetViewCameras().empty());
+        EXPECT_TRUE(m_view->viewCameras.empty());
         EXPECT_EQ(m_scene->GetFrame(), nullptr);
         EXPECT_FALSE(m_view->PickUnderMouse().hit);
         AttachRecorder();
@@ -453,19 +453,19 @@ TEST_F(FixedView3DTest, APressNotifiesOnceAndAMissChangesNothing)
     Frame(true, 30);
     EXPECT_EQ(Global("clicks"), 1);
     EXPECT_EQ(Global("defaults"), 0);
-    ExpectNear(m_view->GetClickPoint(), {5, 0, 5});
+    ExpectNear(m_view->clickPoint, {5, 0, 5});
     Frame(false, 40);
     Frame(true, 50);
     EXPECT_EQ(Global("clicks"), 2);
 
     // A click off the model: the points stay, nobody hears of it.
-    const C3DVector before = m_view->GetClickPoint();
+    const C3DVector before = m_view->clickPoint;
     GetMouse().SetPosition(0, 0);
     Frame(false, 60);
     Frame(true, 70);
     EXPECT_EQ(Global("clicks"), 2);
-    ExpectNear(m_view->GetClickPoint(), before);
-    ExpectNear(m_view->GetHoverPoint(), before);
+    ExpectNear(m_view->clickPoint, before);
+    ExpectNear(m_view->hoverPoint, before);
     EXPECT_FALSE(m_view->IsInside(1.0f, 1.0f));
 }
 
