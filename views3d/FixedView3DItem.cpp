@@ -16,6 +16,9 @@
 #include "framework/Path.h"
 #include "script/ScriptManager.h"
 #include "views3d/FogText.h"
+#include "views3d/ProjectorTexture.h"
+#include "framework/Direct3DDevice.h"
+#include "framework/Direct3D2DTexture.h"
 
 #include <memory>
 #include <numbers>
@@ -41,6 +44,25 @@ constexpr int32_t kProjectionSlot = 1;
 constexpr int32_t kViewSlot = 2;
 constexpr int32_t kCircleSegments = 24;
 constexpr int32_t kLeftButton = 0;
+constexpr int32_t kTextureSlot0 = 3;
+constexpr int32_t kCullCounterClockwise = 1;
+constexpr int32_t kStencilOneSided = 1;
+constexpr int32_t kStencilKeep = 0;
+constexpr int32_t kStencilReplace = 2;
+constexpr int32_t kCompareEqual = 5;
+constexpr int32_t kCompareAlways = 7;
+constexpr int32_t kCombineModulate = 2;        // texture x incoming, colour and alpha
+constexpr int32_t kCombineSecondArgument = 9;  // colour and alpha from the second argument
+constexpr int32_t kArgCurrent = 0;
+constexpr int32_t kArgTextureComplement = 6;
+constexpr int32_t kOpSelectArg1 = 1;
+constexpr int32_t kOpModulate = 3;
+constexpr int32_t kArgTexture = 3;
+constexpr int32_t kTexGenCameraPosition = 5;
+constexpr int32_t kProjectiveCoordinates = 0x18;
+constexpr int32_t kAddressClamp = 2;
+constexpr int32_t kBlendZero = 0;
+constexpr int32_t kBlendInverseSourceAlpha = 9;
 constexpr uint32_t kRenderTargetUsage = 0x1;
 
 // Keys by their buffered-keyboard codes.
@@ -301,12 +323,12 @@ void CFixedView3DItem::OnPaint()
     CDisplay::Clear(kClearDepthStencil, &kNoColour, 1.0f, 0);
     if (const CCamera* camera = CurrentCamera()) {
         CDisplay::PushStates(false);
-        DrawMirror();
+        DrawMirror(characters);
         DrawDepth(*camera);
         renderQueue.ClearLights();
         CDisplay::SetColorWriteMask(true, true, true, true);
         CDisplay::SetDepthWrite(false);
-        DrawShadows();
+        DrawShadows(characters);
         CDisplay::PopStates();
     }
     const bool developer = GetCore()->IsDevMode();
@@ -340,11 +362,144 @@ void CFixedView3DItem::DrawDepth(const CCamera& camera)
     }
 }
 
-// Drawn by the mirror pass.
-void CFixedView3DItem::DrawMirror() {}
+bool CFixedView3DItem::GetMirrorPlane(CVector4& plane) const
+{
+    if (!mirrorObject)
+        return false;
+    const C3DVector p = mirrorObject->frame.WorldPosition();
+    const C3DVector n = mirrorObject->frame.WorldRotation().Rotate({0, 0, 1});
+    plane = CVector4(n.x, n.y, n.z, -C3DVector::Dot(n, p));
+    return true;
+}
 
-// Drawn by the shadow pass.
-void CFixedView3DItem::DrawShadows() {}
+void CFixedView3DItem::DrawMirror(std::span<CViewCharacter* const> shown)
+{
+    const CCamera* camera = CurrentCamera();
+    CVector4 plane;
+    if (!mirrorObject || !mirrorObject->mesh || !camera || !GetMirrorPlane(plane))
+        return;
+    CDisplay::PushStates(false);
+    // Where the mirror is seen the stencil holds 1.
+    CDisplay::SetStencilMode(kStencilOneSided);
+    CDisplay::SetStencilRef(1, ~0u, ~0u);
+    CDisplay::SetStencilFunc(kCompareAlways);
+    CDisplay::SetStencilOps(kStencilKeep, kStencilKeep, kStencilReplace);
+    CDisplay::SetDepthWrite(false);
+    CDisplay::SetColorWriteMask(false, false, false, false);
+    renderQueue.SetCamera(*camera);
+    renderQueue.materialsEnabled = 0;
+    renderQueue.Clear();
+    renderQueue.QueueMesh(*mirrorObject, *mirrorObject->mesh, {}, nullptr);
+    renderQueue.Flush();
+
+    CCamera reflected(*camera);
+    CDisplay::SetStencilFunc(kCompareEqual);
+    CDisplay::SetDepthWrite(true);
+    CDisplay::SetColorWriteMask(true, true, true, true);
+    ReflectFrame(plane, reflected.Node());
+    reflected.SetMirrored(true);
+    renderQueue.SetCamera(reflected);
+    renderQueue.materialsEnabled = 1;
+    CDisplay::PushStates(false);
+    CDisplay::SetCullMode(kCullCounterClockwise);
+    for (CViewCharacter* character : shown) {
+        if (!character->IsShownInView())
+            continue;
+        C3DVector centre;
+        float radius = 0.0f;
+        character->GetWorldSphere(centre, radius);
+        const EMirrorSide side = MirrorSideOf(plane, centre, radius);
+        if (side == EMirrorSide::kBehind)
+            continue;
+        CDisplay::SetClipPlane(side == EMirrorSide::kAcross, plane);
+        character->DrawThrough(renderQueue, reflected);
+    }
+    CDisplay::PopStates();
+    CDisplay::PopStates();
+}
+
+void CFixedView3DItem::DrawShadows(std::span<CViewCharacter* const> shown)
+{
+    for (const CLight& light : shadowLights)
+        DrawLightShadows(light, shown);
+}
+
+void CFixedView3DItem::DrawLightShadows(const CLight& light, std::span<CViewCharacter* const> shown)
+{
+    CCamera shadowCamera;
+    SetUpShadowCamera(shadowCamera);
+    const C3DVector lightPosition = light.node.WorldPosition();
+    shadowCamera.Node().SetPosition(CFrame::Root(), lightPosition);
+    for (CViewCharacter* character : shown) {
+        if (!character->IsShownInView() || !character->CastsShadow())
+            continue;
+        C3DVector centre;
+        float radius = 0.0f;
+        character->GetWorldSphere(centre, radius);
+        shadowCamera.Node().SetRotation(CFrame::Root(),
+                                        CQuaternion::LookAt(centre - lightPosition, {0, -1, 0}).Normalized());
+        shadowCamera.SetProjection(ShadowFieldOfView(shadowCamera, centre, 1.1f * radius), -1, -1, 4, 3);
+        shadowCamera.SetNear(1.0f);
+        RenderShadowTexture(shadowCamera, *character);
+        const int32_t intensity = ShadowIntensityByte(ShadowIntensityAt(light, character->GetWorldPosition()));
+        // Receivers nearer to the light than the character get none.
+        shadowCamera.SetNear(std::sqrt((centre - lightPosition).LengthSquared()));
+        ProjectShadow(shadowCamera, intensity);
+    }
+}
+
+void CFixedView3DItem::RenderShadowTexture(const CCamera& shadowCamera, CViewCharacter& character)
+{
+    SRenderTargetBinding target;
+    target.targets[0].texture = renderTexture.Get();
+    CDisplay::SetRenderTargets(target);
+    CDisplay::Clear(kClearColour, &kNoColour, 1.0f, 0);
+    CDisplay::PushStates(false);
+    CDisplay::SetDepthTest(0);
+    CDisplay::SetDepthWrite(false);
+    CDisplay::EnableConstantColor(true);
+    CDisplay::SetConstantColor(CColor(1, 1, 1, 1));
+    CDisplay::SetStageMode(0, kCombineSecondArgument);
+    renderQueue.materialsEnabled = 0;
+    renderQueue.SetCamera(shadowCamera);
+    character.DrawInto(renderQueue);
+    renderQueue.materialsEnabled = 1;
+    CDisplay::PopStates();
+    CDisplay::SetRenderTargets(SRenderTargetBinding());
+}
+
+size_t CFixedView3DItem::ProjectShadow(const CCamera& shadowCamera, int32_t intensity)
+{
+    const CCamera* view = CurrentCamera();
+    if (!view)
+        return 0;
+    CDisplay::PushStates(false);
+    CDisplay::SetTexture(0, renderTexture.Get());
+    CDisplay::SetTexGenMode(0, kTexGenCameraPosition);
+    CDisplay::SetTextureTransformFlags(0, kProjectiveCoordinates);
+    CDisplay::SetTextureAddress(0, kAddressClamp, kAddressClamp, kAddressClamp);
+    CDisplay::SetTransform(kTextureSlot0, ProjectorTextureMatrix(*view, shadowCamera));
+    CDisplay::SetStageMode(0, kCombineModulate);
+    CDisplay::EnableConstantColor(false);
+    if (hasShadowMask) {
+        CDisplay::SetTexture(1, shadowMask.surface.Texture());
+        CDisplay::SetTexGenMode(1, kTexGenCameraPosition);
+        CDisplay::SetTextureTransformFlags(1, kProjectiveCoordinates);
+        CDisplay::SetTextureAddress(1, kAddressClamp, kAddressClamp, kAddressClamp);
+        CDisplay::SetTransform(kTextureSlot0 + 1, ProjectorTextureMatrix(*view, *view));
+        // Colour passed on, alpha = (1 - mask alpha) x incoming alpha.
+        CDisplay::SetStageOps(1, kArgCurrent, kOpSelectArg1, kArgTexture, kArgTextureComplement, kOpModulate,
+                              kArgCurrent);
+    }
+    CDisplay::SetBlendEnable(true);
+    CDisplay::SetBlendFunc(kBlendZero, kBlendAdd, kBlendInverseSourceAlpha);
+    CDisplay::SetTransform(kViewSlot, NodeWorldMatrix(view->Node()).Inverse());
+    CDisplay::SetTransform(kProjectionSlot, view->GetProjectionMatrix());
+    CDisplay::SetDepthWrite(false);
+    const size_t drawn = m_receivers.ProjectOnGroup(shadowCamera, scene.collisionGroup, intensity);
+    CDisplay::PopStates();
+    return drawn;
+}
 
 void CFixedView3DItem::DrawDebug()
 {

@@ -10,14 +10,31 @@
 #include "framework/3DVector.h"
 #include "framework/RefPtr.h"
 #include "items/FixedViewItem.h"
+#include "views3d/ViewShadows.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 class CLoader;
+
+// What the mirror and the shadows of a fixed view need of a character.
+class CViewCharacter {
+public:
+    virtual ~CViewCharacter() = default;
+    virtual bool IsShownInView() const = 0;
+    virtual bool CastsShadow() const = 0;
+    // The world bounding sphere.
+    virtual void GetWorldSphere(C3DVector& centre, float& radius) const = 0;
+    virtual C3DVector GetWorldPosition() const = 0;
+    // Drawn through the queue with the camera (the reflection).
+    virtual void DrawThrough(CRenderQueue& queue, const CCamera& camera) = 0;
+    // Drawn into the queue as it is set up (the silhouette).
+    virtual void DrawInto(CRenderQueue& queue) = 0;
+};
 
 // A fixed view with an invisible 3D model under its picture. The model's
 // cameras match the picture; its "#" objects give depth for the characters,
@@ -72,8 +89,17 @@ public:
     // The kind text of the model's hierarchy node of that name; "" without one.
     std::string GetUserInfo(const std::string& node) const;
     void DrawDebug();
-    void DrawMirror();
-    void DrawShadows();
+    // The characters reflected in the mirror (only they are).
+    void DrawMirror(std::span<CViewCharacter* const> shown);
+    // The shadows the characters cast from every shadow light onto the
+    // collision objects.
+    void DrawShadows(std::span<CViewCharacter* const> shown);
+    void DrawLightShadows(const CLight& light, std::span<CViewCharacter* const> shown);
+    void RenderShadowTexture(const CCamera& shadowCamera, CViewCharacter& character);
+    // The triangles the silhouette was laid onto.
+    size_t ProjectShadow(const CCamera& shadowCamera, int32_t intensity);
+    // The mirror's plane (n, -n . p) in the world; false without a mirror.
+    bool GetMirrorPlane(CVector4& plane) const;
 
     // The model file the view was built from.
     const std::string& GetSceneName() const { return GetBackgroundPath(); }
@@ -111,6 +137,8 @@ public:
     uint32_t fogColor = 0;
     // The shadow-casting lights of the model.
     std::deque<CLight> shadowLights;
+    // The characters the mirror and the shadows show, in the scene's order.
+    std::vector<CViewCharacter*> characters;
 
     // The free debug camera (only while the core's 3D debug switch is on).
     static void FreeCameraKeys(CFrame& node);
@@ -131,4 +159,5 @@ private:
 
     // The "#Trigger" objects with a mesh, in the model's order.
     std::vector<const C3DObject*> m_triggers;
+    CShadowReceivers m_receivers;
 };

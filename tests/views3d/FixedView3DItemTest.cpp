@@ -558,3 +558,98 @@ TEST_F(FixedView3DTest, ASpriteWorldItemsDepthRunsFromTheCamerasNearToItsFarPlan
 }
 
 }  // namespace
+
+namespace {
+
+// A character as the mirror and the shadows see it: a sphere, a position,
+// and the drawings it was asked for.
+class CFakeCharacter : public CViewCharacter {
+public:
+    CFakeCharacter(const C3DVector& at, float r) : centre(at), radius(r) {}
+    bool IsShownInView() const override { return shown; }
+    bool CastsShadow() const override { return casts; }
+    void GetWorldSphere(C3DVector& c, float& r) const override { c = centre, r = radius; }
+    C3DVector GetWorldPosition() const override { return centre; }
+    void DrawThrough(CRenderQueue& queue, const CCamera& camera) override
+    {
+        reflectedClipped.push_back(CDisplay::States().draw.Current().clipEnable);
+        mirroredCamera = &camera;
+        (void)queue;
+    }
+    void DrawInto(CRenderQueue& queue) override
+    {
+        silhouettes.push_back(queue.materialsEnabled);
+    }
+
+    C3DVector centre;
+    float radius;
+    bool shown = true;
+    bool casts = true;
+    std::vector<bool> reflectedClipped;
+    std::vector<uint8_t> silhouettes;
+    const CCamera* mirroredCamera = nullptr;
+};
+
+// The mirror "Dec1Hall_Mirror" stands at z = 50 facing +z.
+TEST_F(FixedView3DTest, TheMirrorDrawsTheCharactersInFrontOfItClippedWhereTheyCrossIt)
+{
+    WriteHall();
+    Start();
+    AttachRecorder();
+    struct Case {
+        float z;
+        std::vector<bool> drawn;  // clip plane on, per drawing
+    };
+    const Case cases[] = {{45.0f, {}}, {48.0f, {false}}, {50.0f, {true}}, {51.5f, {true}}, {52.0f, {false}}, {60.0f, {false}}};
+    for (const Case& c : cases) {
+        CFakeCharacter character({5, -1, c.z}, 2.0f);
+        CViewCharacter* shown[] = {&character};
+        m_device.ClearCalls();
+        m_view->DrawMirror(shown);
+        EXPECT_EQ(character.reflectedClipped, c.drawn) << c.z;
+        EXPECT_GT(m_device.CountCalls(EDeviceCall::DrawPrimitive) + m_device.CountCalls(EDeviceCall::DrawIndexedPrimitive),
+                  0u) << "the mirror's stencil mask";
+    }
+    // A hidden character is not reflected.
+    CFakeCharacter hidden({5, -1, 60}, 2.0f);
+    hidden.shown = false;
+    CViewCharacter* shown[] = {&hidden};
+    m_view->DrawMirror(shown);
+    EXPECT_TRUE(hidden.reflectedClipped.empty());
+}
+
+TEST_F(FixedView3DTest, WithoutAMirrorMeshNothingIsDrawn)
+{
+    CSceneDatabase db = HallModel();
+    db.hierarchy["Dec1Hall_Mirror"].meshName.clear();
+    Write("db/Hall.db", Bytes(db.SaveToBytes()));
+    Start();
+    AttachRecorder();
+    ASSERT_NE(m_view->mirrorObject, nullptr);
+    CFakeCharacter character({5, -1, 60}, 2.0f);
+    CViewCharacter* shown[] = {&character};
+    m_view->DrawMirror(shown);
+    EXPECT_TRUE(character.reflectedClipped.empty());
+    EXPECT_TRUE(m_device.Calls().empty());
+}
+
+TEST_F(FixedView3DTest, EachShadowLightDrawsTheSilhouetteOfEachCastingCharacterOntoTheFloor)
+{
+    WriteHall();
+    Start();
+    AttachRecorder();
+    ASSERT_EQ(m_view->shadowLights.size(), 2u);
+    CFakeCharacter standing({5, -1, 5}, 1.0f), hidden({6, -1, 6}, 1.0f), noShadow({7, -1, 7}, 1.0f);
+    hidden.shown = false;
+    noShadow.casts = false;
+    CViewCharacter* shown[] = {&standing, &hidden, &noShadow};
+    m_view->DrawShadows(shown);
+    // Two lights: two silhouettes, each drawn without materials.
+    EXPECT_EQ(standing.silhouettes, (std::vector<uint8_t>{0, 0}));
+    EXPECT_TRUE(hidden.silhouettes.empty());
+    EXPECT_TRUE(noShadow.silhouettes.empty());
+    EXPECT_EQ(m_view->renderQueue.materialsEnabled, 1);
+    EXPECT_GT(m_device.CountCalls(EDeviceCall::DrawPrimitive), 0u) << "the floor under the light receives";
+}
+
+}  // namespace
