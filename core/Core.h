@@ -169,6 +169,10 @@ public:
     void SetGameVersion(int32_t major, int32_t minor, int32_t patch);
     void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) const;
     bool IsDevMode() const { return m_developerMode; }
+    // The 3D debugging aids (free camera, stepping keys, strict state files):
+    // off from construction; only tests turn them on.
+    bool Is3DDebug() const { return m_3dDebug; }
+    void Set3DDebugForTests(bool on) { m_3dDebug = on; }
     bool IsDemoMode() const { return m_demoMode; }
     bool IsDebuggerEnabled() const { return m_debugger; }
     bool IsFullScreen() const { return m_fullScreen; }
@@ -574,6 +578,7 @@ protected:
 
     // ---- Options from config.ini -------------------------------------------
     bool m_developerMode = false;
+    bool m_3dDebug = false;
     bool m_demoMode = false;
     bool m_debugger = false;
     int32_t m_languageIndex = 0;
