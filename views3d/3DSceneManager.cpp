@@ -41,6 +41,22 @@ constexpr uint32_t kDrawFlags = 0x700000;
 constexpr uint32_t kDrawDeformedFlags = 0x1700000;
 constexpr uint32_t kOmniKind = 0x10;
 
+// Reads an open stream into database and closes it; a file the reader
+// refuses is logged and leaves the database empty.
+bool ReadDatabase(CFileManager& files, std::istream* stream, CSceneDatabase& database, const char* method,
+                  const std::string& name)
+{
+    bool read = true;
+    try {
+        database.LoadFromStream(*stream);
+    } catch (const Ondrel::CException& error) {
+        LogMessage("Erreur( C3DSceneManager \\ %s ) : %s : %s\n", method, name.c_str(), error.what());
+        read = false;
+    }
+    files.CloseStream(stream);
+    return read;
+}
+
 CQuaternion ThroughMatrix(const CQuaternion& q) { return CQuaternion::FromMatrix(CMatrix3::FromQuaternion(q)); }
 
 // The mesh and group materials an object of either group places.
@@ -162,17 +178,7 @@ bool C3DSceneManager::LoadDatabase(const std::string& name, CSceneDatabase& data
     std::istream* stream = files.OpenStream(("db\\" + name + ".db").c_str(), kDatabaseOpenMode);
     if (!stream)
         stream = files.OpenStream(name.c_str(), kDatabaseOpenMode);
-    if (!stream)
-        return false;
-    bool loaded = true;
-    try {
-        database.LoadFromStream(*stream);
-    } catch (const Ondrel::CException& error) {
-        LogMessage("Erreur( C3DSceneManager \\ LoadDatabase ) : %s : %s\n", name.c_str(), error.what());
-        loaded = false;
-    }
-    files.CloseStream(stream);
-    return loaded;
+    return stream && ReadDatabase(files, stream, database, "LoadDatabase", name);
 }
 
 // ---- Decor scenes ----------------------------------------------------------
@@ -275,15 +281,7 @@ CDecorScene* C3DSceneManager::CreateDecorScene(const std::string& key, const std
         return nullptr;
     }
     CSceneDatabase database;
-    bool read = true;
-    try {
-        database.LoadFromStream(*stream);
-    } catch (const Ondrel::CException& error) {
-        LogMessage("Erreur( C3DSceneManager \\ CreateDecorScene ) : %s : %s\n", fileName.c_str(), error.what());
-        read = false;
-    }
-    files.CloseStream(stream);
-    if (!read)
+    if (!ReadDatabase(files, stream, database, "CreateDecorScene", fileName))
         return nullptr;
     auto scene = std::make_unique<CDecorScene>(*this);
     scene->fileName = fileName;
