@@ -169,12 +169,12 @@ public:
     void SetGameVersion(int32_t major, int32_t minor, int32_t patch);
     void GetGameVersion(int32_t& major, int32_t& minor, int32_t& patch) const;
     bool IsDevMode() const { return m_developerMode; }
-    // The 3D debugging aids (free camera, stepping keys, strict state files):
-    // off from construction; only tests turn them on.
-    bool Is3DDebug() const { return m_3dDebug; }
-    void Set3DDebugForTests(bool on) { m_3dDebug = on; }
     bool IsDemoMode() const { return m_demoMode; }
     bool IsDebuggerEnabled() const { return m_debugger; }
+    // The 3D debugging aids (stepping keys, free cameras, debug poses): off
+    // from the start; nothing in the engine turns them on.
+    bool Is3DDebug() const { return m_3DDebug; }
+    void Set3DDebug(bool on) { m_3DDebug = on; }
     bool IsFullScreen() const { return m_fullScreen; }
     const std::string& GetDataRoot() const { return m_dataRoot; }
     // The folder data files are read from.
@@ -578,9 +578,9 @@ protected:
 
     // ---- Options from config.ini -------------------------------------------
     bool m_developerMode = false;
-    bool m_3dDebug = false;
     bool m_demoMode = false;
     bool m_debugger = false;
+    bool m_3DDebug = false;
     int32_t m_languageIndex = 0;
     std::string m_localeName;
     int32_t m_quality = 2;

@@ -431,12 +431,12 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(kSampleQuestion, "Leave the garden?");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
+    files["tga\\chest.tga"] = ChestPicture();
     files["db\\gar.db"] = DecorDatabase(1.0f);
     files["db\\hou.db"] = DecorDatabase(-1.0f);
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
     files["db\\chest.tga"] = ChestPicture();
-    files["tga\\chest.tga"] = ChestPicture();
     files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
     files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();
