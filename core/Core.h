@@ -171,8 +171,7 @@ public:
     bool IsDevMode() const { return m_developerMode; }
     bool IsDemoMode() const { return m_demoMode; }
     bool IsDebuggerEnabled() const { return m_debugger; }
-    // The 3D debugging aids (stepping keys, free cameras, debug poses): off
-    // from the start; nothing in the engine turns them on.
+    // The 3D debugging aids (free cameras, strict checks): off from start-up.
     bool Is3DDebug() const { return m_3DDebug; }
     void Set3DDebug(bool on) { m_3DDebug = on; }
     bool IsFullScreen() const { return m_fullScreen; }
