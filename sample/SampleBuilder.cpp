@@ -456,6 +456,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(kSampleQuestion, "Leave the garden?");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
+    files["tga\\chest.tga"] = ChestPicture();
     files["db\\gar.db"] = DecorDatabase(1.0f);
     files["db\\hou.db"] = DecorDatabase(-1.0f);
     files["db\\Butterflygar.db"] = ButterflyTrack();
