@@ -76,6 +76,9 @@ public:
     void SkipFlips(int32_t count) override;
     CItem* FindItem(const char* name) override;
     bool AddSpwInstance(CItem* item) override;
+    bool DestroyItem(CItem* item) override;
+    bool DestroyItemByName(const char* name) override;
+    CItemScene* GetCurItemScene() override;
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;

@@ -172,6 +172,25 @@ public:
     static void SetSpwFPS(int32_t fps);
     static int32_t SetFPS(CScript* script, const char* item, int32_t fps);
     static CItem* CreateSpwItemInstance(const char* item, const char* instance);
+    // Single items by name (the global items, then the current scene's) or
+    // as values (ScriptFunctionItem.cpp). An unknown name or a nil value
+    // answers -1 (nil for the name) and changes nothing.
+    static int32_t DestroyItem(CItem* item);
+    static int32_t DestroyItemByName(const char* name);
+    static int32_t SetScriptItem(const char* item, int32_t scriptId);
+    // Only 1 counts as on.
+    static int32_t SetNotifyItem(const char* item, CMenu* menu, int32_t flag);
+    static int32_t SetNotifyZone(const char* item, int32_t flag);
+    static int32_t SetVisibleItem(const char* item, int32_t flag);
+    // Shows or hides only an item that is not so already.
+    static int32_t SetVisibleItemCond(const char* item, int32_t flag);
+    static int32_t IsVisibleItem(const char* item);
+    static int32_t EnableItem(const char* item, int32_t flag);
+    static int32_t SetItemLocDescr(const char* item, int32_t shortId, int32_t longId);
+    static int32_t SetItemLocDescr2(const char* item, int32_t shortId, int32_t longId, int32_t thirdId);
+    static int32_t GetItemLocDescr(const char* item);
+    static int32_t GetItemLocLongDescr(const char* item);
+    static std::optional<std::string> GetItemName(CItem* item);
     static int32_t IsDevMode();
     static int32_t IsDemoMode();
     static int32_t GfxEngineUpdate(int32_t hardware, int32_t sprites32, int32_t screen32, int32_t resolution,
