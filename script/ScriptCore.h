@@ -107,6 +107,13 @@ public:
     virtual bool DestroyItemByName(const char* name) = 0;
     // The current scene as its items know it; null without one.
     virtual CItemScene* GetCurItemScene() = 0;
+    // The core's ignored items, by name; adding or removing one the current
+    // scene holds has the scene redrawn.
+    virtual void ResetIgnoredItemsList() = 0;
+    virtual void AddIgnoredItem(const char* name) = 0;
+    virtual void RemoveIgnoredItem(const char* name) = 0;
+    virtual bool IsIgnoredItem(const char* name) = 0;
+    virtual void ResetFocus() = 0;
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;

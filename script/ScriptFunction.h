@@ -191,6 +191,34 @@ public:
     static int32_t GetItemLocDescr(const char* item);
     static int32_t GetItemLocLongDescr(const char* item);
     static std::optional<std::string> GetItemName(CItem* item);
+    // Scene items (ScriptFunctionItem.cpp). The behaviours of sprite-world
+    // items (bits 1 takable, 2 examinable, 4 actionable, 8 talkable) need a
+    // current scene and such an item: otherwise a log line and -1.
+    static int32_t SetNoBehaviour(const char* item);
+    static int32_t SetExaminable(const char* item);
+    static int32_t SetActionable(const char* item);
+    static int32_t TakableBehaviour(const char* item, int32_t flag);
+    static int32_t ExaminableBehaviour(const char* item, int32_t flag);
+    static int32_t ActionableBehaviour(const char* item, int32_t flag);
+    static int32_t TalkableBehaviour(const char* item, int32_t flag);
+    // 1 for a sprite-world item, 0 for another or none; -1 without a scene.
+    static int32_t IsSpwInScene(const char* item);
+    // 1 moved, 0 no such item, -1 without a scene.
+    static int32_t MoveItem(const char* item, float x, float y);
+    static void SetAnimEvent(const char* item, const char* event);
+    static void SetAnimEventExec(const char* item, const char* event, const char* script);
+    static void SetTransparence(const char* item, int32_t level);
+    static int32_t GetTransparence(const char* item);
+    // The sprite item's current frame; -1 for no sprite item.
+    static int32_t GetAnimPos(const char* item);
+    // Whether the mouse is on a drawn pixel of the sprite-world item's frame;
+    // 0 for another kind, -1 for no item.
+    static int32_t IsMouseCollision(const char* item);
+    static void ResetIgnoredItemsList();
+    static void AddIgnoredItem(const char* item);
+    static void RemoveIgnoredItem(const char* item);
+    static int32_t IsIgnoredItem(const char* item);
+    static void ResetFocus();
     static int32_t IsDevMode();
     static int32_t IsDemoMode();
     static int32_t GfxEngineUpdate(int32_t hardware, int32_t sprites32, int32_t screen32, int32_t resolution,

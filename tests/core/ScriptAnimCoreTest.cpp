@@ -2,6 +2,7 @@
 // holds: a sprite item made from a sprite file, sprite-world items in the
 // current scene, and their clones.
 #include "core/level/Scene.h"
+#include "framework/Mouse.h"
 #include "items/SpwItem.h"
 #include "tests/core/LevelFixture.h"
 #include "tests/support/SpriteWriter.h"
@@ -188,4 +189,49 @@ TEST_F(ScriptAnimCoreTest, OnlyAPlainSpriteItemIsCloned)
     EXPECT_EQ(Run("r = PlayAnimSprite(ANIM.this, 'Moth2', 'Walk', -1)"), "0");
     EXPECT_EQ(Run("r = GetEntityCurrentAnim('Moth2')"), "Walk");
     EXPECT_EQ(Run("r = GetEntityCurrentAnim('Moth')"), "failed");
+}
+
+// The mouse on a drawn and on a transparent pixel of a plain-sprite item's
+// frame, and the frame's transparency level.
+TEST_F(ScriptAnimCoreTest, MouseCollisionAndTransparencyOfAPlainSpriteItem)
+{
+    SpriteImage half = SpriteImage::Filled(16, 8, 0xFF3060A0u);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 8; x < 16; ++x)
+            half.At(x, y) = 0;  // a hole
+    CSpriteWriter writer = CSpriteWriter::Sprite();
+    writer.AddFrame(half);
+    const std::vector<uint8_t> bytes = writer.Build();
+    WriteData("Spr/Half.spr", std::string(bytes.begin(), bytes.end()));
+    auto* item = new CSpwItem;
+    ASSERT_TRUE(item->Create("Half", "Spr\\Half.spr", 66)) << Log();
+    AddSpw(item, item->GetFrameCount());
+    ASSERT_EQ(Run("r = PlayAnimSprite(ANIM.this, 'Half', 'Walk', -1)"), "0");
+
+    struct Point {
+        int32_t x, y;
+        const char* answer;
+    };
+    for (const Point& p : {Point{3, 3, "1"}, Point{12, 3, "0"}, Point{3, 20, "0"}}) {
+        GetMouse().SetPosition(p.x, p.y);
+        EXPECT_EQ(Run("r = IsMouseCollision('Half')"), p.answer) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(Run("r = IsMouseCollision('Nobody')"), "-1");
+
+    Run("SetTransparence('Half', 10)");
+    EXPECT_EQ(Run("r = GetTransparence('Half')"), "10");
+    EXPECT_EQ(item->GetTransparency(), 10);
+}
+
+// The current scene is redrawn when an item it holds is ignored or given back.
+TEST_F(ScriptAnimCoreTest, IgnoringAnItemOfTheSceneRedrawsIt)
+{
+    m_core->ClearSceneRefreshRequest();
+    Run("AddIgnoredItem('Fire')");
+    EXPECT_EQ(Run("r = IsIgnoredItem('Fire')"), "1");
+    EXPECT_TRUE(m_core->IsSceneRefreshRequested());
+    Run("ResetIgnoredItemsList()");
+    EXPECT_EQ(Run("r = IsIgnoredItem('Fire')"), "0");
+    Run("ResetFocus()");
+    EXPECT_TRUE(m_core->IsResetFocusRequested());
 }

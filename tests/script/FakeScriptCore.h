@@ -34,6 +34,7 @@ public:
     std::vector<CItem*> added;             // instances made by scripts
     std::set<CItem*> globals;              // what DestroyItem may destroy (the test deletes)
     CItemScene* itemScene = nullptr;       // the current scene as items know it
+    std::set<std::string> ignored;
     int32_t version[3] = {0, 0, 0};
     // The save manager: absent, or answering every operation with saveAnswers.
     bool saveManager = true;
@@ -188,6 +189,11 @@ public:
         return false;
     }
     CItemScene* GetCurItemScene() override { return scene ? itemScene : nullptr; }
+    void ResetIgnoredItemsList() override { ignored.clear(); }
+    void AddIgnoredItem(const char* name) override { ignored.insert(S(name)); }
+    void RemoveIgnoredItem(const char* name) override { ignored.erase(S(name)); }
+    bool IsIgnoredItem(const char* name) override { return ignored.count(S(name)) != 0; }
+    void ResetFocus() override { Record("ResetFocus"); }
     static std::string ItemName(const CItem* item) { return item->GetName(); }
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }

@@ -2,11 +2,13 @@
 // or kept as values, shown, hidden, enabled, described and destroyed.
 #include "items/Item.h"
 #include "items/ItemScene.h"
+#include "items/SpwItem.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptObjects.h"
 #include "tests/script/FakeScriptCore.h"
 #include "tests/support/ScriptFixture.h"
 #include "ui/Menu.h"
+#include "ui/SprItem.h"
 
 #include <gtest/gtest.h>
 
@@ -181,4 +183,121 @@ TEST_F(ScriptItemApiTest, DestroyingItemsAndValuesKeptAfterThem)
     EXPECT_EQ(m_core.calls.size(), 2u) << "nothing asked of the core for a gone item";
     m_core.globals.clear();
     EXPECT_EQ(Run("GetItemName(SCENE)"), "SceneItem");
+}
+
+// ---- Scene items ------------------------------------------------------------
+
+namespace {
+
+class ScriptSceneItemApiTest : public ScriptItemApiTest {
+protected:
+    void SetUp() override
+    {
+        ScriptItemApiTest::SetUp();
+        m_core.items["Moth"] = &m_moth;
+        m_sprite.SetName("Dial");
+        m_core.items["Dial"] = &m_sprite;
+    }
+    bool Logged(const std::string& line) { return m_fixture.Log().find(line) != std::string::npos; }
+
+    CSpwItem m_moth{"Moth", "spw\\moth.spw"};
+    CSprItem m_sprite;
+};
+
+}  // namespace
+
+TEST_F(ScriptSceneItemApiTest, BehaviourBits)
+{
+    struct Step {
+        int32_t before;
+        const char* call;
+        int32_t after;
+    };
+    const Step steps[] = {
+        {1, "SetExaminable('Moth')", 2},           {1, "ExaminableBehaviour('Moth', 1)", 3},
+        {16, "TakableBehaviour('Moth', 0)", 16},   {16, "TakableBehaviour('Moth', 7)", 17},
+        {15, "ActionableBehaviour('Moth', 0)", 11}, {0, "TalkableBehaviour('Moth', -1)", 8},
+        {15, "SetNoBehaviour('Moth')", 0},         {3, "SetActionable('Moth')", 4},
+    };
+    for (const Step& s : steps) {
+        m_moth.SetBehaviour(s.before);
+        EXPECT_EQ(Run(s.call), "0") << s.call;
+        EXPECT_EQ(m_moth.GetBehaviour(), s.after) << s.call;
+    }
+}
+
+TEST_F(ScriptSceneItemApiTest, BehavioursNeedASceneAndASpriteWorldItem)
+{
+    struct Case {
+        const char* call;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"SetExaminable('Lamp')", "Erreur ( CScriptFunction \\ SetExaminable ) : le sprite est invalide !"},
+        {"TakableBehaviour('Nobody', 1)", "Erreur ( CScriptFunction \\ TakableBehaviour ) : le sprite est invalide !"},
+        {"TalkableBehaviour(nil, 1)", "Erreur ( CScriptFunction \\ TalkableBehaviour ) : le sprite est invalide !"},
+    };
+    m_moth.SetBehaviour(5);
+    for (const Case& c : cases) {
+        m_fixture.ClearLog();
+        EXPECT_EQ(Run(c.call), "-1") << c.call;
+        EXPECT_TRUE(Logged(c.line)) << c.call << "\n" << m_fixture.Log();
+    }
+    m_core.scene = false;
+    m_fixture.ClearLog();
+    EXPECT_EQ(Run("SetNoBehaviour('Moth')"), "-1");
+    EXPECT_TRUE(Logged("Erreur ( CScriptFunction \\ SetNoBehaviour ) : la scene est invalide !"));
+    EXPECT_EQ(m_moth.GetBehaviour(), 5);
+}
+
+TEST_F(ScriptSceneItemApiTest, OtherSceneItemFunctions)
+{
+    RunCases({
+        {"IsSpwInScene('Moth')", "1"},
+        {"IsSpwInScene('Dial')", "0"},  // a sprite item, kind 10
+        {"IsSpwInScene('Nobody')", "0"},
+        {"MoveItem('Nobody', 0.5, 0.5)", "0"},
+        {"MoveItem('Lamp', 0.25, 0.75)", "1"},
+        {"GetAnimPos('Dial')", "0"},
+        {"GetAnimPos('Moth')", "-1"},
+        {"GetAnimPos('Nobody')", "-1"},
+        {"GetTransparence('Lamp')", "0"},
+        {"IsMouseCollision('Nobody')", "-1"},
+        {"IsMouseCollision('Lamp')", "0"},
+        {"IsMouseCollision(nil)", "-1"},
+    });
+    EXPECT_FLOAT_EQ(m_lamp.GetX(), 0.25f);
+    EXPECT_FLOAT_EQ(m_lamp.GetY(), 0.75f);
+
+    Run("SetAnimEventExec('Moth', 'Wake', 'WOKEN = 1')");
+    EXPECT_EQ(m_moth.GetAnimEvent(), "Wake");
+    EXPECT_EQ(m_moth.GetAnimEventScript(), "WOKEN = 1");
+    Run("SetAnimEvent('Moth', 'Sleep')");
+    EXPECT_EQ(m_moth.GetAnimEvent(), "Sleep");
+    EXPECT_EQ(m_moth.GetAnimEventScript(), "WOKEN = 1") << "the Lua text stays";
+    Run("SetAnimEvent('Moth', nil)");
+    Run("SetAnimEvent('Lamp', 'Other')");
+    EXPECT_EQ(m_moth.GetAnimEvent(), "Sleep");
+
+    m_core.scene = false;
+    RunCases({{"IsSpwInScene('Moth')", "-1"}, {"MoveItem('Lamp', 0, 0)", "-1"}, {"GetAnimPos('Dial')", "0"}});
+    Run("SetAnimEvent('Moth', 'Away')");
+    EXPECT_EQ(m_moth.GetAnimEvent(), "Sleep") << "nothing without a scene";
+    EXPECT_FLOAT_EQ(m_lamp.GetX(), 0.25f);
+}
+
+TEST_F(ScriptSceneItemApiTest, IgnoredItemsAndFocus)
+{
+    RunCases({{"IsIgnoredItem('Moth')", "0"}});
+    Run("AddIgnoredItem('Moth')");
+    Run("AddIgnoredItem('Lamp')");
+    Run("AddIgnoredItem(nil)");
+    RunCases({{"IsIgnoredItem('Moth')", "1"}, {"IsIgnoredItem(nil)", "0"}});
+    EXPECT_EQ(m_core.ignored, (std::set<std::string>{"Lamp", "Moth"}));
+    Run("RemoveIgnoredItem('Moth')");
+    RunCases({{"IsIgnoredItem('Moth')", "0"}, {"IsIgnoredItem('Lamp')", "1"}});
+    Run("ResetIgnoredItemsList()");
+    EXPECT_TRUE(m_core.ignored.empty());
+    Run("ResetFocus()");
+    EXPECT_EQ(m_core.calls, std::vector<std::string>{"ResetFocus"});
 }
