@@ -189,6 +189,14 @@ TEST_F(ScriptAnimCoreTest, OnlyAPlainSpriteItemIsCloned)
     EXPECT_EQ(Run("r = PlayAnimSprite(ANIM.this, 'Moth2', 'Walk', -1)"), "0");
     EXPECT_EQ(Run("r = GetEntityCurrentAnim('Moth2')"), "Walk");
     EXPECT_EQ(Run("r = GetEntityCurrentAnim('Moth')"), "failed");
+
+    // Destroyed, a clone leaves the scene's sprite-world items with it.
+    EXPECT_EQ(Run("local made = CreateSpwItemInstance('Moth', 'Moth3') r = DestroyItem(made)"), "0");
+    EXPECT_EQ(scene->GetSpwItems().size(), sceneSprites + 1);
+    EXPECT_EQ(Run("r = DestroyItemByName('Moth2')"), "0");
+    EXPECT_EQ(scene->GetSpwItems().size(), sceneSprites);
+    EXPECT_EQ(m_core->FindItem("Moth2"), nullptr);
+    m_core->GetCurScene()->Update(5000);  // no item left behind to update
 }
 
 // The mouse on a drawn and on a transparent pixel of a plain-sprite item's
