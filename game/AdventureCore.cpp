@@ -7,6 +7,10 @@
 #include "files/StringManager.h"
 #include "framework/Mouse.h"
 #include "game/AdventureSaveManager.h"
+#include "game/Atelier.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopChunk.h"
+#include "game/WorkshopInventory.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -14,6 +18,7 @@
 #include "ui/CrossFadeTransition.h"
 
 #include <algorithm>
+#include <strings.h>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -117,7 +122,13 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.developerDataRoot =
         (std::filesystem::path(executablePath).parent_path() / ".." / ".." / "Datas").string();
     parameters.interface = std::make_unique<CInterface>(kInterfaceWidth, kInterfaceHeight);
-    parameters.saveManager = std::make_unique<CAdventureSaveManager>();
+    auto saveManager = std::make_unique<CAdventureSaveManager>();
+    saveManager->SetChunk(CAdventureSaveManager::kWorkshopTag, {WorkshopChunk::Write, WorkshopChunk::Read});
+    parameters.saveManager = std::move(saveManager);
+    if (!GetWorkshopInventory().GetCombiManager()) {
+        core->m_combiManager = std::make_unique<CCombiManager>();
+        GetWorkshopInventory().SetCombiManager(core->m_combiManager.get());
+    }
     parameters.stringTableFile = "Txt\\demo.bin";
     parameters.fontCount = static_cast<uint8_t>(kFonts.size());
     parameters.fonts = kFonts.data();
@@ -129,6 +140,24 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     return true;
 }
 
+CScriptOwner* CAdventureCore::CreateInterface(const char* name)
+{
+    if (!name)
+        return nullptr;
+    CScriptOwner* screen = nullptr;
+    if (strcasecmp(name, "Atelier") == 0)
+        screen = new CAtelier;
+    if (screen)
+        OpenScreen(screen);
+    return screen;
+}
+
+void CAdventureCore::ComicsCommand(const std::string&)
+{
+    // The comics screen takes its script once it exists.
+    CreateInterface("Comics");
+}
+
 void CAdventureCore::ConfigureMessageBox()
 {
     CMsgBox::SetBackgroundSprite("spr\\I_popup_H.SPR");
@@ -138,11 +167,17 @@ void CAdventureCore::ConfigureMessageBox()
     CMsgBox::SetButtonDefinition(4, 186, "spr\\I_popup_H_boutonD.SPR");
 }
 
+CAdventureCore::CAdventureCore() = default;
+
+CAdventureCore::CAdventureCore(const std::string& executablePath) : CCore(executablePath) {}
+
 CAdventureCore::~CAdventureCore()
 {
     // The engine's release, run by the base, ends a running transition: it
     // must not find one this core has deleted.
     EndTransition();
+    if (m_combiManager && GetWorkshopInventory().GetCombiManager() == m_combiManager.get())
+        GetWorkshopInventory().SetCombiManager(nullptr);
 }
 
 void CAdventureCore::Release()
