@@ -7,7 +7,6 @@
 #include "game/WorkshopHud.h"
 #include "game/WorkshopInventory.h"
 #include "platform/Clock.h"
-#include "ui/SprItem.h"
 
 #include <optional>
 
@@ -181,8 +180,7 @@ bool Save(CByteWriter& out, uint32_t now)
     out.PutI32(hand ? 1 : 0);
     if (hand) {
         CCombiManager::WriteInventoryEntry(out, inventory.GetHand(), now);
-        const CSprItem* sprite = inventory.GetHandSprite();
-        PutString(out, sprite ? sprite->GetSpriteFile() : std::string());
+        PutString(out, inventory.GetHandSpriteFile());
     }
     out.PutI32(inventory.GetCurrentCombination());
     out.PutI32(inventory.GetCurrentDecombination());

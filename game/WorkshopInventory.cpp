@@ -100,6 +100,7 @@ std::unique_ptr<CSprItem> CWorkshopInventory::MakeHandSprite(const std::string& 
                                                             const std::string& spriteFile) const
 {
     ++m_handSerial;
+    m_handSpriteFile = spriteFile;
     auto sprite = std::make_unique<CSprItem>();
     // A sprite whose file cannot be read still names the object in hand.
     sprite->Create(name.c_str(), spriteFile.c_str(), 0, 0.0f, 0.0f, kHandReferenceWidth, kHandReferenceHeight, 0, 0);

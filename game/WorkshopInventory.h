@@ -172,6 +172,8 @@ public:
     const std::deque<InventoryEntry>& GetHolding() const { return m_holding; }
     const InventoryEntry& GetHand() const { return m_hand; }
     CSprItem* GetHandSprite() const { return m_handSprite.get(); }
+    // The file the hand sprite was made from, kept even when it cannot be read.
+    const std::string& GetHandSpriteFile() const { return m_handSpriteFile; }
     int32_t GetCurrentTab() const { return m_currentTab; }
     int32_t GetCurrentCombination() const { return m_currentCombination; }
     int32_t GetCurrentDecombination() const { return m_currentDecombination; }
@@ -201,6 +203,7 @@ private:
     std::map<std::string, int32_t> m_flags;
     std::set<std::string> m_historySet;
     mutable uint64_t m_handSerial = 0;
+    mutable std::string m_handSpriteFile;
     uint64_t m_previousHandSerial = 0;
     bool m_handRestored = false;
     std::string m_handAtOpening;

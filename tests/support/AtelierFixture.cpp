@@ -148,6 +148,8 @@ void CAtelierFixture::Frame() { Page().Update(int32_t(uint32_t(g_clock))); }
 
 void CAtelierFixture::Advance(uint32_t milliseconds) { g_clock += milliseconds; }
 
+void CAtelierFixture::SetClock(uint64_t milliseconds) { g_clock = milliseconds; }
+
 uint32_t CAtelierFixture::Now() const { return uint32_t(g_clock); }
 
 CWidget* CAtelierFixture::Named(const std::string& name) const

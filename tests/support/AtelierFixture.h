@@ -73,6 +73,7 @@ public:
         return nullptr;
     }
     void ComicsCommand(const std::string& script) override { comics.push_back(script); }
+    void SetFramesPerSecond(float fps) { m_framesPerSecond = fps; }
 };
 
 // A started game core over a temporary install with the workshop's scripts,
@@ -96,6 +97,8 @@ public:
     // One workshop frame at the current clock.
     void Frame();
     void Advance(uint32_t milliseconds);
+    // The clock in milliseconds since it started (2^32 and more wrap).
+    void SetClock(uint64_t milliseconds);
     uint32_t Now() const;
 
     CAtelierInterface& Page() const { return *m_atelier->GetPage(); }
