@@ -147,6 +147,14 @@ void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); 
 
 CItem* CCoreScriptLink::FindItem(const char* name) { return name ? m_core.FindItem(name) : nullptr; }
 
+int32_t CCoreScriptLink::AddInventoryItem(const char* name)
+{
+    CInterface* inventory = m_core.GetMainInterface();
+    if (!inventory)
+        return -1;
+    return inventory->AddItem(FindItem(name)) ? 0 : -1;
+}
+
 bool CCoreScriptLink::AddSpwInstance(CItem* item)
 {
     CScene* scene = m_core.GetCurScene();

@@ -76,6 +76,7 @@ public:
     void SkipFlips(int32_t count) override;
     CItem* FindItem(const char* name) override;
     bool AddSpwInstance(CItem* item) override;
+    int32_t AddInventoryItem(const char* name) override;
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;

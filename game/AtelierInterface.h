@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Interface.h"
 #include "game/CombiFormula.h"
+#include "ui/SprItem.h"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +16,6 @@ class CAtelier;
 class CCombiManager;
 class CItem;
 class CJpegItem;
-class CSprItem;
 class CWidget;
 class CWorkshopInventory;
 

@@ -21,23 +21,9 @@ constexpr uint64_t kMinTab = 4 + 4;
 constexpr uint64_t kMinFlag = kMinString + 4;
 constexpr int32_t kCells = CWorkshopInventory::kColumns * CWorkshopInventory::kRows;
 
-void PutString(CByteWriter& out, const std::string& text)
-{
-    out.PutI32(int32_t(text.size()));
-    out.PutText(text);
-}
+void PutString(CByteWriter& out, const std::string& text) { CCombiManager::WriteName(out, text); }
 
-bool GetString(CByteReader& in, std::string& text)
-{
-    const int32_t length = in.ReadI32();
-    if (!in.Ok() || length < 0 || size_t(length) > CCombiManager::kMaxRecordName) {
-        in.Fail();
-        return false;
-    }
-    const auto bytes = in.ReadBytes(size_t(length));
-    text.assign(bytes.begin(), bytes.end());
-    return in.Ok();
-}
+bool GetString(CByteReader& in, std::string& text) { return CCombiManager::ReadName(in, text); }
 
 // A count of records of at least minSize bytes each, at most limit; -1
 // when the record cannot hold it.

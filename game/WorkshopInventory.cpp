@@ -303,6 +303,8 @@ bool CWorkshopInventory::ReplaceObject(const std::string& oldName, const std::st
     return true;
 }
 
+std::unique_ptr<CSprItem> CWorkshopInventory::ReleaseHandSprite() { return std::move(m_handSprite); }
+
 void CWorkshopInventory::RenameHand(const std::string& newName)
 {
     RenameEntry(m_hand, newName);

@@ -129,7 +129,7 @@ public:
     // in-game interface is not told (the workshop carries it at the cursor).
     void SetHand(const InventoryEntry& entry, const std::string& spriteFile);
     // The hand sprite, given to the caller (the hand entry stays).
-    std::unique_ptr<CSprItem> ReleaseHandSprite() { return std::move(m_handSprite); }
+    std::unique_ptr<CSprItem> ReleaseHandSprite();
     // The object in hand takes a new name, time and number, and a new sprite
     // from the core's global item of that name.
     void RenameHand(const std::string& newName);

@@ -255,8 +255,7 @@ TEST_F(AtelierFormulaTest, TheKeyEmptiesUntiesOrTakesApart)
         f.hud.log.clear();
         Page().SetItemState(f.Named("Unmount"), CInterface::kClic, 1);
         const bool flies = !Page().GetFlights().empty();
-        if (flies)
-            EXPECT_FALSE(Page().IsInputEnabled()) << c.hand;
+        EXPECT_TRUE(!flies || !Page().IsInputEnabled()) << "input waits for the landing: " << c.hand;
         Land();
         EXPECT_TRUE(std::string(c.pile).empty() || Page().IsInputEnabled()) << c.hand;
         std::string sounds;
@@ -266,8 +265,9 @@ TEST_F(AtelierFormulaTest, TheKeyEmptiesUntiesOrTakesApart)
         EXPECT_EQ(Pile(), c.pile[0] ? std::vector<std::string>{c.pile} : std::vector<std::string>{}) << c.hand;
         f.Frame();
         EXPECT_EQ(f.hud.Lines("voice:").size(), c.voiceOver < 0 ? 0u : 1u) << c.hand;
-        if (c.voiceOver >= 0)
+        if (c.voiceOver >= 0) {
             EXPECT_EQ(f.hud.Lines("voice:").front(), "voice:Tobin:" + std::to_string(c.voiceOver)) << c.hand;
+        }
         f.Close();
     }
 }
