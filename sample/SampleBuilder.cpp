@@ -347,6 +347,23 @@ bool ReadSource(const fs::path& path, Bytes& out)
     return true;
 }
 
+// The workshop's scripts and the pictures of the objects the player carries
+// into it: a yellow banana and a grey knife.
+bool AddWorkshop(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"Atelier", "AtelierInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    const std::pair<const char*, uint32_t> kObjects[] = {{"Banane", 0xFFF0D020}, {"Couteau", 0xFF909098}};
+    for (const auto& [name, colour] : kObjects) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
+        files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
+    }
+    return true;
+}
+
 bool AddSources(const fs::path& source, DataFiles& files)
 {
     const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper"};
@@ -380,7 +397,7 @@ bool AddSources(const fs::path& source, DataFiles& files)
         world.AddWorldFrame({{kFront, int16_t(640 + step * 16), int16_t(160 - step * 8), butterfly}});
     files["Spr\\Butterfly.spw"] = world.Build();
     AddMessageBoxSprites(files);
-    return true;
+    return AddWorkshop(source, files);
 }
 
 Bytes SoundFile(const SampleSound& sound)
