@@ -147,14 +147,6 @@ void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); 
 
 CItem* CCoreScriptLink::FindItem(const char* name) { return name ? m_core.FindItem(name) : nullptr; }
 
-int32_t CCoreScriptLink::AddInventoryItem(const char* name)
-{
-    CInterface* inventory = m_core.GetMainInterface();
-    if (!inventory)
-        return -1;
-    return inventory->AddItem(FindItem(name)) ? 0 : -1;
-}
-
 bool CCoreScriptLink::AddSpwInstance(CItem* item)
 {
     CScene* scene = m_core.GetCurScene();
@@ -269,4 +261,12 @@ bool CCoreScriptLink::IsLooseDataFile(const char* name)
 {
     const std::optional<std::string> path = name ? Platform::ResolvePath(m_core.GetFileRoot(), name) : std::nullopt;
     return path && Platform::FileExists(*path);
+}
+
+int32_t CCoreScriptLink::AddInventoryItem(const char* name)
+{
+    CInterface* inventory = m_core.GetMainInterface();
+    if (!inventory)
+        return -1;
+    return inventory->AddItem(FindItem(name)) ? 0 : -1;
 }

@@ -126,7 +126,7 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     saveManager->SetChunk(CAdventureSaveManager::kWorkshopTag, {WorkshopChunk::Write, WorkshopChunk::Read});
     parameters.saveManager = std::move(saveManager);
     if (!GetWorkshopInventory().GetCombiManager()) {
-        core->m_combiManager = std::make_unique<CCombiManager>();
+        core->m_combiManager.reset(new CCombiManager);
         GetWorkshopInventory().SetCombiManager(core->m_combiManager.get());
     }
     parameters.stringTableFile = "Txt\\demo.bin";
@@ -138,6 +138,13 @@ bool CAdventureCore::Startup(const std::string& executablePath)
         return false;
     ConfigureMessageBox();
     return true;
+}
+
+void CAdventureCore::CombiManagerRelease::operator()(CCombiManager* manager) const
+{
+    if (GetWorkshopInventory().GetCombiManager() == manager)
+        GetWorkshopInventory().SetCombiManager(nullptr);
+    delete manager;
 }
 
 CScriptOwner* CAdventureCore::CreateInterface(const char* name)
@@ -176,8 +183,6 @@ CAdventureCore::~CAdventureCore()
     // The engine's release, run by the base, ends a running transition: it
     // must not find one this core has deleted.
     EndTransition();
-    if (m_combiManager && GetWorkshopInventory().GetCombiManager() == m_combiManager.get())
-        GetWorkshopInventory().SetCombiManager(nullptr);
 }
 
 void CAdventureCore::Release()

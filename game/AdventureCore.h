@@ -62,8 +62,12 @@ public:
 
 private:
     std::unique_ptr<CTransition> m_transitionObject;
-    // The workshop's rule book, until the in-game interface makes its own.
-    std::unique_ptr<CCombiManager> m_combiManager;
+    // The workshop's rule book, until the in-game interface makes its own;
+    // the inventory forgets it when it goes.
+    struct CombiManagerRelease {
+        void operator()(CCombiManager* manager) const;
+    };
+    std::unique_ptr<CCombiManager, CombiManagerRelease> m_combiManager;
     bool m_syntheticLeftClick = false;
     uint8_t m_sampledButtons[3] = {};
 };
