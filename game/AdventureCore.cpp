@@ -122,18 +122,19 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.developerDataRoot =
         (std::filesystem::path(executablePath).parent_path() / ".." / ".." / "Datas").string();
     parameters.interface = std::make_unique<CInterface>(kInterfaceWidth, kInterfaceHeight);
-    auto saveManager = std::make_unique<CAdventureSaveManager>();
-    saveManager->SetChunk(CAdventureSaveManager::kWorkshopTag, {WorkshopChunk::Write, WorkshopChunk::Read});
-    parameters.saveManager = std::move(saveManager);
-    if (!GetWorkshopInventory().GetCombiManager()) {
-        core->m_combiManager.reset(new CCombiManager);
-        GetWorkshopInventory().SetCombiManager(core->m_combiManager.get());
-    }
+    parameters.saveManager = std::make_unique<CAdventureSaveManager>();
     parameters.stringTableFile = "Txt\\demo.bin";
     parameters.fontCount = static_cast<uint8_t>(kFonts.size());
     parameters.fonts = kFonts.data();
     parameters.thumbnailWidth = kThumbnailWidth;
     parameters.thumbnailHeight = kThumbnailHeight;
+    // The workshop keeps its record in every saved game.
+    static_cast<CAdventureSaveManager&>(*parameters.saveManager)
+        .SetChunk(CAdventureSaveManager::kWorkshopTag, {WorkshopChunk::Write, WorkshopChunk::Read});
+    if (!GetWorkshopInventory().GetCombiManager()) {
+        core->m_combiManager.reset(new CCombiManager);
+        GetWorkshopInventory().SetCombiManager(core->m_combiManager.get());
+    }
     if (!core->Create(std::move(parameters)))
         return false;
     ConfigureMessageBox();

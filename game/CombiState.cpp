@@ -111,24 +111,6 @@ bool GetCombinations(CByteReader& in, std::map<int32_t, Combination>& table,
 
 }  // namespace
 
-void CCombiManager::WriteName(CByteWriter& out, const std::string& name)
-{
-    out.PutI32(int32_t(name.size()));
-    out.PutText(name);
-}
-
-bool CCombiManager::ReadName(CByteReader& in, std::string& name)
-{
-    const int32_t length = in.ReadI32();
-    if (!in.Ok() || length < 0 || size_t(length) > kMaxRecordName) {
-        in.Fail();
-        return false;
-    }
-    const auto bytes = in.ReadBytes(size_t(length));
-    name.assign(bytes.begin(), bytes.end());
-    return in.Ok();
-}
-
 void CCombiManager::WriteInventoryEntry(CByteWriter& out, const InventoryEntry& entry, uint32_t now)
 {
     PutString(out, entry.name);
@@ -145,6 +127,24 @@ bool CCombiManager::ReadInventoryEntry(CByteReader& in, InventoryEntry& entry, u
     const int32_t age = in.ReadI32();
     entry.time = age == -1 ? -1 : int32_t(now - uint32_t(age));
     entry.instance = in.ReadI32();
+    return in.Ok();
+}
+
+void CCombiManager::WriteName(CByteWriter& out, const std::string& name)
+{
+    out.PutI32(int32_t(name.size()));
+    out.PutText(name);
+}
+
+bool CCombiManager::ReadName(CByteReader& in, std::string& name)
+{
+    const int32_t length = in.ReadI32();
+    if (!in.Ok() || length < 0 || size_t(length) > kMaxRecordName) {
+        in.Fail();
+        return false;
+    }
+    const auto bytes = in.ReadBytes(size_t(length));
+    name.assign(bytes.begin(), bytes.end());
     return in.Ok();
 }
 

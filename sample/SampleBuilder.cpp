@@ -347,23 +347,6 @@ bool ReadSource(const fs::path& path, Bytes& out)
     return true;
 }
 
-// The workshop's scripts and the pictures of the objects the player carries
-// into it: a yellow banana and a grey knife.
-bool AddWorkshop(const fs::path& source, DataFiles& files)
-{
-    for (const char* script : {"Atelier", "AtelierInterface"})
-        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
-                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
-            return false;
-    const std::pair<const char*, uint32_t> kObjects[] = {{"Banane", 0xFFF0D020}, {"Couteau", 0xFF909098}};
-    for (const auto& [name, colour] : kObjects) {
-        CSpriteWriter sprite = CSpriteWriter::Sprite();
-        sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
-        files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
-    }
-    return true;
-}
-
 bool AddSources(const fs::path& source, DataFiles& files)
 {
     const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper"};
@@ -397,7 +380,7 @@ bool AddSources(const fs::path& source, DataFiles& files)
         world.AddWorldFrame({{kFront, int16_t(640 + step * 16), int16_t(160 - step * 8), butterfly}});
     files["Spr\\Butterfly.spw"] = world.Build();
     AddMessageBoxSprites(files);
-    return AddWorkshop(source, files);
+    return true;
 }
 
 Bytes SoundFile(const SampleSound& sound)
@@ -436,10 +419,27 @@ Bytes MovieFile(const SampleMovie& movie)
     return writer.Build();
 }
 
+// The workshop's scripts and the pictures of the objects the player carries
+// into it: a yellow banana and a grey knife.
+bool AddWorkshop(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"Atelier", "AtelierInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    const std::pair<const char*, uint32_t> kObjects[] = {{"Banane", 0xFFF0D020}, {"Couteau", 0xFF909098}};
+    for (const auto& [name, colour] : kObjects) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
+        files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
+    }
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
-    ok = AddSources(source, files);
+    ok = AddSources(source, files) && AddWorkshop(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");
