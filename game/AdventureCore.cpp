@@ -7,15 +7,16 @@
 #include "files/StringManager.h"
 #include "framework/Mouse.h"
 #include "game/AdventureSaveManager.h"
-#include "game/Atelier.h"
-#include "game/CombiManager.h"
-#include "game/WorkshopChunk.h"
-#include "game/WorkshopInventory.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
 #include "ui/BlackFadeTransition.h"
 #include "ui/CrossFadeTransition.h"
+// The workshop screen and its record.
+#include "game/Atelier.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopChunk.h"
+#include "game/WorkshopInventory.h"
 
 #include <algorithm>
 #include <strings.h>
