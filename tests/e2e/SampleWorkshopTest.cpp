@@ -82,6 +82,7 @@ TEST_F(SampleWorkshopTest, TheBananaGoesFromThePileToATabAndIntoTheHand)
     EXPECT_EQ(workshop->GetCellWidget(1, 0)->GetName(), "objinv(Banane 1 0)");
 
     PointAt(workshop->GetCellWidget(1, 0));
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }));
     ReplayLeftClick(*m_core);
     ASSERT_TRUE(m_game.RunUntil([&] { return inventory.GetHand().name == "Banane"; })) << m_game.Log();
     EXPECT_EQ(inventory.GetCell(0, 1, 0), InventoryEntry{});
@@ -97,8 +98,13 @@ TEST_F(SampleWorkshopTest, TheBananaGoesFromThePileToATabAndIntoTheHand)
     EXPECT_TRUE(ShowsColourIn(x - 40, y - 40, 150, kBananaYellow))
         << "the banana at the pointer " << x << "," << y << " in " << width << "x" << height;
 
+    // The left click's replay ends before the right one starts.
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }));
     ReplayRightClick();
-    ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface() == game; })) << m_game.Log();
+    ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface() == game; }))
+        << m_game.Log() << " hovered " << (Workshop() && Workshop()->GetHoveredWidget() ? Workshop()->GetHoveredWidget()->GetName() : "-")
+        << " input " << (Workshop() ? Workshop()->IsInputEnabled() : -1) << " state " << (Workshop() ? Workshop()->GetCombinationState() : -1)
+        << " at " << GetMouse().GetX() << "," << GetMouse().GetY() << " screen " << (m_core->GetCurScreen() != nullptr);
     EXPECT_EQ(inventory.GetHand().name, "Banane") << "still in hand, now the in-game interface's";
     EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
     EXPECT_EQ(inventory.GetHandAtOpening(), "Banane");
