@@ -374,7 +374,8 @@ bool ReadSource(const fs::path& path, Bytes& out)
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper", "Hall"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1",      "Warp_2", "Warp_3",
+                             "Warp_4", "savearrays", "Dial_Keeper", "Hall",   "Encyclopedia"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -473,6 +474,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(kSampleQuestion, "Leave the garden?");
     strings.Add(2001, "A butterfly");
     strings.Add(2002, "A yellow butterfly flutters by the gate.");
+    for (const SampleText& text : kSampleEncyclopediaTexts)
+        strings.Add(text.id, text.text);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();
