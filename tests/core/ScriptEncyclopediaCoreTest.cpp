@@ -7,6 +7,7 @@
 #include "core/DataBase.h"
 #include "script/ScriptManager.h"
 #include "tests/support/RecordingPrintManager.h"
+#include "tests/support/ScriptResults.h"
 #include "tests/support/StringTableWriter.h"
 #include "tools/PrintManager.h"
 
@@ -59,17 +60,9 @@ protected:
     std::string Run(const std::string& chunk)
     {
         CScriptManager& scripts = m_core.GetScriptManager();
-        scripts.ExecuteString("r1, r2, r3, r4, r5, r6 = nil");
+        scripts.ExecuteString(kClearScriptResults);
         scripts.ExecuteString(chunk.c_str());
-        lua_State* L = scripts.GetLuaState();
-        std::string answer;
-        for (const char* name : {"r1", "r2", "r3", "r4", "r5", "r6"}) {
-            lua_getglobal(L, name);
-            if (!lua_isnil(L, -1))
-                answer += (answer.empty() ? "" : "|") + std::string(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        return answer;
+        return ScriptResults(scripts.GetLuaState());
     }
     void RunCases(std::initializer_list<Case> cases)
     {

@@ -3,6 +3,7 @@
 // encyclopedia pages do, and printing answers failure while the game has no
 // printer to reach.
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/support/ScriptResults.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,9 @@ protected:
     std::string Run(const std::string& line)
     {
         CScriptManager& scripts = m_core->GetScriptManager();
-        scripts.ExecuteString("r1, r2, r3, r4, r5, r6 = nil");
+        scripts.ExecuteString(kClearScriptResults);
         EXPECT_EQ(scripts.ExecuteString(line.c_str()), 0) << line;
-        std::string answer;
-        lua_State* L = scripts.GetLuaState();
-        for (const char* name : {"r1", "r2", "r3", "r4", "r5", "r6"}) {
-            lua_getglobal(L, name);
-            if (!lua_isnil(L, -1))
-                answer += (answer.empty() ? "" : "|") + std::string(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        return answer;
+        return ScriptResults(scripts.GetLuaState());
     }
 };
 
