@@ -69,6 +69,29 @@ public:
 std::vector<std::string_view> WrapTextLines(std::string_view text, int32_t width,
                                             const std::function<int32_t(std::string_view)>& measure);
 
+// The same word wrap read front to back: the lines of every beginning of the
+// text in one pass, each word measured once.
+class CLineWrapper {
+public:
+    CLineWrapper(std::string_view text, int32_t width, std::function<int32_t(std::string_view)> measure);
+    // Reads on to end, which is a blank, a line feed or the text's end;
+    // never backwards.
+    void ReadTo(size_t end);
+    // The lines of what has been read.
+    size_t LineCount() const;
+    std::vector<std::string_view> Lines() const;
+
+private:
+    std::string_view m_text;
+    int32_t m_width;
+    std::function<int32_t(std::string_view)> m_measure;
+    std::vector<std::string_view> m_lines;  // the finished ones
+    size_t m_position = 0;
+    size_t m_paragraphStart = 0;
+    size_t m_lineStart = std::string_view::npos;  // none: no word yet on the line
+    size_t m_lineEnd = 0;
+};
+
 // What opening a print target can answer.
 enum class PrintOpenResult {
     kOk,

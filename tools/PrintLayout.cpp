@@ -62,10 +62,14 @@ TextFit FitTextToRect(std::string_view text, Platform::CPrintTarget& target, con
 {
     bool hasBreak = false;
     size_t lastBreak = 0;
+    // Each beginning of the text is wrapped as the target would wrap it alone.
+    Platform::CLineWrapper wrapper(text, rect.Width(),
+                                   [&](std::string_view line) { return target.MeasureLine(line, fontHeight); });
     for (size_t i = 0; i < text.size(); ++i) {
         if (!IsBreak(text[i]))
             continue;
-        const int32_t height = target.MeasureWrapped(text.substr(0, i), rect.Width(), fontHeight);
+        wrapper.ReadTo(i);
+        const int32_t height = static_cast<int32_t>(wrapper.LineCount()) * fontHeight;
         if (rect.top + height > rect.bottom) {
             if (!hasBreak)
                 return {};
