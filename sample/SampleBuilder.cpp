@@ -14,6 +14,7 @@
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StateFileWriter.h"
 #include "tests/support/StringTableWriter.h"
+#include "tests/support/TwoColourJpeg.h"
 #include "tests/support/SyntheticScene.h"
 #include "tests/support/TgaFixture.h"
 
@@ -484,6 +485,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
     files["db\\chest.tga"] = ChestPicture();
+    // The garden gate's card picture: grass on the left, the wall on the right.
+    files["Pic\\Gate.jpg"] = TwoColourJpeg(320, 240, kSampleGatePictureLeft, kSampleGatePictureRight);
     files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
     files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();

@@ -118,6 +118,10 @@ constexpr SampleText kSampleEncyclopediaTexts[] = {
     {3031, "A climbing rose, red in June."},
 };
 
+// Card 1's picture "Pic\Gate.jpg", 320 x 240: its left and right halves' colours.
+constexpr uint32_t kSampleGatePictureLeft = 0x30A030u;
+constexpr uint32_t kSampleGatePictureRight = 0x806040u;
+
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
 // archive), "Datas" the same files loose for developer mode. False, with a

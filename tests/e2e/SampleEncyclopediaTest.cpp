@@ -3,9 +3,16 @@
 // encyclopedia pages do, and printing answers failure while the game has no
 // printer to reach.
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/ScriptResults.h"
 
+#include "platform/PrintTarget.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -13,6 +20,8 @@ using namespace e2e;
 
 class SampleEncyclopediaTest : public SampleGameAtTheGate {
 protected:
+    CTemporaryFolder m_folder;
+
     // Runs a line of the game's script; the globals r1 .. r6 that are not nil,
     // joined by "|".
     std::string Run(const std::string& line)
@@ -45,6 +54,40 @@ TEST_F(SampleEncyclopediaTest, TheGamesScriptsBrowseTheEncyclopedia)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Run(c.line), c.answer) << c.line;
+}
+
+// The print setting sends the jobs of one test to a file.
+struct PrintFileSetting {
+    explicit PrintFileSetting(const std::string& path) { setenv(Platform::kPrintFileVariable, path.c_str(), 1); }
+    ~PrintFileSetting() { unsetenv(Platform::kPrintFileVariable); }
+};
+
+// What pdftotext reads in a PDF file: each page's text followed by a form feed.
+std::string PdfText(const std::string& path)
+{
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext -q '" + path + "' -").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, read);
+        pclose(pipe);
+    }
+    return text;
+}
+
+TEST_F(SampleEncyclopediaTest, TheGateCardPrintsToAFileFromTheGamesScript)
+{
+    const std::string path = m_folder.File("gate.pdf");
+    PrintFileSetting setting(path);
+    EXPECT_EQ(Run("r1 = CreatePrintManager(); r2 = PrintCard(1, 2)"), "0|0") << m_game.Log();
+    const std::string text = PdfText(path);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << "one page:\n" << text;
+    for (const char* expected : {"The garden", "Walls and gates", "The gate", "An iron gate in the stone wall, painted green.",
+                                 "The gate seen from the lane", "Photo: the keeper"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    EXPECT_EQ(text.find('@'), std::string::npos) << text;
+    EXPECT_EQ(text.find('['), std::string::npos) << text;
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 
 TEST_F(SampleEncyclopediaTest, ACardCannotBePrintedWithoutAPrinter)
