@@ -109,6 +109,14 @@ public:
     bool AddSaveVariable(const char* name, int32_t type) override;
     bool IsLooseDataFile(const char* name) override;
 
+    CDataBase* GetDataBase() override;
+    std::string GetString(uint32_t id) override;
+    bool ShowBaseDoc(int32_t level, int32_t handle) override;
+    bool CloseBaseDoc() override;
+    bool BuildPrintManager() override;
+    void DestroyPrintManager() override;
+    CPrintManager* GetPrintManager() override;
+
 private:
     CCore& m_core;
 };

@@ -14,6 +14,7 @@
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StateFileWriter.h"
 #include "tests/support/StringTableWriter.h"
+#include "tests/support/TwoColourJpeg.h"
 #include "tests/support/SyntheticScene.h"
 #include "tests/support/TgaFixture.h"
 
@@ -374,7 +375,8 @@ bool ReadSource(const fs::path& path, Bytes& out)
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper", "Hall"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1",      "Warp_2", "Warp_3",
+                             "Warp_4", "savearrays", "Dial_Keeper", "Hall",   "Encyclopedia"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -473,6 +475,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(kSampleQuestion, "Leave the garden?");
     strings.Add(2001, "A butterfly");
     strings.Add(2002, "A yellow butterfly flutters by the gate.");
+    for (const SampleText& text : kSampleEncyclopediaTexts)
+        strings.Add(text.id, text.text);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();
@@ -481,6 +485,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
     files["db\\chest.tga"] = ChestPicture();
+    // The garden gate's card picture: grass on the left, the wall on the right.
+    files["Pic\\Gate.jpg"] = TwoColourJpeg(320, 240, kSampleGatePictureLeft, kSampleGatePictureRight);
     files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
     files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();

@@ -9,9 +9,11 @@
 // The engine core as the script API reaches it. The core implements this and
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
+class CDataBase;
 class CFrame;
 class CItem;
 class CItemScene;
+class CPrintManager;
 class CScreen;
 class CSoundManagerEx;
 
@@ -153,4 +155,16 @@ public:
     // A file of that name lies loose under the data root (archive entries do
     // not count). The name is relative and never climbs with "..".
     virtual bool IsLooseDataFile(const char* name) = 0;
+
+    // The encyclopedia: the core's database (null without one) and the text
+    // of a string id ("" for 0 or an unknown id).
+    virtual CDataBase* GetDataBase() = 0;
+    virtual std::string GetString(uint32_t id) = 0;
+    // The current interface's encyclopedia page; false without an interface.
+    virtual bool ShowBaseDoc(int32_t level, int32_t handle) = 0;
+    virtual bool CloseBaseDoc() = 0;
+    // The core's print manager, made on demand; null before.
+    virtual bool BuildPrintManager() = 0;
+    virtual void DestroyPrintManager() = 0;
+    virtual CPrintManager* GetPrintManager() = 0;
 };
