@@ -1,6 +1,8 @@
 #include "tests/core/CoreFixture.h"
 
 #include "framework/Log.h"
+#include "tests/support/RiffWriter.h"
+#include "tests/support/SoundSamples.h"
 #include "tests/support/WindowFixture.h"
 
 #include <cstdlib>
@@ -21,4 +23,10 @@ CCore& CoreTest::MakeCore()
     CCore* core = new CCore(ExecutablePath());
     CCore::SetInstance(core);
     return *core;
+}
+
+void CoreTest::WriteSquareWav(const std::string& name) const
+{
+    const std::vector<uint8_t> wav = MakeWav(1, 22050, 16, PcmBytes(MakeSquare(22050, 1, 22050, 220, 5000)));
+    WriteData(name, std::string(wav.begin(), wav.end()));
 }

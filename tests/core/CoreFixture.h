@@ -16,6 +16,8 @@ public:
     void WriteInstall() const { m_install.Write(); }
     void WriteConfig(const std::string& text) const { m_install.WriteConfig(text); }
     void WriteData(const std::string& name, const std::string& text) const { m_install.WriteData(name, text); }
+    // One second of a 220 Hz square wave, 22050 Hz mono 16-bit, as a WAV file.
+    void WriteSquareWav(const std::string& name) const;
     std::string DataFile(const std::string& name) const { return m_install.DataFile(name); }
     std::string ExecutablePath() const { return m_install.ExecutablePath(); }
     std::string DataRoot() const { return m_install.DataRoot(); }

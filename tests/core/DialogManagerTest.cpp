@@ -3,8 +3,6 @@
 #include "core/DialogManager.h"
 #include "core/Interface.h"
 #include "sound/MusicManager.h"
-#include "tests/support/RiffWriter.h"
-#include "tests/support/SoundSamples.h"
 #include "tools/CaptureTool.h"
 #include "views3d/3DSceneManager.h"
 
@@ -43,8 +41,7 @@ protected:
         WriteData("INS/Install.ins", "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
                                      "AddFile(\"Txt\\demo.bin\",255,0)\nAddFile(\"Scp\\Dial.scp\",255,0)\n"
                                      "AddFile(\"Music\\Theme.wav\",255,0)\n");
-        const std::vector<uint8_t> theme = MakeWav(1, 22050, 16, PcmBytes(MakeSquare(22050, 1, 22050, 220, 5000)));
-        WriteData("Music/Theme.wav", std::string(theme.begin(), theme.end()));
+        WriteSquareWav("Music/Theme.wav");
         WriteData("Scp/Dial.scp", "DIAL = {}\nHEARD = ''\n"
                                   "function DIAL.ActionNotify(name, action, value, value2)\n"
                                   "  HEARD = HEARD .. action .. ':' .. name .. ':' .. value2 .. ';'\nend\n");

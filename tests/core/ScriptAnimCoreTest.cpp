@@ -5,10 +5,9 @@
 #include "framework/Mouse.h"
 #include "items/SpwItem.h"
 #include "tests/core/LevelFixture.h"
+#include "tests/support/ScriptFixture.h"
 #include "tests/support/SpriteWriter.h"
 #include "ui/SprItem.h"
-
-#include <lua5.1/lua.hpp>
 
 #include <cstdio>
 #include <deque>
@@ -75,18 +74,7 @@ protected:
         return item;
     }
 
-    std::string Run(const std::string& chunk)
-    {
-        lua_State* L = m_core->GetScriptManager().GetLuaState();
-        lua_pushnil(L);
-        lua_setglobal(L, "r");
-        m_core->GetScriptManager().ExecuteString(chunk.c_str());
-        lua_getglobal(L, "r");
-        const char* text = lua_tostring(L, -1);
-        const std::string value = text ? text : "nil";
-        lua_pop(L, 1);
-        return value;
-    }
+    std::string Run(const std::string& chunk) { return RunForGlobal(m_core->GetScriptManager(), chunk); }
 
     std::deque<SpwItemBlock> m_blocks;  // one an item, kept while the items live
 };

@@ -7,26 +7,14 @@
 #include "items/Item.h"
 #include "platform/Window.h"
 #include "tests/core/LevelFixture.h"
-
-#include <lua5.1/lua.hpp>
+#include "tests/support/ScriptFixture.h"
 
 namespace {
 
 class ScriptApiCoreTest : public ActiveLevelTest {
 protected:
     // Runs the chunk; the text of its global "r" ("nil" when it is not text).
-    std::string Run(const std::string& chunk)
-    {
-        lua_State* L = m_core->GetScriptManager().GetLuaState();
-        lua_pushnil(L);
-        lua_setglobal(L, "r");
-        m_core->GetScriptManager().ExecuteString(chunk.c_str());
-        lua_getglobal(L, "r");
-        const char* text = lua_tostring(L, -1);
-        const std::string value = text ? text : "nil";
-        lua_pop(L, 1);
-        return value;
-    }
+    std::string Run(const std::string& chunk) { return RunForGlobal(m_core->GetScriptManager(), chunk); }
 };
 
 }  // namespace

@@ -9,11 +9,8 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
-#include "tests/support/RiffWriter.h"
-#include "tests/support/SoundSamples.h"
+#include "tests/support/ScriptFixture.h"
 #include "ui/Menu.h"
-
-#include <lua5.1/lua.hpp>
 
 namespace {
 
@@ -24,9 +21,7 @@ protected:
         WriteData("INS/Install.ins", "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
                                      "AddFile(\"Txt\\demo.bin\",255,0)\nAddFile(\"Snd\\Tone.wav\",255,0)\n"
                                      "AddFile(\"Scp\\BUILDMENU.scp\",255,0)\n");
-        // One second of tone.
-        const std::vector<uint8_t> tone = MakeWav(1, 22050, 16, PcmBytes(MakeSquare(22050, 1, 22050, 220, 5000)));
-        WriteData("Snd/Tone.wav", std::string(tone.begin(), tone.end()));
+        WriteSquareWav("Snd/Tone.wav");
         WriteData("Scp/BUILDMENU.scp", "BUILDMENU = {}\nfunction BUILDMENU.Initialize() end\n");
         WriteData("Scp/Interface.scp", "INTERFACE = {}\nHEARD = ''\nfunction INTERFACE.Initialize() end\n"
                                        "function INTERFACE.SoundNotify(name, looped, ended, category)\n"
@@ -40,18 +35,7 @@ protected:
     }
 
     // Runs "r = call"; the text of r ("nil" when it is not text).
-    std::string Run(const std::string& call)
-    {
-        lua_State* L = m_core.GetScriptManager().GetLuaState();
-        m_core.GetScriptManager().ExecuteString(("r = " + call).c_str());
-        lua_getglobal(L, "r");
-        const char* text = lua_tostring(L, -1);
-        const std::string value = text ? text : "nil";
-        lua_pop(L, 1);
-        lua_pushnil(L);
-        lua_setglobal(L, "r");
-        return value;
-    }
+    std::string Run(const std::string& call) { return RunForGlobal(m_core.GetScriptManager(), "r = " + call); }
     static int32_t Millibels(const CSound& sound)
     {
         const SoundInstance* instance = GetStaticSoundManager()->GetInstance(sound.GetInstanceIndex());

@@ -51,9 +51,8 @@ CScriptFixture::~CScriptFixture()
 
 void CScriptFixture::AddFile(const std::string& name, const std::string& contents) { m_files[Upper(name)] = contents; }
 
-std::string CScriptFixture::Global(const char* name)
+std::string GlobalText(lua_State* L, const char* name)
 {
-    lua_State* L = Lua();
     lua_getglobal(L, name);
     std::string text;
     if (lua_isnil(L, -1))
@@ -67,6 +66,17 @@ std::string CScriptFixture::Global(const char* name)
     lua_pop(L, 1);
     return text;
 }
+
+std::string RunForGlobal(CScriptManager& manager, const std::string& chunk, const char* name)
+{
+    lua_State* L = manager.GetLuaState();
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+    manager.ExecuteString(chunk.c_str());
+    return GlobalText(L, name);
+}
+
+std::string CScriptFixture::Global(const char* name) { return GlobalText(Lua(), name); }
 
 std::string CScriptFixture::Eval(const std::string& text, const char* name)
 {

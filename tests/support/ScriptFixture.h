@@ -4,6 +4,13 @@
 #include <map>
 #include <string>
 
+// The global name of the scripts' state as text: "nil", "true", "false", the
+// number or string, else the value's type name.
+std::string GlobalText(lua_State* L, const char* name);
+// Runs the chunk in the manager's state with the global name cleared first,
+// and answers that global as text (GlobalText).
+std::string RunForGlobal(CScriptManager& manager, const std::string& chunk, const char* name = "r");
+
 // A script manager whose data files are texts held in memory, looked up
 // without regard to letter case, and a log captured in a temporary file.
 class CScriptFixture {
