@@ -29,6 +29,7 @@ public:
     }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
+    void SetScreenFormat(CPixelFormat format) { m_screenFormat = format; }
     void SetSaveManager(std::unique_ptr<CSaveManager> manager) { m_saveManager = std::move(manager); }
 };
 
