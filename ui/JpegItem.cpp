@@ -96,34 +96,37 @@ void CJpegItem::SetTexture(C2DTexture* texture)
     m_texture = texture;
 }
 
+bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CMipSurface& picture)
+{
+    CJpegStream stream;
+    if (!stream.ReadHeader(jpeg))
+        return false;
+    const int32_t width = stream.Width(), height = stream.Height();
+    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
+        return false;
+    CMipSurface decoded(width, height, CPixelFormat::kR8G8B8, 0, 1);
+    picture.Create(width, height, kTextureFormat, 0, 1);
+    Ondrel::CSurface::CScopedLock decodeLock(decoded, Ondrel::kSurfaceLockTarget);
+    Ondrel::CSurface::CScopedLock pictureLock(picture, Ondrel::kSurfaceLockTarget);
+    if (!decoded.bits || !picture.bits || stream.Decode(decoded) != 0)
+        return false;
+    ConvertPicture(picture, decoded);
+    return true;
+}
+
 bool CJpegItem::ReadPicture(const char* file)
 {
     if (!file || !*file)
         return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(file, bytes))
+    CMipSurface picture;
+    if (!ReadWholeFile(file, bytes) || !DecodePicture(bytes, picture))
         return false;
-    CJpegStream stream;
-    if (!stream.ReadHeader(bytes))
-        return false;
-    const int32_t width = stream.Width(), height = stream.Height();
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
-        return false;
-    m_pictureWidth = width;
-    m_pictureHeight = height;
-
-    CMipSurface decoded(width, height, CPixelFormat::kR8G8B8, 0, 1);
-    CMipSurface converted(width, height, kTextureFormat, 0, 1);
-    {
-        Ondrel::CSurface::CScopedLock decodeLock(decoded, Ondrel::kSurfaceLockTarget);
-        Ondrel::CSurface::CScopedLock convertLock(converted, Ondrel::kSurfaceLockTarget);
-        if (!decoded.bits || !converted.bits || stream.Decode(decoded) != 0)
-            return false;
-        ConvertPicture(converted, decoded);
-    }
+    m_pictureWidth = picture.width;
+    m_pictureHeight = picture.height;
     C2DTexture* texture = nullptr;
     try {
-        texture = Maker()(uint32_t(width), uint32_t(height), kTextureFormat);
+        texture = Maker()(uint32_t(picture.width), uint32_t(picture.height), kTextureFormat);
     } catch (const Ondrel::CException& error) {
         LogMessage("%s", error.what());
         return false;
@@ -131,7 +134,7 @@ bool CJpegItem::ReadPicture(const char* file)
     if (!texture)
         return false;
     SetTexture(texture);
-    texture->UpdateLevel(0, converted);
+    texture->UpdateLevel(0, picture);
     return true;
 }
 

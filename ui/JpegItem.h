@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace Ondrel {
 class CSurface;
 }
 class C2DTexture;
+class CMipSurface;
 
 // A picture read from a JPEG file into a texture and drawn as one textured
 // quad: page and screen backgrounds, the fixed views' pictures, pictures of
@@ -29,6 +31,10 @@ public:
     // display's by default, which an empty maker restores.
     using TextureMaker = std::function<C2DTexture*(uint32_t width, uint32_t height, CPixelFormat format)>;
     static void SetTextureMaker(TextureMaker maker);
+
+    // Decodes a JPEG held in memory into picture, in the texture format;
+    // false for data that is not a picture of an allowed size.
+    static bool DecodePicture(std::span<const uint8_t> jpeg, CMipSurface& picture);
 
     CJpegItem() : CItem(kJpeg) {}
     ~CJpegItem() override;

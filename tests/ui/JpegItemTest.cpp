@@ -1,7 +1,7 @@
 #include "tests/ui/UiItemFixture.h"
 
 #include "framework/2DTexture.h"
-#include "framework/BufferSurface.h"
+#include "tests/support/KeptTexture.h"
 #include "tests/support/JP6Writer.h"
 #include "ui/JpegItem.h"
 
@@ -15,20 +15,6 @@ using ::testing::HasSubstr;
 namespace {
 
 constexpr uint32_t kBlue = 0x2040E0;
-
-// A picture texture whose level 0 stays in memory.
-class CKeptTexture : public C2DTexture {
-public:
-    CKeptTexture(uint32_t width, uint32_t height, CPixelFormat format)
-        : C2DTexture(width, height, format, 1, 0), pixels(int32_t(width), int32_t(height), format)
-    {
-    }
-    void ReleaseDeviceObject() override {}
-    CDeviceTexture* DeviceTexture() const override { return nullptr; }
-    void UpdateLevel(uint32_t, Ondrel::CSurface& surface) override { Ondrel::CSurface::Convert(pixels, surface); }
-
-    CBufferSurface pixels;
-};
 
 class JpegItemTest : public UiItemTest {
 protected:
