@@ -8,6 +8,7 @@
 #include "items/WarpItem.h"
 #include "platform/FileWrite.h"
 #include "platform/PathResolver.h"
+#include "ui/TxtItem.h"
 #include "views3d/3DItem.h"
 
 #include <algorithm>
@@ -172,6 +173,22 @@ bool CCoreScriptLink::IsDevMode() { return m_core.IsDevMode(); }
 bool CCoreScriptLink::IsDemoMode() { return m_core.IsDemoMode(); }
 
 void CCoreScriptLink::RequestResetDisplay() { m_core.RequestResetDisplay(); }
+
+CItem* CCoreScriptLink::CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y,
+                                       float width, float height, uint32_t colour, int32_t horizontalAlign,
+                                       int32_t verticalAlign)
+{
+    const std::string text = stringId == -1 ? std::string() : m_core.GetStringManager().GetString(uint32_t(stringId));
+    auto* item = new CTxtItem;
+    if (font < 0 || font > 255 ||
+        !item->Create(name, text.c_str(), uint8_t(font), &colour, x, y, horizontalAlign, verticalAlign, width,
+                      height)) {
+        delete item;
+        return nullptr;
+    }
+    m_core.AddItem(item);
+    return item;
+}
 
 void CCoreScriptLink::PlaySequence(const char* file)
 {

@@ -79,6 +79,8 @@ public:
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;
+    CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
+                          float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign) override;
 
     bool HasSaveManager() override;
     bool SaveGame(int32_t slot, const char* name, int32_t userData) override;

@@ -138,6 +138,7 @@ const ScriptFunctionEntry kScriptApi[] = {
     {"ReadString", Bind<&F::ReadString>},
     {"WriteString", Bind<&F::WriteString>},
     {"WriteTableHeader", Bind<&F::WriteTableHeader>},
+    {"CreateTextItem", Bind<&F::CreateTextItem>},
     {"And", Bind<&F::And>},
     {"Or", Bind<&F::Or>},
 };

@@ -12,6 +12,8 @@
 class CFrame;
 class CItem;
 
+class CItem;
+
 class CScriptCore {
 public:
     virtual ~CScriptCore() = default;
@@ -123,4 +125,12 @@ public:
     // A file of that name lies loose under the data root (archive entries do
     // not count). The name is relative and never climbs with "..".
     virtual bool IsLooseDataFile(const char* name) = 0;
+
+    // A text item among the core's global items (colour 0xAARRGGBB); null
+    // when it cannot be made.
+    virtual CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
+                                  float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign)
+    {
+        return nullptr;
+    }
 };

@@ -13,6 +13,8 @@ class CScriptCore;
 // value or nil. They reach the engine through the manager whose Lua state is
 // open (SetManager) and its core; without a core they give their failure
 // answers.
+class CItem;
+
 class CScriptFunction {
 public:
     static void SetManager(CScriptManager* manager);
@@ -145,6 +147,15 @@ public:
     static std::string ToString(float number);
     static int32_t And(double a, double b);
     static int32_t Or(double a, double b);
+
+    // Interface items made by scripts; they join the core's global items.
+    // The alignment words are "HA_DEFAULT", "HA_LEFT", "HA_RIGHT",
+    // "HA_CENTER", "HA_JUSTIFY" and "VA_DEFAULT", "VA_TOP", "VA_BOTTOM",
+    // "VA_CENTER", "VA_JUSTIFY"; any other word gives nil. String id -1
+    // gives the empty text.
+    static CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
+                                 float height, int32_t red, int32_t green, int32_t blue, const char* horizontal,
+                                 const char* vertical);
 
     // Lua globals by name, for the saved games. False only when there is no
     // Lua state or Lua refused; a missing global reads as 0, false or "".
