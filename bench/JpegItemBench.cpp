@@ -70,7 +70,10 @@ void BM_JpegItemCreate1024x768(benchmark::State& state)
     SPictureData data;
     for (auto _ : state) {
         CJpegItem item;
-        benchmark::DoNotOptimize(item.Create("Back", "Jpg\\Back.jpg", GetCore()->GetFrameSurface(), 0.0f, 0.0f));
+        if (!item.Create("Back", "Jpg\\Back.jpg", GetCore()->GetFrameSurface(), 0.0f, 0.0f)) {
+            state.SkipWithError("the picture was not made");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }

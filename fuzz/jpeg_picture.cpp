@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-#include "framework/MipSurface.h"
+#include "framework/BufferSurface.h"
 #include "ui/JpegItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CMipSurface picture;
+    CBufferSurface picture;
     CJpegItem::DecodePicture(std::span<const uint8_t>(data, size), picture);
     return 0;
 }

@@ -39,19 +39,21 @@ constexpr int kRight = 5;
 constexpr float kZoneHalf = 0.35f;
 constexpr char kArchive[] = "cmn_cmn.bf";
 
-// A picture of one face, 3 bytes a pixel (blue, green, red), rows top down.
+// A picture of one face (or another size), 3 bytes a pixel (blue, green,
+// red), rows top down.
 class CFacePicture {
 public:
-    explicit CFacePicture(uint32_t rgb) : m_bgr(size_t(kSampleFaceSize) * kSampleFaceSize * 3)
+    explicit CFacePicture(uint32_t rgb, int32_t width = kSampleFaceSize, int32_t height = kSampleFaceSize)
+        : m_width(width), m_height(height), m_bgr(size_t(width) * size_t(height) * 3)
     {
-        Fill(0, 0, kSampleFaceSize, kSampleFaceSize, rgb);
+        Fill(0, 0, width, height, rgb);
     }
 
     void Fill(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t rgb)
     {
-        for (int32_t y = std::max(top, 0); y < std::min(top + height, kSampleFaceSize); ++y)
-            for (int32_t x = std::max(left, 0); x < std::min(left + width, kSampleFaceSize); ++x) {
-                uint8_t* p = &m_bgr[(size_t(y) * kSampleFaceSize + x) * 3];
+        for (int32_t y = std::max(top, 0); y < std::min(top + height, m_height); ++y)
+            for (int32_t x = std::max(left, 0); x < std::min(left + width, m_width); ++x) {
+                uint8_t* p = &m_bgr[(size_t(y) * size_t(m_width) + size_t(x)) * 3];
                 p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
             }
     }
@@ -85,6 +87,8 @@ public:
     const Bytes& Pixels() const { return m_bgr; }
 
 private:
+    int32_t m_width;
+    int32_t m_height;
     Bytes m_bgr;
 };
 
@@ -215,6 +219,7 @@ Bytes LevelFile()
     // The garden's ambience loops while the player is in the garden.
     writer.AddDecor("Garden", "gar").ambiance = {{"Snd\\Ambience.ogg", 70}};
     writer.AddDecor("House", "hou");
+    writer.AddDecor(kSampleHallView.decor, "hal");
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
         const SamplePlace& place = kSamplePlaces[i];
         LevelFileScene scene;
@@ -240,7 +245,28 @@ Bytes LevelFile()
             if (decor.name == place.decor)
                 decor.scenes.push_back(scene);
     }
+    // The hall seen from its door: a fixed view showing one picture.
+    LevelFileScene hall;
+    hall.type = 2;
+    hall.name = kSampleHallView.scene;
+    hall.scriptFile = "Scp\\Hall.scp";
+    hall.items.push_back({"Hall", "CFixedViewItem",
+                          CItemRecordWriter::FixedViewData("Hall", kSampleHallView.picture, kSampleHallView.scene)});
+    for (LevelFileDecor& decor : writer.Decors())
+        if (decor.name == kSampleHallView.decor)
+            decor.scenes.push_back(hall);
     return writer.Build();
+}
+
+// The fixed view's picture: the screen's size, its colour with the top-left
+// quarter dark and its name in white, so a picture turned or mirrored shows.
+Bytes HallPicture()
+{
+    const int32_t width = kSampleHallView.width, height = kSampleHallView.height;
+    CFacePicture picture(kSampleHallView.colour, width, height);
+    picture.Fill(0, 0, width / 2, height / 2, kSampleHallView.markColour);
+    picture.Text("HALL", width * 3 / 4, height * 3 / 4, 4, 0xFFFFFF);
+    return EncodeJpegFace(picture.Pixels(), width, height);
 }
 
 // A decor's scene database: the frames "warp001" to "warp004", each at a
@@ -349,7 +375,8 @@ bool ReadSource(const fs::path& path, Bytes& out)
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
+                             "Hall"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -433,8 +460,10 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files["Levels\\Sample.lvl"] = LevelFile();
     files["db\\gar.db"] = DecorDatabase(1.0f);
     files["db\\hou.db"] = DecorDatabase(-1.0f);
+    files["db\\hal.db"] = DecorDatabase(2.0f);
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
+    files[kSampleHallView.picture] = HallPicture();
     files["db\\chest.tga"] = ChestPicture();
     files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();

@@ -26,6 +26,20 @@ constexpr int kHeroBones = 2;
 constexpr int32_t kHeroIdleFrames = 30;
 constexpr int32_t kHeroWalkFrames = 20;
 
+// The fixed view of the hall: a decor of its own whose one scene shows one
+// picture of the screen's size, its colour with the top-left quarter in the
+// mark colour.
+struct SampleFixedView {
+    const char* decor;
+    const char* scene;
+    const char* picture;
+    int32_t width;
+    int32_t height;
+    uint32_t colour;
+    uint32_t markColour;
+};
+constexpr SampleFixedView kSampleHallView = {"Lobby", "Hall", "Jpg\\Hall.jpg", 1024, 768, 0xC89650, 0x283C64};
+
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.

@@ -7,7 +7,7 @@
 #include "framework/Display.h"
 #include "framework/Exception.h"
 #include "framework/Log.h"
-#include "framework/MipSurface.h"
+#include "framework/BufferSurface.h"
 #include "framework/Mouse.h"
 #include "items/JpegStream.h"
 #include "sound/PixelRows.h"
@@ -34,6 +34,28 @@ constexpr long kLargestFile = 64L << 20;
 
 // Every picture texture has this format, whatever the display's depth.
 const CPixelFormat kTextureFormat = CPixelFormat::kA8R8G8B8;
+
+// The buffers a picture passes through on its way to its texture, kept from
+// one picture to the next: pictures are read one at a time, on the main
+// thread, and a background of the screen's size is read at every scene change.
+struct SPictureScratch {
+    std::vector<uint8_t> file;
+    std::vector<uint8_t> decoded;
+    std::vector<uint8_t> picture;
+};
+
+SPictureScratch& Scratch()
+{
+    static SPictureScratch scratch;
+    return scratch;
+}
+
+uint8_t* Reserve(std::vector<uint8_t>& buffer, size_t bytes)
+{
+    if (buffer.size() < bytes)
+        buffer.resize(bytes);
+    return buffer.data();
+}
 
 bool ReadWholeFile(const char* file, std::vector<uint8_t>& bytes)
 {
@@ -96,7 +118,7 @@ void CJpegItem::SetTexture(C2DTexture* texture)
     m_texture = texture;
 }
 
-bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CMipSurface& picture)
+bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& picture)
 {
     CJpegStream stream;
     if (!stream.ReadHeader(jpeg))
@@ -104,11 +126,10 @@ bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CMipSurface& pictur
     const int32_t width = stream.Width(), height = stream.Height();
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
         return false;
-    CMipSurface decoded(width, height, CPixelFormat::kR8G8B8, 0, 1);
-    picture.Create(width, height, kTextureFormat, 0, 1);
-    Ondrel::CSurface::CScopedLock decodeLock(decoded, Ondrel::kSurfaceLockTarget);
-    Ondrel::CSurface::CScopedLock pictureLock(picture, Ondrel::kSurfaceLockTarget);
-    if (!decoded.bits || !picture.bits || stream.Decode(decoded) != 0)
+    const size_t pixels = size_t(width) * size_t(height);
+    CBufferSurface decoded(width, height, CPixelFormat::kR8G8B8, Reserve(Scratch().decoded, pixels * 3));
+    picture.Attach(width, height, kTextureFormat, Reserve(Scratch().picture, pixels * 4));
+    if (stream.Decode(decoded) != 0)
         return false;
     ConvertPicture(picture, decoded);
     return true;
@@ -118,8 +139,8 @@ bool CJpegItem::ReadPicture(const char* file)
 {
     if (!file || !*file)
         return false;
-    std::vector<uint8_t> bytes;
-    CMipSurface picture;
+    std::vector<uint8_t>& bytes = Scratch().file;
+    CBufferSurface picture;
     if (!ReadWholeFile(file, bytes) || !DecodePicture(bytes, picture))
         return false;
     m_pictureWidth = picture.width;

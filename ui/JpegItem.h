@@ -13,7 +13,7 @@ namespace Ondrel {
 class CSurface;
 }
 class C2DTexture;
-class CMipSurface;
+class CBufferSurface;
 
 // A picture read from a JPEG file into a texture and drawn as one textured
 // quad: page and screen backgrounds, the fixed views' pictures, pictures of
@@ -33,8 +33,9 @@ public:
     static void SetTextureMaker(TextureMaker maker);
 
     // Decodes a JPEG held in memory into picture, in the texture format;
-    // false for data that is not a picture of an allowed size.
-    static bool DecodePicture(std::span<const uint8_t> jpeg, CMipSurface& picture);
+    // false for data that is not a picture of an allowed size. The picture's
+    // pixels stay valid until the next picture is decoded.
+    static bool DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& picture);
 
     CJpegItem() : CItem(kJpeg) {}
     ~CJpegItem() override;
