@@ -8,6 +8,7 @@
 #include "items/WarpItem.h"
 #include "platform/FileWrite.h"
 #include "platform/PathResolver.h"
+#include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DItem.h"
 
@@ -188,6 +189,31 @@ CItem* CCoreScriptLink::CreateTextItem(const char* name, int32_t stringId, int32
     }
     m_core.AddItem(item);
     return item;
+}
+
+CItem* CCoreScriptLink::CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y)
+{
+    if (CItem* found = m_core.FindItem(name))
+        return found;
+    const CInterface* interface = m_core.GetInterface();
+    const int32_t width = interface ? int32_t(interface->GetWidth()) : 640;
+    const int32_t height = interface ? int32_t(interface->GetHeight()) : 480;
+    auto* item = new CSprItem;
+    if (!item->Create(name, file, framePeriod, x, y, width, height, 0, false)) {
+        delete item;
+        return nullptr;
+    }
+    m_core.AddItem(item);
+    return item;
+}
+
+bool CCoreScriptLink::AnimSprite(const char* name, bool animated)
+{
+    auto* sprite = dynamic_cast<CSprItem*>(m_core.FindItem(name));
+    if (!sprite)
+        return false;
+    sprite->SetAnimated(animated);
+    return true;
 }
 
 void CCoreScriptLink::PlaySequence(const char* file)

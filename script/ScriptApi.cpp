@@ -139,6 +139,8 @@ const ScriptFunctionEntry kScriptApi[] = {
     {"WriteString", Bind<&F::WriteString>},
     {"WriteTableHeader", Bind<&F::WriteTableHeader>},
     {"CreateTextItem", Bind<&F::CreateTextItem>},
+    {"CreateSprItem", Bind<&F::CreateSprItem>},
+    {"AnimSprite", Bind<&F::AnimSprite>},
     {"And", Bind<&F::And>},
     {"Or", Bind<&F::Or>},
 };

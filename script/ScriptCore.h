@@ -133,4 +133,13 @@ public:
     {
         return nullptr;
     }
+    // The global item of that name when there is one; otherwise a new sprite
+    // item drawn for the current interface's screen size, among the global
+    // items. Null when the sprite cannot be made.
+    virtual CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y)
+    {
+        return nullptr;
+    }
+    // False without a sprite item of that name.
+    virtual bool AnimSprite(const char* name, bool animated) { return false; }
 };

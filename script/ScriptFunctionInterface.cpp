@@ -54,3 +54,18 @@ CItem* CScriptFunction::CreateTextItem(const char* name, int32_t stringId, int32
     return core->CreateTextItem(name, stringId, font, x, y, width, height, OpaqueColour(red, green, blue),
                                 *horizontalAlign, *verticalAlign);
 }
+
+CItem* CScriptFunction::CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y,
+                                      int32_t)
+{
+    CScriptManager* manager = GetManager();
+    CScriptCore* core = manager ? manager->GetCore() : nullptr;
+    return core ? core->CreateSprItem(name, file, framePeriod, x, y) : nullptr;
+}
+
+int32_t CScriptFunction::AnimSprite(const char* name, int32_t flag)
+{
+    CScriptManager* manager = GetManager();
+    CScriptCore* core = manager ? manager->GetCore() : nullptr;
+    return core && core->AnimSprite(name, flag != 0) ? 0 : -1;
+}

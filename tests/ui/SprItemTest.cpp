@@ -1,5 +1,6 @@
 #include "tests/ui/UiItemFixture.h"
 
+#include "core/CoreScriptLink.h"
 #include "framework/BufferSurface.h"
 #include "ui/SprItem.h"
 
@@ -215,6 +216,23 @@ TEST_F(SprItemTest, AResetGivesUpTheSpriteAndLoadsItAgain)
     source->Refresh();
     EXPECT_FALSE(source->HasSprite());
     EXPECT_THAT(Log(), HasSubstr("Erreur( CSprItem \\ Refresh ) : Erreur creation sprite !"));
+}
+
+TEST_F(SprItemTest, ScriptsMakeASpriteItemOnceByName)
+{
+    CCoreScriptLink link(*m_core);
+    CItem* first = link.CreateSprItem("Icon", "spr\\Four.spr", 40, 0.5f, 0.5f);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(link.CreateSprItem("Icon", "spr\\Missing.spr", 40, 0.1f, 0.1f), first) << "the item of that name";
+    EXPECT_EQ(link.CreateSprItem("Other", "spr\\Missing.spr", 40, 0.1f, 0.1f), nullptr);
+    EXPECT_EQ(m_core->FindItem("Other"), nullptr);
+    auto* icon = dynamic_cast<CSprItem*>(m_core->FindItem("Icon"));
+    ASSERT_EQ(icon, first);
+    EXPECT_FLOAT_EQ(icon->GetWidth(), 80.0f / 640.0f) << "drawn for 640 x 480 without an interface";
+    EXPECT_TRUE(icon->IsAnimated());
+    EXPECT_TRUE(link.AnimSprite("Icon", false));
+    EXPECT_FALSE(icon->IsAnimated());
+    EXPECT_FALSE(link.AnimSprite("Nothing", true));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
+#include "tests/support/MemoryScripts.h"
 #include "tests/support/SpriteWriter.h"
 #include "tests/ui/UiFixture.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +29,5 @@ protected:
     // The mouse at screen fractions of the 800 x 600 screen.
     void MoveMouse(float x, float y);
 
-    std::map<std::string, std::string> m_scripts;
-    std::vector<std::string> m_actions;
+    CMemoryScripts m_scripts;
 };
