@@ -373,6 +373,16 @@ bool ReadSource(const fs::path& path, Bytes& out)
     return true;
 }
 
+// A control's sprite: one plain frame a state, drawn centred on the point.
+Bytes ControlSprite(const SampleControlSprite& sprite)
+{
+    CSpriteWriter writer = CSpriteWriter::Sprite();
+    for (int32_t frame = 0; frame < sprite.frames; ++frame)
+        writer.AddFrame(SpriteImage::Filled(sprite.width, sprite.height, 0xFF000000u | sprite.colours[frame]),
+                        int16_t(-sprite.width / 2), int16_t(-sprite.height / 2));
+    return writer.Build();
+}
+
 bool AddSources(const fs::path& source, DataFiles& files)
 {
     const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
@@ -406,6 +416,8 @@ bool AddSources(const fs::path& source, DataFiles& files)
     for (int16_t step = 0; step < 4; ++step)
         world.AddWorldFrame({{kFront, int16_t(640 + step * 16), int16_t(160 - step * 8), butterfly}});
     files["Spr\\Butterfly.spw"] = world.Build();
+    files["Spr\\Button.spr"] = ControlSprite(kSampleButtonSprite);
+    files["Spr\\Slider.spr"] = ControlSprite(kSampleSliderSprite);
     AddMessageBoxSprites(files);
     return true;
 }

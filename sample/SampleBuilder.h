@@ -40,6 +40,18 @@ struct SampleFixedView {
 };
 constexpr SampleFixedView kSampleHallView = {"Lobby", "Hall", "Jpg\\Hall.jpg", 1024, 768, 0xC89650, 0x283C64};
 
+// Sprites of interface controls ("Spr\\Button.spr", "Spr\\Slider.spr"):
+// one frame of one colour (0xRRGGBB) per state (normal, mouse over,
+// disabled, pressed), drawn centred on the point.
+struct SampleControlSprite {
+    int32_t width;
+    int32_t height;
+    int32_t frames;
+    uint32_t colours[4];
+};
+constexpr SampleControlSprite kSampleButtonSprite = {96, 32, 4, {0x406080, 0x60A0E0, 0x808080, 0xE0E040}};
+constexpr SampleControlSprite kSampleSliderSprite = {24, 24, 3, {0x404040, 0x808080, 0xC0C0C0, 0}};
+
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.
