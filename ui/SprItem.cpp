@@ -24,6 +24,8 @@ bool CSprItem::Create(const char* name, const char* spriteFile, int32_t framePer
                       int32_t referenceWidth, int32_t referenceHeight, int32_t, bool exportZone)
 {
     Release();
+    // An item whose sprite cannot be read still carries its name.
+    m_name = name ? name : "";
     auto sprite = std::make_shared<CSpr>();
     if (!sprite->Load(spriteFile)) {
         LogMessage("Erreur( CSprItem \\ Create ) : Erreur creation sprite !");
