@@ -108,6 +108,7 @@ TEST_F(SprItemTest, AMissingSpriteFailsAndLeavesAnEmptyItem)
     CSprItem item;
     EXPECT_FALSE(item.Create("Gone", "spr\\Missing.spr", 40, 0.0f, 0.0f, 800, 600, 0, false));
     EXPECT_THAT(Log(), HasSubstr("Erreur( CSprItem \\ Create ) : Erreur creation sprite !"));
+    EXPECT_EQ(item.GetName(), "Gone") << "owners name things by the item";
     EXPECT_EQ(item.GetWidth(), 0.0f);
     EXPECT_FALSE(item.IsInside(0.0f, 0.0f));
     item.UseExportCoordinate(false);
