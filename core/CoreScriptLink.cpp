@@ -207,15 +207,6 @@ CItem* CCoreScriptLink::CreateSprItem(const char* name, const char* file, int32_
     return item;
 }
 
-bool CCoreScriptLink::AnimSprite(const char* name, bool animated)
-{
-    auto* sprite = dynamic_cast<CSprItem*>(m_core.FindItem(name));
-    if (!sprite)
-        return false;
-    sprite->SetAnimated(animated);
-    return true;
-}
-
 void CCoreScriptLink::PlaySequence(const char* file)
 {
     if (CInputRecorder* recorder = m_core.GetInputRecorder())

@@ -82,7 +82,6 @@ public:
     CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
                           float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign) override;
     CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y) override;
-    bool AnimSprite(const char* name, bool animated) override;
 
     bool HasSaveManager() override;
     bool SaveGame(int32_t slot, const char* name, int32_t userData) override;

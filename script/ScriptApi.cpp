@@ -140,7 +140,6 @@ const ScriptFunctionEntry kScriptApi[] = {
     {"WriteTableHeader", Bind<&F::WriteTableHeader>},
     {"CreateTextItem", Bind<&F::CreateTextItem>},
     {"CreateSprItem", Bind<&F::CreateSprItem>},
-    {"AnimSprite", Bind<&F::AnimSprite>},
     {"And", Bind<&F::And>},
     {"Or", Bind<&F::Or>},
 };

@@ -140,6 +140,4 @@ public:
     {
         return nullptr;
     }
-    // False without a sprite item of that name.
-    virtual bool AnimSprite(const char* name, bool animated) { return false; }
 };

@@ -158,8 +158,6 @@ public:
                                  const char* vertical);
     static CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y,
                                 int32_t unused);
-    // 0, or -1 without a sprite item of that name.
-    static int32_t AnimSprite(const char* name, int32_t flag);
 
     // Lua globals by name, for the saved games. False only when there is no
     // Lua state or Lua refused; a missing global reads as 0, false or "".

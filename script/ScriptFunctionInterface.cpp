@@ -62,10 +62,3 @@ CItem* CScriptFunction::CreateSprItem(const char* name, const char* file, int32_
     CScriptCore* core = manager ? manager->GetCore() : nullptr;
     return core ? core->CreateSprItem(name, file, framePeriod, x, y) : nullptr;
 }
-
-int32_t CScriptFunction::AnimSprite(const char* name, int32_t flag)
-{
-    CScriptManager* manager = GetManager();
-    CScriptCore* core = manager ? manager->GetCore() : nullptr;
-    return core && core->AnimSprite(name, flag != 0) ? 0 : -1;
-}

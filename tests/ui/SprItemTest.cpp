@@ -230,10 +230,6 @@ TEST_F(SprItemTest, ScriptsMakeASpriteItemOnceByName)
     auto* icon = dynamic_cast<CSprItem*>(m_core->FindItem("Icon"));
     ASSERT_EQ(icon, first);
     EXPECT_FLOAT_EQ(icon->GetWidth(), 80.0f / 640.0f) << "drawn for 640 x 480 without an interface";
-    EXPECT_TRUE(icon->IsAnimated());
-    EXPECT_TRUE(link.AnimSprite("Icon", false));
-    EXPECT_FALSE(icon->IsAnimated());
-    EXPECT_FALSE(link.AnimSprite("Nothing", true));
 }
 
 }  // namespace
