@@ -509,6 +509,7 @@ protected:
     void RunStopVideo();
     void RestoreCenterView(CScriptOwner* screen);
     void DeleteScreen(CScriptOwner* screen);
+    void ForgetSceneItem(CItem* item);
     void ApplySceneChange();
     void ApplyCamera();
     void PlaceCursor(CSprItem* sprite, bool current, float& x, float& y);

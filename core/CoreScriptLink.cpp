@@ -158,6 +158,30 @@ bool CCoreScriptLink::AddSpwInstance(CItem* item)
     return true;
 }
 
+bool CCoreScriptLink::DestroyItem(CItem* item) { return item && m_core.DestroyItem(item); }
+
+bool CCoreScriptLink::DestroyItemByName(const char* name) { return name && m_core.DestroyItemByName(name); }
+
+CItemScene* CCoreScriptLink::GetCurItemScene() { return m_core.GetCurScene(); }
+
+void CCoreScriptLink::ResetIgnoredItemsList() { m_core.ResetIgnoredItemsList(); }
+
+void CCoreScriptLink::AddIgnoredItem(const char* name)
+{
+    if (name)
+        m_core.AddIgnoredItem(name);
+}
+
+void CCoreScriptLink::RemoveIgnoredItem(const char* name)
+{
+    if (name)
+        m_core.RemoveIgnoredItem(name);
+}
+
+bool CCoreScriptLink::IsIgnoredItem(const char* name) { return name && m_core.IsIgnoredItem(name); }
+
+void CCoreScriptLink::ResetFocus() { m_core.SetResetFocus(true); }
+
 void CCoreScriptLink::SetStateTransition(int32_t state) { m_core.SetStateTransition(state); }
 
 void CCoreScriptLink::PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height,

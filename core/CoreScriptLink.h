@@ -76,6 +76,14 @@ public:
     void SkipFlips(int32_t count) override;
     CItem* FindItem(const char* name) override;
     bool AddSpwInstance(CItem* item) override;
+    bool DestroyItem(CItem* item) override;
+    bool DestroyItemByName(const char* name) override;
+    CItemScene* GetCurItemScene() override;
+    void ResetIgnoredItemsList() override;
+    void AddIgnoredItem(const char* name) override;
+    void RemoveIgnoredItem(const char* name) override;
+    bool IsIgnoredItem(const char* name) override;
+    void ResetFocus() override;
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;

@@ -88,6 +88,9 @@ public:
     int32_t GetCurrentAnimFrame() const;
     int32_t GetPhaseFrame(const std::string& name, int32_t phase) const;
     void SetAnimEvent(const std::string& event, const char* script);
+    // The event the automaton is given next, and the Lua text run when it fires.
+    const std::string& GetAnimEvent() const { return m_pendingEvent; }
+    const std::string& GetAnimEventScript() const { return m_pendingScript; }
     void AutomatonStep(bool notifyStart, bool notifyLoop, bool notifyEnd);
     bool IsAnimPaused() const { return m_paused; }
     void SetAnimPaused(bool paused) { m_paused = paused; }

@@ -429,6 +429,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(185, "Yes");
     strings.Add(186, "No");
     strings.Add(kSampleQuestion, "Leave the garden?");
+    strings.Add(2001, "A butterfly");
+    strings.Add(2002, "A yellow butterfly flutters by the gate.");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["db\\gar.db"] = DecorDatabase(1.0f);

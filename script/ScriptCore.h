@@ -11,6 +11,7 @@
 // core every script function gives its "no core" answer.
 class CFrame;
 class CItem;
+class CItemScene;
 class CScreen;
 class CSoundManagerEx;
 
@@ -99,6 +100,20 @@ public:
     // Items by name: the global items first, then the current scene's; null
     // when none has the name.
     virtual CItem* FindItem(const char* name) = 0;
+    // Removes a global item and deletes it; false (nothing done) for any
+    // other item.
+    virtual bool DestroyItem(CItem* item) = 0;
+    // The first global item of that name; false when there is none.
+    virtual bool DestroyItemByName(const char* name) = 0;
+    // The current scene as its items know it; null without one.
+    virtual CItemScene* GetCurItemScene() = 0;
+    // The core's ignored items, by name; adding or removing one the current
+    // scene holds has the scene redrawn.
+    virtual void ResetIgnoredItemsList() = 0;
+    virtual void AddIgnoredItem(const char* name) = 0;
+    virtual void RemoveIgnoredItem(const char* name) = 0;
+    virtual bool IsIgnoredItem(const char* name) = 0;
+    virtual void ResetFocus() = 0;
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;

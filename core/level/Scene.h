@@ -69,6 +69,8 @@ public:
     // ---- Items ------------------------------------------------------------
     bool AddItem(SceneItemRecord* record);
     bool AddSpwItem(CItem* item);
+    // Takes a global item out of the sprite-world items before it is deleted.
+    void RemoveSpwItem(const CItem* item);
     bool CreateItems();
     bool ReleaseItems(bool keep3DItems);
     // Deletes the script, the items and the records.

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/Frame.h"
+#include "items/Item.h"
 #include "script/ScriptCore.h"
 
 #include <cstdio>
@@ -31,6 +32,9 @@ public:
     std::map<std::string, CFrame*> itemFrames;
     std::map<std::string, CItem*> items;  // what FindItem finds
     std::vector<CItem*> added;             // instances made by scripts
+    std::set<CItem*> globals;              // what DestroyItem may destroy (the test deletes)
+    CItemScene* itemScene = nullptr;       // the current scene as items know it
+    std::set<std::string> ignored;
     int32_t version[3] = {0, 0, 0};
     // The save manager: absent, or answering every operation with saveAnswers.
     bool saveManager = true;
@@ -170,6 +174,27 @@ public:
         added.push_back(item);
         return true;
     }
+    bool DestroyItem(CItem* item) override
+    {
+        if (!item || globals.erase(item) == 0)
+            return false;
+        Record("DestroyItem " + ItemName(item));
+        return true;
+    }
+    bool DestroyItemByName(const char* name) override
+    {
+        for (CItem* item : globals)
+            if (name && ItemName(item) == name)
+                return DestroyItem(item);
+        return false;
+    }
+    CItemScene* GetCurItemScene() override { return scene ? itemScene : nullptr; }
+    void ResetIgnoredItemsList() override { ignored.clear(); }
+    void AddIgnoredItem(const char* name) override { ignored.insert(S(name)); }
+    void RemoveIgnoredItem(const char* name) override { ignored.erase(S(name)); }
+    bool IsIgnoredItem(const char* name) override { return ignored.count(S(name)) != 0; }
+    void ResetFocus() override { Record("ResetFocus"); }
+    static std::string ItemName(const CItem* item) { return item->GetName(); }
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }
     void RequestResetDisplay() override { Record("RequestResetDisplay"); }
