@@ -171,6 +171,9 @@ public:
     bool IsDevMode() const { return m_developerMode; }
     bool IsDemoMode() const { return m_demoMode; }
     bool IsDebuggerEnabled() const { return m_debugger; }
+    // The 3D debugging aids (free cameras, strict checks): off from start-up.
+    bool Is3DDebug() const { return m_3DDebug; }
+    void Set3DDebug(bool on) { m_3DDebug = on; }
     bool IsFullScreen() const { return m_fullScreen; }
     const std::string& GetDataRoot() const { return m_dataRoot; }
     // The folder data files are read from.
@@ -577,6 +580,7 @@ protected:
     bool m_developerMode = false;
     bool m_demoMode = false;
     bool m_debugger = false;
+    bool m_3DDebug = false;
     int32_t m_languageIndex = 0;
     std::string m_localeName;
     int32_t m_quality = 2;

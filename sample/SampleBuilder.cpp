@@ -433,6 +433,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(2002, "A yellow butterfly flutters by the gate.");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
+    files["tga\\chest.tga"] = ChestPicture();
     files["db\\gar.db"] = DecorDatabase(1.0f);
     files["db\\hou.db"] = DecorDatabase(-1.0f);
     files["db\\Butterflygar.db"] = ButterflyTrack();
