@@ -108,6 +108,7 @@ void CLuaDebuggerServer::Disconnect()
     m_resume.reset();
     m_lua = nullptr;
     m_frames.clear();
+    m_lastPath = nullptr;
     m_stopAtNextLine = m_stepInto = m_stepOver = false;
 }
 
@@ -344,6 +345,7 @@ void CLuaDebuggerServer::SetSource(const std::string& path)
     if (!m_connected)
         return;
     lua_sethook(m_lua, Hook, LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE, 0);
+    m_lastPath = nullptr;
     const std::string full = FullUpperPath(path);
     Request(kSource, uint32_t(full.size() + 1), full.c_str());
 }
@@ -375,8 +377,19 @@ void CLuaDebuggerServer::Hook(lua_State* L, lua_Debug* event)
     }
 }
 
+const std::string CLuaDebuggerServer::kNotAFile;
+
+const std::string& CLuaDebuggerServer::CachedPath(const char* source)
+{
+    auto [path, added] = m_paths.try_emplace(source);
+    if (added)
+        path->second = FullUpperPath(source + 1);
+    return path->second;
+}
+
 void CLuaDebuggerServer::OnCall(bool call)
 {
+    m_lastPath = nullptr;
     if (call) {
         m_frames.push_back(m_stepOver);
         m_stopAtNextLine = m_stepInto;
@@ -390,15 +403,15 @@ void CLuaDebuggerServer::OnCall(bool call)
 
 void CLuaDebuggerServer::OnLine(lua_State* L, lua_Debug* event)
 {
-    if (!lua_getinfo(L, "Sl", event) || event->source[0] != '@')
-        return;
-    if (!m_lastPath || m_lastSource != event->source) {
-        auto [path, added] = m_paths.try_emplace(event->source);
-        if (added)
-            path->second = FullUpperPath(event->source + 1);
-        m_lastSource = event->source;
-        m_lastPath = &path->second;
+    // The running function changes only at calls and returns: its file is
+    // looked up once after each. A line event carries its line already.
+    if (!m_lastPath) {
+        if (!lua_getinfo(L, "S", event))
+            return;
+        m_lastPath = event->source[0] == '@' ? &CachedPath(event->source) : &kNotAFile;
     }
+    if (m_lastPath == &kNotAFile)
+        return;
     if (!m_breakpoints.empty() && IsBreakpoint(*m_lastPath, event->currentline))
         m_stopAtNextLine = true;
     if (!m_stopAtNextLine)

@@ -113,11 +113,13 @@ private:
     bool m_stepOver = false;
     std::vector<bool> m_frames;
     bool m_ownLink = false;
-    // Upper-case full paths by chunk source, made once per source; the last
-    // one is kept at hand for the lines that follow.
+    // Upper-case full paths by chunk source, made once per source.
+    const std::string& CachedPath(const char* source);
     std::map<std::string, std::string> m_paths;
-    std::string m_lastSource;
+    // The running function's path; null until its first line after a call
+    // or return, kNotAFile for a chunk not run from a file.
     const std::string* m_lastPath = nullptr;
+    static const std::string kNotAFile;
 };
 
 // For the time of an engine call into a script, the debugger (when there is
