@@ -191,6 +191,18 @@ LevelFileItem ZoneItem(const SampleZone& zone)
     return {zone.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
+// The zone in the middle of the left face that leads to the hall's fixed view.
+LevelFileItem HallViewZone()
+{
+    const float h = kZoneHalf;
+    CItemRecordWriter::Zone data;
+    data.name = "HallView";
+    data.corners = {C3DVector{-1, -h, h}, C3DVector{-1, -h, -h}, C3DVector{-1, h, -h}, C3DVector{-1, h, h}};
+    data.decor = kSampleHallView.decor;
+    data.scene = kSampleHallView.scene;
+    return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
 // A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
@@ -236,10 +248,23 @@ Bytes LevelFile()
             {"View_Front", "CViewItem", CItemRecordWriter::ViewData("Front", {0, 0, 0, 1}, {0, 0, 0}, kViewFov)});
         scene.items.push_back({"View_Right", "CViewItem",
                                CItemRecordWriter::ViewData("Right", {0, kHalfTurn, 0, kHalfTurn}, {0, 0, 0}, kViewFov)});
+        // The hall's left face leads to the hall seen from its door.
+        if (std::string(place.scene) == "Warp_3")
+            scene.items.push_back(HallViewZone());
         for (LevelFileDecor& decor : writer.Decors())
             if (decor.name == place.decor)
                 decor.scenes.push_back(scene);
     }
+    // The hall seen from its door: a fixed view over the hall's model.
+    LevelFileScene hall;
+    hall.type = 2;
+    hall.name = kSampleHallView.scene;
+    hall.scriptFile = "Scp\\Hall.scp";
+    hall.items.push_back({"Hall", "CFixedViewItem",
+                          CItemRecordWriter::FixedViewData("Hall", kSampleHallView.picture, kSampleHallView.model)});
+    for (LevelFileDecor& decor : writer.Decors())
+        if (decor.name == kSampleHallView.decor)
+            decor.scenes.push_back(hall);
     return writer.Build();
 }
 
@@ -349,7 +374,7 @@ bool ReadSource(const fs::path& path, Bytes& out)
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper", "Hall"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;

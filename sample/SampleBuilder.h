@@ -26,6 +26,16 @@ constexpr int kHeroBones = 2;
 constexpr int32_t kHeroIdleFrames = 30;
 constexpr int32_t kHeroWalkFrames = 20;
 
+// The hall seen from its door: a scene of the house whose fixed view lays the
+// hall's model "db\Hall.db" (camera "houHall") under its picture.
+struct SampleFixedView {
+    const char* decor;
+    const char* scene;
+    const char* picture;
+    const char* model;
+};
+constexpr SampleFixedView kSampleHallView = {"House", "Hall", "Jpg\\Hall.jpg", "db\\Hall.db"};
+
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.
