@@ -11,6 +11,7 @@ public:
     explicit CCoreScriptLink(CCore& core) : m_core(core) {}
 
     std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override;
+    int32_t AddInventoryItem(const char* name) override;
     void ExitGame() override;
     uint32_t GetTime() override;
     std::string GetRootPath() override;

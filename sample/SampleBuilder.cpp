@@ -444,10 +444,27 @@ Bytes MovieFile(const SampleMovie& movie)
     return writer.Build();
 }
 
+// The workshop's scripts and the pictures of the objects the player carries
+// into it: a yellow banana and a grey knife.
+bool AddWorkshop(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"Atelier", "AtelierInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    const std::pair<const char*, uint32_t> kObjects[] = {{"Banane", 0xFFF0D020}, {"Couteau", 0xFF909098}};
+    for (const auto& [name, colour] : kObjects) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
+        files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
+    }
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
-    ok = AddSources(source, files);
+    ok = AddSources(source, files) && AddWorkshop(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");

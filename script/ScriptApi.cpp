@@ -105,6 +105,7 @@ const ScriptFunctionEntry kScriptApi[] = {
     {"DestroyAllLevel", Bind<&F::DestroyAllLevel>},
     {"DestroyAllLevelIm", Bind<&F::DestroyAllLevelIm>},
     {"IsFileExist", Bind<&F::IsFileExist>},
+    {"AddInventoryItem", Bind<&F::AddInventoryItem>},
     {"SaveGameSav", Bind<&F::SaveGameSav>},
     {"SaveGameSavUserdata", Bind<&F::SaveGameSavUserdata>},
     {"RestaureGameSav", Bind<&F::RestaureGameSav>},

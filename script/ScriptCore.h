@@ -117,6 +117,9 @@ public:
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;
+    // The item of that name (FindItem) joins the main interface's inventory:
+    // 0, or -1 without a main interface or when it refuses the item.
+    virtual int32_t AddInventoryItem(const char*) { return -1; }
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;

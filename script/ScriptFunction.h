@@ -75,6 +75,8 @@ public:
     static double GetMouseX();
     static double GetMouseY();
     static int32_t CenterMouse();
+    // The named item joins the main interface's inventory: 0, else -1.
+    static int32_t AddInventoryItem(const char* name);
     static void CenterView(int32_t flag);
     static int32_t SetCursor(int32_t index, const char* spriteFile);
     static void ReleaseCursor();
