@@ -171,6 +171,9 @@ public:
     bool IsDevMode() const { return m_developerMode; }
     bool IsDemoMode() const { return m_demoMode; }
     bool IsDebuggerEnabled() const { return m_debugger; }
+    // The 3D debugging aids (free cameras, strict checks): off from start-up.
+    bool Is3DDebug() const { return m_3DDebug; }
+    void Set3DDebug(bool on) { m_3DDebug = on; }
     bool IsFullScreen() const { return m_fullScreen; }
     const std::string& GetDataRoot() const { return m_dataRoot; }
     // The folder data files are read from.
@@ -248,6 +251,7 @@ public:
     void RemoveIgnoredItem(const char* name);
     bool IsSceneRefreshRequested() const { return m_sceneRefreshRequested; }
     void ClearSceneRefreshRequest() { m_sceneRefreshRequested = false; }
+    void RequestSceneRefresh() { m_sceneRefreshRequested = true; }
 
     // ---- Sound managers ----------------------------------------------------
     void RegisterSoundManager(CSoundManagerEx* manager);
@@ -509,6 +513,7 @@ protected:
     void RunStopVideo();
     void RestoreCenterView(CScriptOwner* screen);
     void DeleteScreen(CScriptOwner* screen);
+    void ForgetSceneItem(CItem* item);
     void ApplySceneChange();
     void ApplyCamera();
     void PlaceCursor(CSprItem* sprite, bool current, float& x, float& y);
@@ -576,6 +581,7 @@ protected:
     bool m_developerMode = false;
     bool m_demoMode = false;
     bool m_debugger = false;
+    bool m_3DDebug = false;
     int32_t m_languageIndex = 0;
     std::string m_localeName;
     int32_t m_quality = 2;

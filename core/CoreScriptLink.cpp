@@ -8,6 +8,7 @@
 #include "items/WarpItem.h"
 #include "platform/FileWrite.h"
 #include "platform/PathResolver.h"
+#include "ui/Menu.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DItem.h"
@@ -159,6 +160,30 @@ bool CCoreScriptLink::AddSpwInstance(CItem* item)
     return true;
 }
 
+bool CCoreScriptLink::DestroyItem(CItem* item) { return item && m_core.DestroyItem(item); }
+
+bool CCoreScriptLink::DestroyItemByName(const char* name) { return name && m_core.DestroyItemByName(name); }
+
+CItemScene* CCoreScriptLink::GetCurItemScene() { return m_core.GetCurScene(); }
+
+void CCoreScriptLink::ResetIgnoredItemsList() { m_core.ResetIgnoredItemsList(); }
+
+void CCoreScriptLink::AddIgnoredItem(const char* name)
+{
+    if (name)
+        m_core.AddIgnoredItem(name);
+}
+
+void CCoreScriptLink::RemoveIgnoredItem(const char* name)
+{
+    if (name)
+        m_core.RemoveIgnoredItem(name);
+}
+
+bool CCoreScriptLink::IsIgnoredItem(const char* name) { return name && m_core.IsIgnoredItem(name); }
+
+void CCoreScriptLink::ResetFocus() { m_core.SetResetFocus(true); }
+
 void CCoreScriptLink::SetStateTransition(int32_t state) { m_core.SetStateTransition(state); }
 
 void CCoreScriptLink::PlayVideo(const char* file, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -224,6 +249,20 @@ void CCoreScriptLink::ClearSaveVariables()
     if (CSaveManager* saves = m_core.GetSaveManager())
         saves->ClearVariables();
 }
+
+// Sounds.
+
+CSoundManagerEx* CCoreScriptLink::GetSoundManager() { return m_core.GetSoundManager(); }
+
+void CCoreScriptLink::SetVolumeSfx(int32_t volume) { m_core.SetVolumeSfx(volume); }
+
+void CCoreScriptLink::SetVolumeSfx3d(int32_t volume) { m_core.SetVolumeSfx3d(volume); }
+
+void CCoreScriptLink::SetVolumeVoice(int32_t volume) { m_core.SetVolumeVoice(volume); }
+
+void CCoreScriptLink::SetVolumeAmbient(int32_t volume) { m_core.SetVolumeAmbient(volume); }
+
+CScreen* CCoreScriptLink::GetMenuScreen() { return m_core.GetMenu(); }
 
 // Saved games.
 
@@ -295,4 +334,12 @@ bool CCoreScriptLink::IsLooseDataFile(const char* name)
 {
     const std::optional<std::string> path = name ? Platform::ResolvePath(m_core.GetFileRoot(), name) : std::nullopt;
     return path && Platform::FileExists(*path);
+}
+
+int32_t CCoreScriptLink::AddInventoryItem(const char* name)
+{
+    CInterface* inventory = m_core.GetMainInterface();
+    if (!inventory)
+        return -1;
+    return inventory->AddItem(FindItem(name)) ? 0 : -1;
 }

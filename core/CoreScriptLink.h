@@ -11,6 +11,7 @@ public:
     explicit CCoreScriptLink(CCore& core) : m_core(core) {}
 
     std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override;
+    int32_t AddInventoryItem(const char* name) override;
     void ExitGame() override;
     uint32_t GetTime() override;
     std::string GetRootPath() override;
@@ -76,12 +77,27 @@ public:
     void SkipFlips(int32_t count) override;
     CItem* FindItem(const char* name) override;
     bool AddSpwInstance(CItem* item) override;
+    bool DestroyItem(CItem* item) override;
+    bool DestroyItemByName(const char* name) override;
+    CItemScene* GetCurItemScene() override;
+    void ResetIgnoredItemsList() override;
+    void AddIgnoredItem(const char* name) override;
+    void RemoveIgnoredItem(const char* name) override;
+    bool IsIgnoredItem(const char* name) override;
+    void ResetFocus() override;
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;
     CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
                           float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign) override;
     CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y) override;
+
+    CSoundManagerEx* GetSoundManager() override;
+    void SetVolumeSfx(int32_t volume) override;
+    void SetVolumeSfx3d(int32_t volume) override;
+    void SetVolumeVoice(int32_t volume) override;
+    void SetVolumeAmbient(int32_t volume) override;
+    CScreen* GetMenuScreen() override;
 
     bool HasSaveManager() override;
     bool SaveGame(int32_t slot, const char* name, int32_t userData) override;

@@ -3,6 +3,9 @@
 #include "core/Core.h"
 
 #include "core/Interface.h"
+#include "core/level/Decor.h"
+#include "core/level/Level.h"
+#include "core/level/Scene.h"
 #include "framework/Color.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
@@ -38,13 +41,24 @@ bool CCore::AddItem(CItem* item)
     return true;
 }
 
+// A global item a script cloned into a scene's sprite-world items leaves
+// them with it.
+void CCore::ForgetSceneItem(CItem* item)
+{
+    CPage::ForgetItem(item);
+    for (const auto& [levelName, level] : m_levels)
+        for (const auto& [decorName, decor] : level->GetDecors())
+            for (const auto& [sceneName, scene] : decor->GetScenes())
+                scene->RemoveSpwItem(item);
+}
+
 bool CCore::DestroyItem(CItem* item)
 {
     const auto found = std::find(m_globalItems.begin(), m_globalItems.end(), item);
     if (found == m_globalItems.end())
         return false;
     m_globalItems.erase(found);
-    CPage::ForgetItem(item);
+    ForgetSceneItem(item);
     delete item;
     return true;
 }
@@ -57,7 +71,7 @@ bool CCore::DestroyItemByName(const char* name)
         return false;
     CItem* item = *found;
     m_globalItems.erase(found);
-    CPage::ForgetItem(item);
+    ForgetSceneItem(item);
     delete item;
     return true;
 }

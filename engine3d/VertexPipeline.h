@@ -193,11 +193,15 @@ public:
     const ScreenVertex& Screen(size_t vertex) const { return m_screen[vertex]; }
     uint8_t VertexFlag(size_t vertex) const { return m_vertexFlags[vertex]; }
     uint8_t TriangleFlag(size_t triangle) const { return m_currentTriangleFlags[triangle]; }
+    const uint8_t* CurrentTriangleFlags() const { return m_currentTriangleFlags; }
     const Vector4& TriangleNormal(size_t triangle) const { return m_triangleNormals[triangle]; }
     const C3DVector& EyePoint() const { return m_eye; }
     const CTimer& GetTimer(Timer timer) const { return m_timers[timer]; }
     // Whether every array starts on a 64-byte boundary.
     bool IsStorageAligned() const;
+
+protected:
+    CTimer& MutableTimer(Timer timer) { return m_timers[timer]; }
 
 private:
     // A world point in the node's space; a node of scale 0 reads as 1.

@@ -122,6 +122,8 @@ void CDisplay::SetGammaRamp(const D3DGAMMARAMP& ramp)
 {
     if (CDirect3DDevice* device = DisplayData().lists)
         device->SetGammaRamp(ramp);
+    else if (CRenderDevice* attached = DisplayData().device)
+        attached->SetGammaRamp(ramp);
 }
 
 void CDisplay::AttachDevice(CRenderDevice* device, int32_t width, int32_t height)

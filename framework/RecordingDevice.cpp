@@ -391,3 +391,9 @@ int32_t CRecordingDevice::CreateTexture(const D3DTEXTURE_DESC& desc, std::unique
     *texture = std::make_unique<CMemoryTexture>(desc);
     return D3D_OK;
 }
+
+void CRecordingDevice::SetGammaRamp(const D3DGAMMARAMP& ramp)
+{
+    m_gammaRamp = ramp;
+    ++m_gammaRampCount;
+}

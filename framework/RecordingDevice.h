@@ -74,6 +74,10 @@ public:
     int32_t CreateIndexBuffer(uint32_t length, uint32_t usage, D3DPOOL pool,
                               std::unique_ptr<CDeviceBuffer>* buffer) override;
     int32_t CreateTexture(const D3DTEXTURE_DESC& desc, std::unique_ptr<CDeviceTexture>* texture) override;
+    void SetGammaRamp(const D3DGAMMARAMP& ramp) override;
+    // The last gamma ramp received, and how many were.
+    const D3DGAMMARAMP& LastGammaRamp() const { return m_gammaRamp; }
+    int32_t GammaRampCount() const { return m_gammaRampCount; }
 
     static constexpr uint32_t kPaletteCount = 64;
 
@@ -89,4 +93,6 @@ private:
     std::vector<SDeviceCall> m_calls;
     std::vector<std::vector<uint8_t>> m_drawnVertices;
     std::vector<std::array<uint32_t, 256>> m_palettes;
+    D3DGAMMARAMP m_gammaRamp{};
+    int32_t m_gammaRampCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "game/AdventureCore.h"
 
 #include "core/CoreStartup.h"
+#include "game/AdventureDialogManager.h"
 #include "ui/MsgBox.h"
 #include "core/Interface.h"
 #include "files/FileManager.h"
@@ -12,8 +13,14 @@
 #include "platform/Volume.h"
 #include "ui/BlackFadeTransition.h"
 #include "ui/CrossFadeTransition.h"
+// The workshop screen and its record.
+#include "game/Atelier.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopChunk.h"
+#include "game/WorkshopInventory.h"
 
 #include <algorithm>
+#include <strings.h>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -123,10 +130,44 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     parameters.fonts = kFonts.data();
     parameters.thumbnailWidth = kThumbnailWidth;
     parameters.thumbnailHeight = kThumbnailHeight;
+    // The workshop keeps its record in every saved game.
+    static_cast<CAdventureSaveManager&>(*parameters.saveManager)
+        .SetChunk(CAdventureSaveManager::kWorkshopTag, {WorkshopChunk::Write, WorkshopChunk::Read});
+    if (!GetWorkshopInventory().GetCombiManager()) {
+        core->m_combiManager.reset(new CCombiManager);
+        GetWorkshopInventory().SetCombiManager(core->m_combiManager.get());
+    }
     if (!core->Create(std::move(parameters)))
         return false;
+    core->m_dialogue = std::make_unique<CAdventureDialogManager>();
+    core->SetDialogManager(core->m_dialogue.get());
     ConfigureMessageBox();
     return true;
+}
+
+void CAdventureCore::CombiManagerRelease::operator()(CCombiManager* manager) const
+{
+    if (GetWorkshopInventory().GetCombiManager() == manager)
+        GetWorkshopInventory().SetCombiManager(nullptr);
+    delete manager;
+}
+
+CScriptOwner* CAdventureCore::CreateInterface(const char* name)
+{
+    if (!name)
+        return nullptr;
+    CScriptOwner* screen = nullptr;
+    if (strcasecmp(name, "Atelier") == 0)
+        screen = new CAtelier;
+    if (screen)
+        OpenScreen(screen);
+    return screen;
+}
+
+void CAdventureCore::ComicsCommand(const std::string&)
+{
+    // The comics screen takes its script once it exists.
+    CreateInterface("Comics");
 }
 
 void CAdventureCore::ConfigureMessageBox()
@@ -138,17 +179,26 @@ void CAdventureCore::ConfigureMessageBox()
     CMsgBox::SetButtonDefinition(4, 186, "spr\\I_popup_H_boutonD.SPR");
 }
 
+CAdventureCore::CAdventureCore() = default;
+
+CAdventureCore::CAdventureCore(const std::string& executablePath) : CCore(executablePath) {}
+
 CAdventureCore::~CAdventureCore()
 {
     // The engine's release, run by the base, ends a running transition: it
     // must not find one this core has deleted.
     EndTransition();
+    if (GetDialogManager() == m_dialogue.get())
+        SetDialogManager(nullptr);
 }
 
 void CAdventureCore::Release()
 {
     EndTransition();
     m_transitionObject.reset();
+    if (GetDialogManager() == m_dialogue.get())
+        SetDialogManager(nullptr);
+    m_dialogue.reset();
     CCore::Release();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 #include "core/Core.h"
+#include "game/AdventureDialogManager.h"
 #include "ui/Transition.h"
 
 #include <cstdint>
+
+class CCombiManager;
 #include <memory>
 #include <string>
 
@@ -10,9 +13,9 @@
 // starts, it gives the engine the game's start-up and its mouse sampling.
 class CAdventureCore : public CCore {
 public:
-    CAdventureCore() = default;
+    CAdventureCore();
     // config.ini is read beside executablePath (tests, tools).
-    explicit CAdventureCore(const std::string& executablePath) : CCore(executablePath) {}
+    explicit CAdventureCore(const std::string& executablePath);
     ~CAdventureCore() override;
 
     // Makes the game core, installs it and starts the engine on it; false when
@@ -51,9 +54,25 @@ public:
     void SampleMouseButtons();
     // The command word "SendLeftClick": the left button is down for one frame.
     void SendLeftClick() { m_syntheticLeftClick = true; }
+    // The game's dialogue manager, made at start-up; the engine's text
+    // commands (dialogues, music) need it.
+    CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
+
+    // The game's screens by name, without case ("Atelier"); queued to open
+    // at the next frame. Null for a name the game has no screen for.
+    CScriptOwner* CreateInterface(const char* name) override;
+    // Opens the comics screen with a comics script.
+    virtual void ComicsCommand(const std::string& script);
 
 private:
+    std::unique_ptr<CAdventureDialogManager> m_dialogue;
     std::unique_ptr<CTransition> m_transitionObject;
+    // The workshop's rule book, until the in-game interface makes its own;
+    // the inventory forgets it when it goes.
+    struct CombiManagerRelease {
+        void operator()(CCombiManager* manager) const;
+    };
+    std::unique_ptr<CCombiManager, CombiManagerRelease> m_combiManager;
     bool m_syntheticLeftClick = false;
     uint8_t m_sampledButtons[3] = {};
 };

@@ -133,6 +133,10 @@ public:
     static void WriteInventoryEntry(CByteWriter& out, const InventoryEntry& entry, uint32_t now);
     // False for a short record or a name over 255 bytes.
     static bool ReadInventoryEntry(CByteReader& in, InventoryEntry& entry, uint32_t now);
+    // A name in the records: an int32 length and its bytes; a length past
+    // kMaxRecordName or past the record fails the reader.
+    static void WriteName(CByteWriter& out, const std::string& name);
+    static bool ReadName(CByteReader& in, std::string& name);
 
 private:
     struct State;

@@ -18,23 +18,9 @@ constexpr uint64_t kMinFormula = 4 + 4 + 4 + 4;
 constexpr uint64_t kMinRecipe = kMinString + kMinFormula;
 constexpr uint64_t kMinCombination = 4 + kMinFormula + kMinString + 4;
 
-void PutString(CByteWriter& out, const std::string& text)
-{
-    out.PutI32(int32_t(text.size()));
-    out.PutText(text);
-}
+void PutString(CByteWriter& out, const std::string& text) { CCombiManager::WriteName(out, text); }
 
-bool GetName(CByteReader& in, std::string& name)
-{
-    const int32_t length = in.ReadI32();
-    if (!in.Ok() || length < 0 || size_t(length) > CCombiManager::kMaxRecordName) {
-        in.Fail();
-        return false;
-    }
-    const auto bytes = in.ReadBytes(size_t(length));
-    name.assign(bytes.begin(), bytes.end());
-    return in.Ok();
-}
+bool GetName(CByteReader& in, std::string& name) { return CCombiManager::ReadName(in, name); }
 
 // A count of records of at least minSize bytes each, or -1.
 int64_t GetCount(CByteReader& in, uint64_t minSize)
@@ -141,6 +127,24 @@ bool CCombiManager::ReadInventoryEntry(CByteReader& in, InventoryEntry& entry, u
     const int32_t age = in.ReadI32();
     entry.time = age == -1 ? -1 : int32_t(now - uint32_t(age));
     entry.instance = in.ReadI32();
+    return in.Ok();
+}
+
+void CCombiManager::WriteName(CByteWriter& out, const std::string& name)
+{
+    out.PutI32(int32_t(name.size()));
+    out.PutText(name);
+}
+
+bool CCombiManager::ReadName(CByteReader& in, std::string& name)
+{
+    const int32_t length = in.ReadI32();
+    if (!in.Ok() || length < 0 || size_t(length) > kMaxRecordName) {
+        in.Fail();
+        return false;
+    }
+    const auto bytes = in.ReadBytes(size_t(length));
+    name.assign(bytes.begin(), bytes.end());
     return in.Ok();
 }
 

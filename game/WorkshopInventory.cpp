@@ -62,6 +62,22 @@ void CWorkshopInventory::ResetWorkshopState()
     m_currentCombination = -1;
     m_currentDecombination = -1;
     m_currentTab = 0;
+    m_flags.clear();
+    m_historySet.clear();
+    m_handAtOpening.clear();
+    m_handRestored = false;
+}
+
+int32_t CWorkshopInventory::GetWorkshopFlag(const std::string& name) const
+{
+    const auto found = m_flags.find(name);
+    return found == m_flags.end() ? 0 : found->second;
+}
+
+void CWorkshopInventory::SetHand(const InventoryEntry& entry, const std::string& spriteFile)
+{
+    m_hand = entry;
+    m_handSprite = MakeHandSprite(entry.name, spriteFile);
 }
 
 CItem* CWorkshopInventory::AddObjectToHolding(const std::string& name, int32_t instance)
@@ -83,6 +99,8 @@ CItem* CWorkshopInventory::InterfaceItem(const std::string& name) const
 std::unique_ptr<CSprItem> CWorkshopInventory::MakeHandSprite(const std::string& name,
                                                             const std::string& spriteFile) const
 {
+    ++m_handSerial;
+    m_handSpriteFile = spriteFile;
     auto sprite = std::make_unique<CSprItem>();
     // A sprite whose file cannot be read still names the object in hand.
     sprite->Create(name.c_str(), spriteFile.c_str(), 0, 0.0f, 0.0f, kHandReferenceWidth, kHandReferenceHeight, 0, 0);
@@ -110,6 +128,7 @@ void CWorkshopInventory::ForgetHand()
     if (m_handDisplay)
         m_handDisplay(nullptr);
     m_handSprite.reset();
+    m_previousHandSerial = 0;
     m_hand = InventoryEntry{};
 }
 
@@ -274,15 +293,22 @@ bool CWorkshopInventory::ReplaceObject(const std::string& oldName, const std::st
         ClearObjectInHand();
         return true;
     }
-    RenameEntry(m_hand, newName);
     std::unique_ptr<CSprItem> previous = std::move(m_handSprite);
-    m_handSprite = MakeHandSprite(newName, SpriteFileOf(GlobalItem(newName)));
-    if (m_handDisplay)
+    RenameHand(newName);
+    if (m_handDisplay && !m_workshopOpen)
         m_handDisplay(m_handSprite.get());
     CCore* core = CCore::FindInstance();
     if (core && core->GetCursorAttachment())
         AttachMouseLink(*m_handSprite);
     return true;
+}
+
+std::unique_ptr<CSprItem> CWorkshopInventory::ReleaseHandSprite() { return std::move(m_handSprite); }
+
+void CWorkshopInventory::RenameHand(const std::string& newName)
+{
+    RenameEntry(m_hand, newName);
+    m_handSprite = MakeHandSprite(newName, SpriteFileOf(GlobalItem(newName)));
 }
 
 void CWorkshopInventory::UpdateTimedObjects()

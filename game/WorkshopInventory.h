@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class CCombiManager;
@@ -112,8 +113,57 @@ public:
     // attached before.
     void AttachMouseLink(const CSprItem& sprite);
     CSprItem* GetMouseLink() const { return m_mouseLink.get(); }
+    // The cursor carries nothing; the mouse link is deleted.
+    void DetachMouseLink() { DetachCursorPicture(); }
+
+    // ---- Done flags and recipes entered in the history ----------------------
+    // A flag never set reads 0.
+    int32_t GetWorkshopFlag(const std::string& name) const;
+    void SetWorkshopFlag(const std::string& name, int32_t value) { m_flags[name] = value; }
+    const std::map<std::string, int32_t>& GetWorkshopFlags() const { return m_flags; }
+    std::set<std::string>& GetHistorySet() { return m_historySet; }
+    const std::set<std::string>& GetHistorySet() const { return m_historySet; }
+
+    // ---- The workshop's hand ----------------------------------------------
+    // entry is in hand with a new sprite from spriteFile, named after it; the
+    // in-game interface is not told (the workshop carries it at the cursor).
+    void SetHand(const InventoryEntry& entry, const std::string& spriteFile);
+    // The hand sprite, given to the caller (the hand entry stays).
+    std::unique_ptr<CSprItem> ReleaseHandSprite();
+    // The object in hand takes a new name, time and number, and a new sprite
+    // from the core's global item of that name.
+    void RenameHand(const std::string& newName);
+    // While the workshop is open it carries the hand at the cursor: a changed
+    // hand is not shown by the in-game interface.
+    void SetWorkshopOpen(bool open) { m_workshopOpen = open; }
+    bool IsWorkshopOpen() const { return m_workshopOpen; }
+    // The hand and its sprite are forgotten, the object with them.
+    void ClearHandEntry() { ForgetHand(); }
+    // Shows sprite as the in-game interface's object in hand (null: none).
+    void DisplayHand(CSprItem* sprite) const
+    {
+        if (m_handDisplay)
+            m_handDisplay(sprite);
+    }
+    // Each new hand sprite gets a new number (0: no sprite); the workshop
+    // keeps the one it described last to see when the hand changed.
+    uint64_t GetHandSerial() const { return m_handSprite ? m_handSerial : 0; }
+    uint64_t GetPreviousHandSerial() const { return m_previousHandSerial; }
+    void SetPreviousHandSerial(uint64_t serial) { m_previousHandSerial = serial; }
+    // Raised by a load that brought an object in hand: the workshop's next
+    // frame carries it at the cursor.
+    bool IsHandRestored() const { return m_handRestored; }
+    void SetHandRestored(bool restored) { m_handRestored = restored; }
+    // The name in hand when the workshop opened.
+    const std::string& GetHandAtOpening() const { return m_handAtOpening; }
+    void SetHandAtOpening(const std::string& name) { m_handAtOpening = name; }
 
     // ---- State -------------------------------------------------------------
+    Tab& GetTab(int32_t tab) { return m_tabs[size_t(tab)]; }
+    std::deque<InventoryEntry>& GetHolding() { return m_holding; }
+    void SetCurrentTab(int32_t tab) { m_currentTab = tab; }
+    void SetCurrentCombination(int32_t id) { m_currentCombination = id; }
+    void SetCurrentDecombination(int32_t id) { m_currentDecombination = id; }
     // The cell's entry; the empty entry for a cell never written.
     const InventoryEntry& GetCell(int32_t tab, int32_t column, int32_t row) const;
     // False outside the grid.
@@ -122,6 +172,8 @@ public:
     const std::deque<InventoryEntry>& GetHolding() const { return m_holding; }
     const InventoryEntry& GetHand() const { return m_hand; }
     CSprItem* GetHandSprite() const { return m_handSprite.get(); }
+    // The file the hand sprite was made from, kept even when it cannot be read.
+    const std::string& GetHandSpriteFile() const { return m_handSpriteFile; }
     int32_t GetCurrentTab() const { return m_currentTab; }
     int32_t GetCurrentCombination() const { return m_currentCombination; }
     int32_t GetCurrentDecombination() const { return m_currentDecombination; }
@@ -148,6 +200,14 @@ private:
     CInterface* m_interface = nullptr;
     CCombiManager* m_combiManager = nullptr;
     HandDisplay m_handDisplay;
+    std::map<std::string, int32_t> m_flags;
+    std::set<std::string> m_historySet;
+    mutable uint64_t m_handSerial = 0;
+    mutable std::string m_handSpriteFile;
+    uint64_t m_previousHandSerial = 0;
+    bool m_handRestored = false;
+    std::string m_handAtOpening;
+    bool m_workshopOpen = false;
 };
 
 // The one inventory of the program.

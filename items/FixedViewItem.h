@@ -39,6 +39,10 @@ public:
     const std::string& GetBackgroundPath() const { return m_backgroundPath; }
     const CJpegItem& GetBackground() const { return m_background; }
 
+protected:
+    // A derived view keeps another path here (the 3D view its model file).
+    void SetBackgroundPath(const std::string& path) { m_backgroundPath = path; }
+
 private:
     std::string m_backgroundPath;
     CJpegItem m_background;

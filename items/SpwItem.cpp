@@ -2,6 +2,8 @@
 
 #include "core/Core.h"
 #include "core/level/Decor.h"
+#include "core/level/Scene.h"
+#include "engine3d/Camera.h"
 #include "engine3d/Matrix4.h"
 #include "engine3d/SceneDatabase.h"
 #include "framework/ByteReader.h"
@@ -16,6 +18,9 @@
 #include "items/WarpItem.h"
 #include "sound/SoundManagerEx.h"
 #include "views3d/3DSceneManager.h"
+#include "views3d/FixedView3DItem.h"
+#include "framework/DebugDrawing.h"
+#include "framework/Keyboard.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -382,8 +387,8 @@ CSoundManagerEx* CSpwItem::SoundManager() const
 
 // ---- Placement ------------------------------------------------------------------
 
-// The decor's frame named after the item and its file, else after the item;
-// else the first animation of the database named after the item and the
+// In a 3D scene the view's model object named after the item and its file,
+// else after the item; then the decor's frame named so; else the first animation of the database named after the item and the
 // decor's short name is the placement track; else the item stays at the
 // origin.
 void CSpwItem::SetupPlacement()
@@ -392,6 +397,21 @@ void CSpwItem::SetupPlacement()
     m_track = CAnimationTrack();
     const std::string file = BaseName(m_file);
     const std::string key = GetName() + (file.size() > 4 ? file.substr(4) : std::string());
+    CItemScene* scene = m_scene;
+    if (!scene && GetCore())
+        scene = GetCore()->GetCurScene();
+    if (scene && scene->GetType() == CItemScene::k3D) {
+        if (auto* view = dynamic_cast<CFixedView3DItem*>(scene->GetBackgroundItem())) {
+            const C3DObject* object = view->scene.FindObject(key);
+            if (!object)
+                object = view->scene.FindObject(GetName());
+            if (object) {
+                m_node = CFrame(CFrame::Root(), object->frame.WorldPosition(), object->frame.WorldRotation(),
+                                object->frame.WorldScale());
+                return;
+            }
+        }
+    }
     CDecor* decor = GetCore() ? GetCore()->GetCurDecor() : nullptr;
     if (!decor)
         return;
@@ -914,6 +934,7 @@ void CSpwItem::OnPaint()
     if (!IsVisible() || !m_hasCurrent || m_current->second.phase == SpwAnim::kNoPhase)
         return;
     const int32_t frame = m_current->second.currentFrame;
+    const float depth = PlacementDepth();
     CDisplay::PushStates(false);
     UseScreenTransforms();
     if (m_world) {
@@ -921,9 +942,42 @@ void CSpwItem::OnPaint()
     } else if (CCore* core = GetCore(); m_sprite && GetTarget() && core) {
         const int32_t x = m_screenPositioned ? int32_t(core->GetScreenWidth() * GetX()) : 0;
         const int32_t y = m_screenPositioned ? int32_t(core->GetScreenHeight() * GetY()) : 0;
-        m_sprite->Draw(*GetTarget(), x, y, frame, false, 0.0f);
+        m_sprite->Draw(*GetTarget(), x, y, frame, false, depth);
     }
     CDisplay::PopStates();
+    DrawPlacementAxes();
+}
+
+float CSpwItem::PlacementDepth() const
+{
+    CScene* scene = GetCore() ? GetCore()->GetCurScene() : nullptr;
+    const CCamera* camera = scene ? scene->GetFrame() : nullptr;
+    if (!camera)
+        return 0.0f;
+    const C3DVector p = camera->Node().FromWorld(m_node.WorldPosition());
+    CMatrix4 projection;
+    projection.SetProjection(0.0f, 0.0f, 1.0f, 1.0f, camera->NearDistance(), camera->FarDistance(),
+                             CMatrix4::kPerspective | CMatrix4::kDepthZeroToOne);
+    const CVector4 clip = projection.TransformVector4(CVector4{p.x, p.y, p.z, 1.0f});
+    return clip.w == 0.0f ? 0.0f : clip.z / clip.w;
+}
+
+// With the developer's F key held: the placement's axes over the picture.
+void CSpwItem::DrawPlacementAxes()
+{
+    constexpr int32_t kKeyF = 0x21;
+    CCore* core = GetCore();
+    Ondrel::CSurface* target = GetTarget();
+    if (!core || !target || !(core->IsDevMode() || core->Is3DDebug()) || !GetKeyboard().IsKeyDown(kKeyF))
+        return;
+    const CCamera* camera = &CWarpItem::GetPanoramaCamera();
+    CScene* scene = core->GetCurScene();
+    if (!m_world && scene && scene->GetType() != CItemScene::kPanorama)
+        camera = scene->GetFrame();
+    if (!camera)
+        return;
+    Ondrel::CSurface::CScopedLock lock(*target, Ondrel::kSurfaceLockTarget | Ondrel::kSurfaceLockSource);
+    DrawDebugAxes(SDebugView(*target, *camera), m_node, BaseName(m_file).c_str());
 }
 
 // ---- Visibility and the decor's saved states ---------------------------------------------

@@ -88,6 +88,9 @@ public:
     int32_t GetCurrentAnimFrame() const;
     int32_t GetPhaseFrame(const std::string& name, int32_t phase) const;
     void SetAnimEvent(const std::string& event, const char* script);
+    // The event the automaton is given next, and the Lua text run when it fires.
+    const std::string& GetAnimEvent() const { return m_pendingEvent; }
+    const std::string& GetAnimEventScript() const { return m_pendingScript; }
     void AutomatonStep(bool notifyStart, bool notifyLoop, bool notifyEnd);
     bool IsAnimPaused() const { return m_paused; }
     void SetAnimPaused(bool paused) { m_paused = paused; }
@@ -130,9 +133,13 @@ public:
     int32_t GetTransparency() const;
     // The 3D sound parameters of an animation's sounds; null without them.
     ItemSound3DParams* GetAnimSoundParams(const std::string& name);
-    // Finds the placement again: the decor's frame named after the item,
-    // else the first animation of the database of the item and the decor.
+    // Finds the placement again: in a 3D scene the view's model object named
+    // after the item, then the decor's frame named so, else the first
+    // animation of the database of the item and the decor.
     void SetupPlacement();
+    // The placement's depth through the scene's 3D camera: 0 at its near
+    // plane, 1 at its far plane; 0 without a camera.
+    float PlacementDepth() const;
     CFrame& Node() { return m_node; }
     const CFrame& Node() const { return m_node; }
     const C3DVector& GetWorldPosition() const { return m_position; }
@@ -149,6 +156,7 @@ private:
     // Poses the placement node by the placement track at the current frame,
     // then stores the position.
     void PlaceAndStorePosition();
+    void DrawPlacementAxes();
     bool StartAnim(const char* name, int32_t frame, bool reset);
     void StopSounds(SpwAnim& animation);
     void NotifyAnim(bool startEnded, bool loopEnded, bool endEnded) const;

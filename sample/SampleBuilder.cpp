@@ -195,6 +195,18 @@ LevelFileItem ZoneItem(const SampleZone& zone)
     return {zone.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
+// The zone in the middle of the left face that leads to the hall's fixed view.
+LevelFileItem HallViewZone()
+{
+    const float h = kZoneHalf;
+    CItemRecordWriter::Zone data;
+    data.name = "HallView";
+    data.corners = {C3DVector{-1, -h, h}, C3DVector{-1, -h, -h}, C3DVector{-1, h, -h}, C3DVector{-1, h, h}};
+    data.decor = kSampleHallView.decor;
+    data.scene = kSampleHallView.scene;
+    return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
 // A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
@@ -219,7 +231,7 @@ Bytes LevelFile()
     // The garden's ambience loops while the player is in the garden.
     writer.AddDecor("Garden", "gar").ambiance = {{"Snd\\Ambience.ogg", 70}};
     writer.AddDecor("House", "hou");
-    writer.AddDecor(kSampleHallView.decor, "hal");
+    writer.AddDecor(kSamplePictureView.decor, "lob");
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
         const SamplePlace& place = kSamplePlaces[i];
         LevelFileScene scene;
@@ -241,30 +253,50 @@ Bytes LevelFile()
             {"View_Front", "CViewItem", CItemRecordWriter::ViewData("Front", {0, 0, 0, 1}, {0, 0, 0}, kViewFov)});
         scene.items.push_back({"View_Right", "CViewItem",
                                CItemRecordWriter::ViewData("Right", {0, kHalfTurn, 0, kHalfTurn}, {0, 0, 0}, kViewFov)});
+        // The hall's left face leads to the hall seen from its door.
+        if (std::string(place.scene) == "Warp_3")
+            scene.items.push_back(HallViewZone());
         for (LevelFileDecor& decor : writer.Decors())
             if (decor.name == place.decor)
                 decor.scenes.push_back(scene);
     }
-    // The hall seen from its door: a fixed view showing one picture.
+    // The hall seen from its door: a fixed view over the hall's model.
     LevelFileScene hall;
     hall.type = 2;
     hall.name = kSampleHallView.scene;
     hall.scriptFile = "Scp\\Hall.scp";
     hall.items.push_back({"Hall", "CFixedViewItem",
-                          CItemRecordWriter::FixedViewData("Hall", kSampleHallView.picture, kSampleHallView.scene)});
+                          CItemRecordWriter::FixedViewData("Hall", kSampleHallView.picture, kSampleHallView.model)});
     for (LevelFileDecor& decor : writer.Decors())
         if (decor.name == kSampleHallView.decor)
             decor.scenes.push_back(hall);
+    // A picture seen whole: a fixed view with no model.
+    LevelFileScene portrait;
+    portrait.type = 2;
+    portrait.name = kSamplePictureView.scene;
+    portrait.scriptFile = "Scp\\Hall.scp";
+    portrait.items.push_back({"Portrait", "CFixedViewItem",
+                              CItemRecordWriter::FixedViewData("Portrait", kSamplePictureView.picture, "")});
+    for (LevelFileDecor& decor : writer.Decors())
+        if (decor.name == kSamplePictureView.decor)
+            decor.scenes.push_back(portrait);
     return writer.Build();
 }
 
-// The fixed view's picture: the screen's size, its colour with the top-left
-// quarter dark and its name in white, so a picture turned or mirrored shows.
+// The picture under the hall's model: one dark colour over the screen.
 Bytes HallPicture()
 {
-    const int32_t width = kSampleHallView.width, height = kSampleHallView.height;
-    CFacePicture picture(kSampleHallView.colour, width, height);
-    picture.Fill(0, 0, width / 2, height / 2, kSampleHallView.markColour);
+    const CFacePicture picture(0x302820, kSamplePictureView.width, kSamplePictureView.height);
+    return EncodeJpegFace(picture.Pixels(), kSamplePictureView.width, kSamplePictureView.height);
+}
+
+// The picture view's picture: the screen's size, its colour with the top-left
+// quarter dark and a word in white, so a picture turned or mirrored shows.
+Bytes PortraitPicture()
+{
+    const int32_t width = kSamplePictureView.width, height = kSamplePictureView.height;
+    CFacePicture picture(kSamplePictureView.colour, width, height);
+    picture.Fill(0, 0, width / 2, height / 2, kSamplePictureView.markColour);
     picture.Text("HALL", width * 3 / 4, height * 3 / 4, 4, 0xFFFFFF);
     return EncodeJpegFace(picture.Pixels(), width, height);
 }
@@ -385,8 +417,7 @@ Bytes ControlSprite(const SampleControlSprite& sprite)
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
-                             "Hall"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper", "Hall"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -458,24 +489,45 @@ Bytes MovieFile(const SampleMovie& movie)
     return writer.Build();
 }
 
+// The workshop's scripts and the pictures of the objects the player carries
+// into it: a yellow banana and a grey knife.
+bool AddWorkshop(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"Atelier", "AtelierInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    const std::pair<const char*, uint32_t> kObjects[] = {{"Banane", 0xFFF0D020}, {"Couteau", 0xFF909098}};
+    for (const auto& [name, colour] : kObjects) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
+        files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
+    }
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
-    ok = AddSources(source, files);
+    ok = AddSources(source, files) && AddWorkshop(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");
     strings.Add(185, "Yes");
     strings.Add(186, "No");
     strings.Add(kSampleQuestion, "Leave the garden?");
+    strings.Add(2001, "A butterfly");
+    strings.Add(2002, "A yellow butterfly flutters by the gate.");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
+    files["tga\\chest.tga"] = ChestPicture();
     files["db\\gar.db"] = DecorDatabase(1.0f);
     files["db\\hou.db"] = DecorDatabase(-1.0f);
-    files["db\\hal.db"] = DecorDatabase(2.0f);
+    files["db\\lob.db"] = DecorDatabase(2.0f);
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
     files[kSampleHallView.picture] = HallPicture();
+    files[kSamplePictureView.picture] = PortraitPicture();
     files["db\\chest.tga"] = ChestPicture();
     files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();

@@ -26,10 +26,20 @@ constexpr int kHeroBones = 2;
 constexpr int32_t kHeroIdleFrames = 30;
 constexpr int32_t kHeroWalkFrames = 20;
 
-// The fixed view of the hall: a decor of its own whose one scene shows one
+// The hall seen from its door: a scene of the house whose fixed view lays the
+// hall's model "db\Hall.db" (camera "houHall") under its picture.
+struct SampleFixedView {
+    const char* decor;
+    const char* scene;
+    const char* picture;
+    const char* model;
+};
+constexpr SampleFixedView kSampleHallView = {"House", "Hall", "Jpg\\Hall.jpg", "db\\Hall.db"};
+
+// A picture seen whole: a decor of its own whose one fixed view shows one
 // picture of the screen's size, its colour with the top-left quarter in the
 // mark colour.
-struct SampleFixedView {
+struct SamplePictureView {
     const char* decor;
     const char* scene;
     const char* picture;
@@ -38,7 +48,8 @@ struct SampleFixedView {
     uint32_t colour;
     uint32_t markColour;
 };
-constexpr SampleFixedView kSampleHallView = {"Lobby", "Hall", "Jpg\\Hall.jpg", 1024, 768, 0xC89650, 0x283C64};
+constexpr SamplePictureView kSamplePictureView = {"Lobby", "Portrait", "Jpg\\Portrait.jpg", 1024, 768, 0xC89650,
+                                                  0x283C64};
 
 // Sprites of interface controls ("Spr\\Button.spr", "Spr\\Slider.spr"):
 // one frame of one colour (0xRRGGBB) per state (normal, mouse over,

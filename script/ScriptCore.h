@@ -11,6 +11,9 @@
 // core every script function gives its "no core" answer.
 class CFrame;
 class CItem;
+class CItemScene;
+class CScreen;
+class CSoundManagerEx;
 
 class CItem;
 
@@ -99,12 +102,39 @@ public:
     // Items by name: the global items first, then the current scene's; null
     // when none has the name.
     virtual CItem* FindItem(const char* name) = 0;
+    // Removes a global item and deletes it; false (nothing done) for any
+    // other item.
+    virtual bool DestroyItem(CItem* item) = 0;
+    // The first global item of that name; false when there is none.
+    virtual bool DestroyItemByName(const char* name) = 0;
+    // The current scene as its items know it; null without one.
+    virtual CItemScene* GetCurItemScene() = 0;
+    // The core's ignored items, by name; adding or removing one the current
+    // scene holds has the scene redrawn.
+    virtual void ResetIgnoredItemsList() = 0;
+    virtual void AddIgnoredItem(const char* name) = 0;
+    virtual void RemoveIgnoredItem(const char* name) = 0;
+    virtual bool IsIgnoredItem(const char* name) = 0;
+    virtual void ResetFocus() = 0;
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;
+    // The item of that name (FindItem) joins the main interface's inventory:
+    // 0, or -1 without a main interface or when it refuses the item.
+    virtual int32_t AddInventoryItem(const char*) { return -1; }
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;
+
+    // Sounds: the core's own named sounds (null without them), the category
+    // volumes of every registered sound manager (0 to 100), and the engine's
+    // menu screen (null before it is built).
+    virtual CSoundManagerEx* GetSoundManager() = 0;
+    virtual void SetVolumeSfx(int32_t volume) = 0;
+    virtual void SetVolumeSfx3d(int32_t volume) = 0;
+    virtual void SetVolumeVoice(int32_t volume) = 0;
+    virtual void SetVolumeAmbient(int32_t volume) = 0;
+    virtual CScreen* GetMenuScreen() = 0;
 
     // Saved games: the core's save manager. Without one (HasSaveManager
     // false) the calls below answer false, none or nothing.

@@ -36,11 +36,49 @@ public:
     static int32_t SetMemoVar(const char* key, const char* value);
     static std::optional<std::string> GetMemoVar(const char* key);
 
+    // Named sounds of the core's sound manager (ScriptFunctionSound.cpp).
+    // Volumes are 0 to 100; a value out of its range, a nil name or no sound
+    // manager answer -1 and do nothing; otherwise 0 when the manager agrees.
+    static int32_t CreateSnd(const char* name, const char* file, int32_t autoDestroy, int32_t category);
+    static int32_t CreateStream(const char* name, const char* file, int32_t autoDestroy, int32_t category);
+    static int32_t DestroySnd(const char* name);
+    // loops: -1 endless, 0 or 1 once, n times.
+    static int32_t PlaySnd(const char* name, int32_t loops);
+    static int32_t PlaySnd3dEntity(const char* name, int32_t loops, const char* itemKey, const char* animation);
+    static int32_t StopSnd(const char* name);
+    static int32_t PauseSound(const char* name);
+    static int32_t ResumeSnd(const char* name);
+    static int32_t FadeInSnd(const char* name, int32_t time, int32_t from, int32_t to, int32_t loops);
+    static int32_t FadeOutSnd(const char* name, int32_t time, int32_t from, int32_t to);
+    static int32_t SetVolumeSnd(const char* name, int32_t volume);
+    // Playback frequency in Hz, 1 to 44100.
+    static int32_t SetFrequencySnd(const char* name, int32_t frequency);
+    // Only 0 (middle) to 100 (right) are taken.
+    static int32_t SetPanSnd(const char* name, int32_t panning);
+    // Category volumes, given to every registered sound manager.
+    static int32_t SetVolumeSfx3d(int32_t volume);
+    static int32_t SetVolumeSfx(int32_t volume);
+    static int32_t SetVolumeVoice(int32_t volume);
+    static int32_t SetVolumeAmbient(int32_t volume);
+    static double GetVolumeSfx();
+    static double GetVolumeSfx3d();
+    static double GetVolumeVoice();
+    static double GetVolumeAmbient();
+    // -1 for an unknown name; the panning 0.
+    static int32_t GetVolumeSnd(const char* name);
+    static int32_t GetPanSnd(const char* name);
+    // The menu screen's own sounds: stopped, then played again from the
+    // start at full volume, looping. -1 without a menu screen.
+    static int32_t PauseSoundMenu(const char* name);
+    static int32_t ResumeSoundMenu(const char* name);
+
     // Mouse and cursor.
     static int32_t SetMousePos(int32_t x, int32_t y);
     static double GetMouseX();
     static double GetMouseY();
     static int32_t CenterMouse();
+    // The named item joins the main interface's inventory: 0, else -1.
+    static int32_t AddInventoryItem(const char* name);
     static void CenterView(int32_t flag);
     static int32_t SetCursor(int32_t index, const char* spriteFile);
     static void ReleaseCursor();
@@ -138,6 +176,53 @@ public:
     static void SetSpwFPS(int32_t fps);
     static int32_t SetFPS(CScript* script, const char* item, int32_t fps);
     static CItem* CreateSpwItemInstance(const char* item, const char* instance);
+    // Single items by name (the global items, then the current scene's) or
+    // as values (ScriptFunctionItem.cpp). An unknown name or a nil value
+    // answers -1 (nil for the name) and changes nothing.
+    static int32_t DestroyItem(CItem* item);
+    static int32_t DestroyItemByName(const char* name);
+    static int32_t SetScriptItem(const char* item, int32_t scriptId);
+    // Only 1 counts as on.
+    static int32_t SetNotifyItem(const char* item, CMenu* menu, int32_t flag);
+    static int32_t SetNotifyZone(const char* item, int32_t flag);
+    static int32_t SetVisibleItem(const char* item, int32_t flag);
+    // Shows or hides only an item that is not so already.
+    static int32_t SetVisibleItemCond(const char* item, int32_t flag);
+    static int32_t IsVisibleItem(const char* item);
+    static int32_t EnableItem(const char* item, int32_t flag);
+    static int32_t SetItemLocDescr(const char* item, int32_t shortId, int32_t longId);
+    static int32_t SetItemLocDescr2(const char* item, int32_t shortId, int32_t longId, int32_t thirdId);
+    static int32_t GetItemLocDescr(const char* item);
+    static int32_t GetItemLocLongDescr(const char* item);
+    static std::optional<std::string> GetItemName(CItem* item);
+    // Scene items (ScriptFunctionItem.cpp). The behaviours of sprite-world
+    // items (bits 1 takable, 2 examinable, 4 actionable, 8 talkable) need a
+    // current scene and such an item: otherwise a log line and -1.
+    static int32_t SetNoBehaviour(const char* item);
+    static int32_t SetExaminable(const char* item);
+    static int32_t SetActionable(const char* item);
+    static int32_t TakableBehaviour(const char* item, int32_t flag);
+    static int32_t ExaminableBehaviour(const char* item, int32_t flag);
+    static int32_t ActionableBehaviour(const char* item, int32_t flag);
+    static int32_t TalkableBehaviour(const char* item, int32_t flag);
+    // 1 for a sprite-world item, 0 for another or none; -1 without a scene.
+    static int32_t IsSpwInScene(const char* item);
+    // 1 moved, 0 no such item, -1 without a scene.
+    static int32_t MoveItem(const char* item, float x, float y);
+    static void SetAnimEvent(const char* item, const char* event);
+    static void SetAnimEventExec(const char* item, const char* event, const char* script);
+    static void SetTransparence(const char* item, int32_t level);
+    static int32_t GetTransparence(const char* item);
+    // The sprite item's current frame; -1 for no sprite item.
+    static int32_t GetAnimPos(const char* item);
+    // Whether the mouse is on a drawn pixel of the sprite-world item's frame;
+    // 0 for another kind, -1 for no item.
+    static int32_t IsMouseCollision(const char* item);
+    static void ResetIgnoredItemsList();
+    static void AddIgnoredItem(const char* item);
+    static void RemoveIgnoredItem(const char* item);
+    static int32_t IsIgnoredItem(const char* item);
+    static void ResetFocus();
     static int32_t IsDevMode();
     static int32_t IsDemoMode();
     static int32_t GfxEngineUpdate(int32_t hardware, int32_t sprites32, int32_t screen32, int32_t resolution,

@@ -3,6 +3,7 @@
 #include "files/FileManager.h"
 #include "framework/Log.h"
 #include "platform/PathResolver.h"
+#include "script/LuaDebuggerServer.h"
 #include "script/LuaErrorHook.h"
 #include "script/LuaFunctionCall.h"
 #include "script/Script.h"
@@ -95,6 +96,7 @@ int CScriptManager::RunScriptFile(const std::string& path, std::string* sourcePa
             return -1;
         if (sourcePath)
             *sourcePath = path;
+        const CDebuggerSourceScope debugged(path);
         return LuaDoBuffer(m_lua, contents, "?");
     }
     const std::string fullPath = DeveloperPath(path);
@@ -102,6 +104,7 @@ int CScriptManager::RunScriptFile(const std::string& path, std::string* sourcePa
         *sourcePath = fullPath;
     if (!read)
         return kLuaErrFile;
+    const CDebuggerSourceScope debugged(fullPath);
     return LuaDoBuffer(m_lua, contents, ("@" + fullPath).c_str());
 }
 
@@ -116,10 +119,15 @@ bool CScriptManager::Create(const char* rootScript)
     if (lua_cpcall(m_lua, RememberManager, this) != 0 || !OpenLua40Library(m_lua, &m_reader, m_host.dataRoot) ||
         lua_cpcall(m_lua, RegisterApi, nullptr) != 0)
         return false;
+    if (m_host.debugger) {
+        m_debugger = std::make_unique<CLuaDebuggerServer>(m_host.mainWindow);
+        CLuaDebuggerServer::SetInstance(m_debugger.get());
+        m_debugger->Connect(m_lua);
+    }
     if (!rootScript)
         return true;
     m_rootScript = rootScript;
-    const int status = RunScriptFile(m_rootScript, nullptr);
+    const int status = RunScriptFile(m_rootScript, &m_rootSource);
     if (status == kLuaOk)
         return true;
     // A root script the file manager cannot open fails without a line of ours.
@@ -146,6 +154,11 @@ bool CScriptManager::ReInit()
 
 void CScriptManager::Release()
 {
+    if (m_debugger) {
+        m_debugger->Request(CLuaDebuggerServer::kAddBreakpoint, 0, nullptr);  // the goodbye
+        m_debugger->Disconnect();
+        m_debugger.reset();
+    }
     while (!m_scripts.empty())
         m_scripts.erase(m_scripts.begin());
     if (m_lua) {
@@ -327,6 +340,7 @@ bool CScriptManager::CallNotify(const char* global, const char* field, const cha
             break;  // the letters after an unknown one cannot be read safely
     }
     try {
+        const CDebuggerSourceScope debugged(m_rootSource);
         return CallLuaFunction(m_lua, global, field, arguments, 1).NonZeroNumber();
     } catch (const std::exception&) {
         LogMessage(errorText, errorName);
@@ -373,6 +387,7 @@ bool CScriptManager::CallArrayFunction(const char* function, void* stream, std::
     m_streamFailed = false;
     bool called = false;
     try {
+        const CDebuggerSourceScope debugged(m_rootSource);
         const LuaAnswer answer = CallLuaFunction(m_lua, function, nullptr, arguments, 0);
         called = answer.called;
         if (answer.Failed())

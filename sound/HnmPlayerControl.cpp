@@ -486,9 +486,11 @@ int32_t CHnmPlayer::DecodeNextFrame(uint8_t* sound, uint32_t n, bool signal, boo
         next = 0;
         ++m_loopCount;
     }
+    // Published before it counts: the reader ends the play on the count, and
+    // whoever then shows the last picture must find it there.
+    Publish();
     m_framesDecoded = next;
     m_ringFree->Release(1);
-    Publish();
     m_decoding = false;
     if (m_stopAfterDecode.exchange(false)) {
         Stop();

@@ -323,19 +323,21 @@ void CSoundManagerEx::AdvanceFades(int32_t milliseconds)
 
 // ---- Notifications and the frame -------------------------------------------------
 
+// The notify script hears it, and the current interface's script as well:
+// a manager without a notify script (the core's own) tells only the interface.
 void CSoundManagerEx::SendSoundNotify(const std::string& name, bool looped, bool ended, int32_t category)
 {
-    if (m_notifyScript == -1)
-        return;
     if (s_notifySink) {
-        s_notifySink(m_notifyScript, name, looped, ended, category);
+        if (m_notifyScript != -1)
+            s_notifySink(m_notifyScript, name, looped, ended, category);
         return;
     }
     CCore* core = CCore::FindInstance();
     if (!core)
         return;
     CScriptManager& scripts = core->GetScriptManager();
-    scripts.SoundNotifyScript(m_notifyScript, name.c_str(), looped, ended, uint8_t(category));
+    if (m_notifyScript != -1)
+        scripts.SoundNotifyScript(m_notifyScript, name.c_str(), looped, ended, uint8_t(category));
     CInterface* interface = core->GetInterface();
     if (interface && interface->GetScriptId() != m_notifyScript)
         scripts.SoundNotifyScript(interface->GetScriptId(), name.c_str(), looped, ended, uint8_t(category));
@@ -476,7 +478,8 @@ void CSoundManagerEx::DestroyVoiceSounds()
             return;
         sound.Release();
         Delete(name, SerialOf(name));
-        SendSoundNotify(name, false, true, int32_t(SoundCategory::Voice));
+        if (m_notifyScript != -1)
+            SendSoundNotify(name, false, true, int32_t(SoundCategory::Voice));
     });
 }
 

@@ -17,11 +17,9 @@ bool CScreen::Create(const char* name, const char* scriptFile, const char* music
     }
     if (!musicFile || !*musicFile)
         return true;
-    // Until the sound manager streams and fades, the music is a whole sound
-    // played at once, looping.
-    if (!m_soundManager->CreateSound(kMusic, musicFile, kMusicCategory, false, false))
+    if (!m_soundManager->CreateStream(kMusic, musicFile, kMusicCategory, false))
         return false;
-    m_soundManager->PlaySound(kMusic, -1, false);
+    m_soundManager->FadeInSound(kMusic, kMusicFade, 0, 100, -1);
     return true;
 }
 

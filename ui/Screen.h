@@ -12,9 +12,9 @@ public:
     ~CScreen() override;
 
     using CScriptOwner::Create;
-    // Makes the sound manager, binds the script, then plays the music
-    // (category 2, endless). An empty music file plays none; a music that
-    // cannot be made fails the creation.
+    // Makes the sound manager, binds the script, then fades the music in
+    // (a stream of category 2, 0 to 100 over a second, endless). An empty
+    // music file plays none; a stream that cannot be made fails the creation.
     bool Create(const char* name, const char* scriptFile, const char* musicFile, float volume);
     // Frees the sounds, the sound manager and the script.
     void ReleaseScript() override;
@@ -34,6 +34,7 @@ public:
 
     static constexpr const char* kMusic = "Music";
     static constexpr int32_t kMusicCategory = 2;
+    static constexpr uint32_t kMusicFade = 1000;
 
 protected:
     void ReleaseSoundManager();

@@ -64,6 +64,8 @@ public:
     bool IsResizable() const { return m_resizable; }
 
     const std::string& GetName() const { return m_name; }
+    // Pages whose widgets carry their state in their names rename them.
+    void SetName(const std::string& name) { m_name = name; }
     const std::string& GetText() const { return m_text; }
     int32_t GetTextId() const { return m_textId; }
     // The widget shows a hint when its text came from the string table.

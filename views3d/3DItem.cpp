@@ -332,6 +332,17 @@ void C3DItem::SetOrientation(const C3DVector& direction)
 
 void C3DItem::SetOrientation(const CQuaternion& rotation) { SetOrientation(rotation.Rotate(kWorldUp)); }
 
+void C3DItem::PlaceOnObject(const std::string& name, uint32_t flags)
+{
+    C3DObject* object = m_view ? m_view->scene.FindObject(name) : nullptr;
+    if (!object)
+        return;
+    if (flags == 0 || (flags & 1))
+        SetPosition(object->frame.WorldPosition(), true);
+    if (flags == 0 || (flags & 2))
+        SetOrientation(object->frame.WorldRotation());
+}
+
 void C3DItem::TurnTowards(const C3DVector& direction, float fraction)
 {
     const C3DVector h = Horizontal(direction);

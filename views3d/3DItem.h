@@ -121,6 +121,10 @@ public:
     static bool FacesAlike(const CQuaternion& target, const CQuaternion& current, float tolerance);
     // Logs the rotations of the automaton's frames that are not unit.
     void CheckRotations() const;
+    // Puts the item where the view model's object of that name is: flags 0
+    // or with 1 its position (recorded as the target), 0 or with 2 its
+    // orientation. Nothing without a view or such an object.
+    void PlaceOnObject(const std::string& name, uint32_t flags);
 
     // ---- Fields read by the scene, the view and the scripts ----------------
     C3DScene& GetModel() { return m_model; }

@@ -109,6 +109,11 @@ bool CScene::AddSpwItem(CItem* item)
     return true;
 }
 
+void CScene::RemoveSpwItem(const CItem* item)
+{
+    std::erase_if(m_spwItems, [item](const CSpwItem* spw) { return spw == item; });
+}
+
 // An item whose class does not match its kind is filed with the other items.
 void CScene::FileItem(SceneItemRecord& record)
 {

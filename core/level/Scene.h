@@ -69,6 +69,8 @@ public:
     // ---- Items ------------------------------------------------------------
     bool AddItem(SceneItemRecord* record);
     bool AddSpwItem(CItem* item);
+    // Takes a global item out of the sprite-world items before it is deleted.
+    void RemoveSpwItem(const CItem* item);
     bool CreateItems();
     bool ReleaseItems(bool keep3DItems);
     // Deletes the script, the items and the records.
@@ -95,12 +97,19 @@ public:
     void UpdateSound();
     // The scene's 3D camera, looked up once per activation.
     CCamera* GetFrame();
+    // The next GetFrame looks the camera up again.
+    void ClearCameraCache() { m_cameraCached = false; }
 
     // ---- What the scene's items ask of it ---------------------------------
     int32_t GetScriptId() const override { return CScriptOwner::GetScriptId(); }
     int32_t GetType() const override { return m_type; }
     CSceneItem* GetBackgroundItem() const override { return m_background; }
-    void SetBackgroundItem(CSceneItem* item) override { m_background = item; }
+    // A new view item may bring the scene's camera.
+    void SetBackgroundItem(CSceneItem* item) override
+    {
+        m_background = item;
+        m_cameraCached = false;
+    }
 
     CItem* TakeCarriedItem(const std::string& name) override;
     CSoundManagerEx* GetDecorSoundManager() const override;

@@ -1,10 +1,12 @@
 #include "tests/core/FrameFixture.h"
 
+#include "core/SaveManager.h"
 #include "core/level/Decor.h"
 #include "core/level/Level.h"
 #include "core/level/Scene.h"
 #include "items/Item.h"
 #include "platform/VirtualClock.h"
+#include "script/ScriptManager.h"
 #include "sound/Movie.h"
 #include "sound/VideoItem.h"
 #include "tests/support/HnmTestMovies.h"
@@ -306,6 +308,56 @@ TEST_F(QueueTest, ADisplayResetGoesThroughTheTemporarySave)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("temporaire"), std::string::npos);
     std::filesystem::remove(save);
+}
+
+// Put in the core's interface, it stands for another program writing the
+// temporary save while the display is being reset: once the surfaces come
+// back, the save holds the game kept in `from`.
+class TemporarySaveSwap : public CItem {
+public:
+    TemporarySaveSwap(std::filesystem::path from, std::filesystem::path to)
+        : CItem("Swap"), m_from(std::move(from)), m_to(std::move(to))
+    {
+    }
+    void Refresh() override
+    {
+        std::filesystem::copy_file(m_from, m_to, std::filesystem::copy_options::overwrite_existing);
+    }
+
+private:
+    std::filesystem::path m_from;
+    std::filesystem::path m_to;
+};
+
+// The game after the reset is the one read back from the temporary save, not
+// merely the one still in memory.
+TEST_F(QueueTest, ADisplayResetReadsTheTemporarySaveBack)
+{
+    const std::filesystem::path save = std::filesystem::path(m_core->GetDataRoot()) / "Save.tmp";
+    const std::filesystem::path kept = std::filesystem::path(m_core->GetDataRoot()) / "Kept.tmp";
+    WriteLevel("Hall.lvl", "Level1");
+    m_core->LoadLevel("Levels\\Hall.lvl");
+    m_core->SetStateLevel("Level1", "Hall", "Warp_1", "");
+    RunFrame();
+    CScriptManager& scripts = m_core->GetScriptManager();
+    ASSERT_TRUE(m_core->GetSaveManager()->AddVariable("score", CSaveManager::kNumber));
+    scripts.ExecuteString("score = 1");
+    ASSERT_TRUE(m_core->GetSaveManager()->Save(0, nullptr, 0));
+    std::filesystem::copy_file(save, kept, std::filesystem::copy_options::overwrite_existing);
+    scripts.ExecuteString("score = 2");
+    ASSERT_NE(m_core->GetInterface(), nullptr);
+    TemporarySaveSwap swap(kept, save);
+    ASSERT_TRUE(m_core->GetInterface()->AddItem(&swap));
+
+    m_core->RequestResetDisplay();
+    EXPECT_TRUE(RunFrame() || RunFrame());
+    m_core->GetInterface()->RemoveItemByName("Swap");
+    scripts.ExecuteString("SetMemoVar('score', score)");
+    std::string score;
+    m_core->GetMemoVar("score", score);
+    EXPECT_EQ(score, "1");
+    std::filesystem::remove(save);
+    std::filesystem::remove(kept);
 }
 
 // While a transition runs the scene is not updated, except on the first frame

@@ -1,8 +1,10 @@
 // The script functions of levels, scenes and views answered by the engine's
 // own core, not a stand-in: what a script reads is what the core holds, and
 // what it asks for is queued and carried out by the core.
+#include "core/Interface.h"
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
+#include "items/Item.h"
 #include "platform/Window.h"
 #include "tests/core/LevelFixture.h"
 
@@ -102,4 +104,19 @@ TEST_F(ScriptApiCoreTest, ExitGameEndsTheMessageLoop)
     while (!quit && Platform::PeekMessage())
         quit = !Platform::GetMessage(message);
     EXPECT_TRUE(quit);
+}
+
+TEST_F(ScriptApiCoreTest, AddInventoryItemPutsTheNamedItemInTheMainInventory)
+{
+    auto* lamp = new CItem("Lampe", CItem::kSprite);
+    m_core->AddItem(lamp);
+    CInterface* inventory = m_core->GetMainInterface();
+    ASSERT_NE(inventory, nullptr);
+    inventory->ClearItems();
+    EXPECT_EQ(Run("r = AddInventoryItem('Lampe')"), "0");
+    EXPECT_EQ(inventory->FindItemByName("Lampe"), lamp);
+    EXPECT_EQ(Run("r = AddInventoryItem('Lampe')"), "-1") << "already carried";
+    EXPECT_EQ(Run("r = AddInventoryItem('Nulle part')"), "-1") << "no such item";
+    EXPECT_EQ(inventory->GetItems().size(), 1u);
+    inventory->ClearItems();
 }

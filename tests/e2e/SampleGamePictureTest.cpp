@@ -1,5 +1,5 @@
-// The sample's fixed view of the hall shows its picture, upright, over the
-// whole screen.
+// The sample's picture view shows its picture, upright, over the whole
+// screen.
 #include "tests/e2e/SampleGameChecks.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 using namespace e2e;
 
-TEST(SampleGamePictureTest, TheHallsFixedViewShowsItsPictureUpright)
+TEST(SampleGamePictureTest, ThePictureViewShowsItsPictureUpright)
 {
     CSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
@@ -19,13 +19,13 @@ TEST(SampleGamePictureTest, TheHallsFixedViewShowsItsPictureUpright)
     ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, 0) && !core->IsTransitionRunning(); })) << game.Log();
 
     const std::string goTo =
-        std::string("GoTo(\"") + kSampleHallView.decor + "\", \"" + kSampleHallView.scene + "\")";
+        std::string("GoTo(\"") + kSamplePictureView.decor + "\", \"" + kSamplePictureView.scene + "\")";
     core->GetScriptManager().ExecuteString(goTo.c_str());
-    const auto inHall = [&] {
+    const auto inView = [&] {
         const char* scene = core->GetCurLevel() ? core->GetCurSceneName() : nullptr;
-        return scene && std::string(scene) == kSampleHallView.scene && !core->IsTransitionRunning();
+        return scene && std::string(scene) == kSamplePictureView.scene && !core->IsTransitionRunning();
     };
-    ASSERT_TRUE(game.RunUntil(inHall)) << game.Log();
+    ASSERT_TRUE(game.RunUntil(inView)) << game.Log();
     game.RunPasses(3);
 
     int32_t width = 0, height = 0;
@@ -34,11 +34,11 @@ TEST(SampleGamePictureTest, TheHallsFixedViewShowsItsPictureUpright)
     const auto at = [&](int32_t x, int32_t y) { return picture[size_t(y) * size_t(width) + size_t(x)]; };
     // The dark quarter is the top-left one; the rest is the hall's colour,
     // to the screen's edges.
-    EXPECT_TRUE(NearColour(at(width / 4, height / 4), kSampleHallView.markColour, 12)) << std::hex << at(width / 4, height / 4);
-    EXPECT_TRUE(NearColour(at(width * 3 / 4, height / 4), kSampleHallView.colour, 12)) << std::hex << at(width * 3 / 4, height / 4);
-    EXPECT_TRUE(NearColour(at(width / 4, height * 3 / 4 - 40), kSampleHallView.colour, 12));
-    EXPECT_TRUE(NearColour(at(2, height - 3), kSampleHallView.colour, 12)) << std::hex << at(2, height - 3);
-    EXPECT_TRUE(NearColour(at(width - 3, 2), kSampleHallView.colour, 12)) << std::hex << at(width - 3, 2);
+    EXPECT_TRUE(NearColour(at(width / 4, height / 4), kSamplePictureView.markColour, 12)) << std::hex << at(width / 4, height / 4);
+    EXPECT_TRUE(NearColour(at(width * 3 / 4, height / 4), kSamplePictureView.colour, 12)) << std::hex << at(width * 3 / 4, height / 4);
+    EXPECT_TRUE(NearColour(at(width / 4, height * 3 / 4 - 40), kSamplePictureView.colour, 12));
+    EXPECT_TRUE(NearColour(at(2, height - 3), kSamplePictureView.colour, 12)) << std::hex << at(2, height - 3);
+    EXPECT_TRUE(NearColour(at(width - 3, 2), kSamplePictureView.colour, 12)) << std::hex << at(width - 3, 2);
     EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
 }
 

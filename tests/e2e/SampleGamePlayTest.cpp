@@ -12,6 +12,7 @@
 #include "sample/SampleBuilder.h"
 #include "platform/DirectSoundDevice.h"
 #include "platform/InjectedInput.h"
+#include "sound/MusicManager.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
@@ -141,6 +142,7 @@ TEST(SampleGameQuitDeathTest, ClosingTheWindowEndsTheGameCleanly)
 // is in the garden and is gone once he has entered the house.
 TEST_F(SampleGamePlayTest, TheGardensAmbienceIsHeardThereAndStopsInTheHouse)
 {
+    m_core->GetMusicManager()->Clean();  // the interface's theme would drown it
     Platform::CDirectSoundDevice* device = GetStaticSoundManager()->GetDirectSound();
     ASSERT_NE(device, nullptr);
     auto loudest = std::make_shared<std::atomic<int32_t>>(0);

@@ -62,11 +62,11 @@ TEST_P(SampleGameTest, TheLevelHoldsThreeDecorsFourPanoramasAndAFixedView)
         ASSERT_NE(scene, nullptr) << place.scene;
         EXPECT_EQ(scene->GetType(), 0) << place.scene;
     }
-    CDecor* lobby = level->FindDecor(kSampleHallView.decor);
+    CDecor* lobby = level->FindDecor(kSamplePictureView.decor);
     ASSERT_NE(lobby, nullptr);
-    CScene* hall = lobby->FindScene(kSampleHallView.scene);
-    ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(hall->GetType(), 2);
+    CScene* portrait = lobby->FindScene(kSamplePictureView.scene);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetType(), 2);
     CScene* gate = level->FindDecor("Garden")->FindScene("Warp_1");
     for (const char* item : {"Pano", "Door", "Path", "Butterfly"})
         EXPECT_NE(gate->FindItemRecord(item), nullptr) << item;

@@ -477,3 +477,52 @@ TEST_F(C3DItemTest, TheFinalTurnEndsFacingTheTarget)
     for (int i = 0; i < 50; ++i)
         EXPECT_FALSE(crate.FinalizeInterpolation(0.5f, 0.5f));
 }
+
+namespace {
+
+TEST_F(C3DItemTest, PlaceOnObjectTakesTheViewObjectsPositionOrOrientation)
+{
+    CSceneDatabase model;
+    model.version = CSceneDatabase::kNewestVersion;
+    DbNodeRecord spot;
+    spot.name = "Spot";
+    spot.position = {10, 0, 20};
+    // Turns (0, -1, 0) onto (0, 0, -1): the item then faces -z.
+    spot.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, kPi / 2);
+    model.hierarchy["Spot"] = spot;
+    m_files.Add("View.db", model.SaveToBytes());
+    CFixedView3DItem view;
+    view.LoadScene("View.db", &m_files);
+    CCharacterScene scene;
+    scene.background = &view;
+    std::unique_ptr<ItemBlock> block;
+    ASSERT_TRUE(LoadRecord(CItemRecordWriter::CharacterData({"Hero", "Hero.db", "", {}}), block));
+    std::unique_ptr<CItem> carried = Hero();
+    ReleaseToCarry(scene, carried);
+    std::unique_ptr<CItem> taken(C3DItem::Creater(block.get(), &scene));
+    auto* hero = dynamic_cast<C3DItem*>(taken.get());
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->GetView(), &view);
+
+    struct Case {
+        const char* object;
+        uint32_t flags;
+        bool moves;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"Spot", 0, true, true}, {"Spot", 1, true, false}, {"Spot", 2, false, true},
+        {"Spot", 3, true, true}, {"Nothing", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        hero->SetPosition({0, 0, 0}, true);
+        hero->SetRotation(CQuaternion());
+        hero->PlaceOnObject(c.object, c.flags);
+        const C3DVector expected = c.moves ? C3DVector(10, 0, 20) : C3DVector();
+        ExpectNear(hero->GetPosition(), expected);
+        ExpectNear(hero->GetPositionTarget(), expected);
+        ExpectNear(hero->GetRotation().Rotate({0, 0, 1}), c.turns ? C3DVector(0, 0, -1) : C3DVector(0, 0, 1));
+    }
+}
+
+}  // namespace

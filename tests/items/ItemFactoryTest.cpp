@@ -226,7 +226,9 @@ TEST_F(ItemFactoryTest, FixedViewRecordMakesTheScenesBackgroundAtScreenSize)
     EXPECT_EQ(view->GetScriptId(), 4);
     EXPECT_EQ(view->GetWidth(), m_core->GetScreenWidth());
     EXPECT_EQ(view->GetHeight(), m_core->GetScreenHeight());
-    EXPECT_EQ(view->GetBackgroundPath(), "\\Pics\\Kitchen");
+    // The 3D view keeps its model's name where the plain view keeps its picture's path.
+    EXPECT_EQ(view->GetBackgroundPath(), "Kitchen3D");
+    EXPECT_EQ(CFixedViewItem::BackgroundPathOf("C:\\Pics\\Kitchen.jpg"), "\\Pics\\Kitchen");
     EXPECT_EQ(view->GetBackground().GetFile(), "C:\\Pics\\Kitchen.jpg");
     CItem::Destroyer(record.className, record.block, &scene);
     EXPECT_EQ(record.block, nullptr);

@@ -526,6 +526,31 @@ TEST_F(GLFixedFunction, DepthFunctionsAgainstTheReference)
     }
 }
 
+// The same sloping triangles drawn again by another program (another vertex
+// format) with less-or-equal depth: every pixel the first draw wrote passes.
+TEST_F(GLFixedFunction, ADrawByAnotherProgramMeetsTheSameDepths)
+{
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    const float depths[4] = {0.13f, 0.71f, 0.37f, 0.93f};
+    DrawQuad(0, 0, kWidth, kHeight, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE, [&](std::vector<uint32_t>& w, int corner) {
+        w[w.size() - 1] = F(depths[corner]);
+        w.push_back(0xFFFF0000);
+    });
+    device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+    DrawQuad(0, 0, kWidth, kHeight, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_SPECULAR,
+             [&](std::vector<uint32_t>& w, int corner) {
+                 w[w.size() - 1] = F(depths[corner]);
+                 w.push_back(0xFF00FF00);
+                 w.push_back(0xFF000000);
+             });
+    int32_t red = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x)
+            red += Pixel(int32_t(x), int32_t(y)) != 0xFF00FF00u;
+    EXPECT_EQ(red, 0);
+}
+
 TEST_F(GLFixedFunction, DepthWritesHideLaterFartherDraws)
 {
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);

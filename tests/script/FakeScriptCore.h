@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/Frame.h"
+#include "items/Item.h"
 #include "script/ScriptCore.h"
 
 #include <cstdio>
@@ -31,6 +32,9 @@ public:
     std::map<std::string, CFrame*> itemFrames;
     std::map<std::string, CItem*> items;  // what FindItem finds
     std::vector<CItem*> added;             // instances made by scripts
+    std::set<CItem*> globals;              // what DestroyItem may destroy (the test deletes)
+    CItemScene* itemScene = nullptr;       // the current scene as items know it
+    std::set<std::string> ignored;
     int32_t version[3] = {0, 0, 0};
     // The save manager: absent, or answering every operation with saveAnswers.
     bool saveManager = true;
@@ -38,6 +42,8 @@ public:
     std::vector<std::string> saveNames{"", "First"};
     std::map<std::string, int32_t> saveVariables;
     std::set<std::string> looseFiles{"Scp\\Loose.scp"};
+    CSoundManagerEx* sounds = nullptr;  // the core's named sounds
+    CScreen* menu = nullptr;
 
     void Record(const std::string& call) { calls.push_back(call); }
     static std::string S(const char* text) { return text ? text : "(null)"; }
@@ -168,9 +174,37 @@ public:
         added.push_back(item);
         return true;
     }
+    bool DestroyItem(CItem* item) override
+    {
+        if (!item || globals.erase(item) == 0)
+            return false;
+        Record("DestroyItem " + ItemName(item));
+        return true;
+    }
+    bool DestroyItemByName(const char* name) override
+    {
+        for (CItem* item : globals)
+            if (name && ItemName(item) == name)
+                return DestroyItem(item);
+        return false;
+    }
+    CItemScene* GetCurItemScene() override { return scene ? itemScene : nullptr; }
+    void ResetIgnoredItemsList() override { ignored.clear(); }
+    void AddIgnoredItem(const char* name) override { ignored.insert(S(name)); }
+    void RemoveIgnoredItem(const char* name) override { ignored.erase(S(name)); }
+    bool IsIgnoredItem(const char* name) override { return ignored.count(S(name)) != 0; }
+    void ResetFocus() override { Record("ResetFocus"); }
+    static std::string ItemName(const CItem* item) { return item->GetName(); }
     bool IsDevMode() override { return true; }
     bool IsDemoMode() override { return false; }
     void RequestResetDisplay() override { Record("RequestResetDisplay"); }
+
+    CSoundManagerEx* GetSoundManager() override { return sounds; }
+    void SetVolumeSfx(int32_t volume) override { Record("SetVolumeSfx " + std::to_string(volume)); }
+    void SetVolumeSfx3d(int32_t volume) override { Record("SetVolumeSfx3d " + std::to_string(volume)); }
+    void SetVolumeVoice(int32_t volume) override { Record("SetVolumeVoice " + std::to_string(volume)); }
+    void SetVolumeAmbient(int32_t volume) override { Record("SetVolumeAmbient " + std::to_string(volume)); }
+    CScreen* GetMenuScreen() override { return menu; }
 
     bool HasSaveManager() override { return saveManager; }
     bool SaveGame(int32_t slot, const char* name, int32_t userData) override

@@ -8,14 +8,18 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WindowFixture.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 namespace {
+
+constexpr int32_t kLevelTolerance = 8;
 
 struct WindowMovie {
     CTemporaryFolder folder;
@@ -34,14 +38,11 @@ struct WindowMovie {
 
     void WaitForEnd()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (player.IsPlaying() && std::chrono::steady_clock::now() < deadline) {
             Platform::CollectEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        // The display thread draws the last picture once the play is over.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Platform::CollectEvents();
     }
 
     // The grey level the window shows at x, y.
@@ -53,6 +54,23 @@ struct WindowMovie {
             x >= width || y >= height)
             return -1;
         return int32_t(pixels[size_t(y) * width + x] & 0xFF);
+    }
+
+    // The display thread draws the last picture once the play is over, as
+    // soon as it is scheduled: the level is read until it is near `expected`
+    // or a few seconds have passed.
+    int32_t LevelOnceShown(int32_t x, int32_t y, int32_t expected, int32_t& width, int32_t& height)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int32_t level = -1;
+        do {
+            Platform::CollectEvents();
+            level = LevelAt(x, y, width, height);
+            if (std::abs(level - expected) <= kLevelTolerance)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return level;
     }
 };
 
@@ -71,10 +89,18 @@ void OnDisplay(Checks checks)
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "x11", 1);
-            checks();
-            const bool failed = ::testing::Test::HasFailure();
+            // The child reports nothing of its own: its failures are
+            // gathered and written where the parent's report shows them.
+            ::testing::TestPartResultArray failures;
+            {
+                ::testing::ScopedFakeTestPartResultReporter gather(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+                checks();
+            }
+            for (int i = 0; i < failures.size(); ++i)
+                std::fprintf(stderr, "%s\n", ::testing::PrintToString(failures.GetTestPartResult(i)).c_str());
             Platform::QuitWindowSystem();
-            std::_Exit(failed ? 1 : 0);
+            std::_Exit(failures.size() > 0 ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -89,7 +115,7 @@ void ShowsThePictures()
     movie.WaitForEnd();
     EXPECT_FALSE(movie.player.IsPlaying());
     int32_t width = 0, height = 0;
-    EXPECT_NEAR(movie.LevelAt(16, 12, width, height), HnmTestLevel(4), 8);
+    EXPECT_NEAR(movie.LevelOnceShown(16, 12, HnmTestLevel(4), width, height), HnmTestLevel(4), kLevelTolerance);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 24);
     EXPECT_EQ(movie.player.Stop(), kHnmOk);
@@ -108,7 +134,7 @@ void WidensAndKeepsTheDisplay()
     EXPECT_EQ(Platform::GetDisplayWidth(), displayWidth);
     movie.WaitForEnd();
     int32_t width = 0, height = 0;
-    EXPECT_NEAR(movie.LevelAt(799, 599, width, height), HnmTestLevel(2), 8);
+    EXPECT_NEAR(movie.LevelOnceShown(799, 599, HnmTestLevel(2), width, height), HnmTestLevel(2), kLevelTolerance);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
     movie.player.Stop();

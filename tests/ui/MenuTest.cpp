@@ -332,7 +332,7 @@ TEST_F(MenuTest, ReleaseDeletesThePagesAndTheirItems)
     m_menu.Draw();
 }
 
-TEST_F(MenuTest, ScreenMusicPlaysEndlesslyAndPausesAndResumes)
+TEST_F(MenuTest, ScreenMusicIsAStreamFadedInThatPausesAndResumes)
 {
     ASSERT_TRUE(Start());
     CScreen screen;
@@ -340,10 +340,17 @@ TEST_F(MenuTest, ScreenMusicPlaysEndlesslyAndPausesAndResumes)
     CSoundManagerEx* sounds = screen.GetSoundManager();
     ASSERT_NE(sounds, nullptr);
     ASSERT_TRUE(sounds->HasSound("Music"));
+    const CSound& music = *sounds->GetSounds().at("Music");
+    EXPECT_TRUE(music.IsStreamed());
+    EXPECT_EQ(music.GetCategory(), 2);
+    EXPECT_EQ(sounds->GetFadeCount(), 1u) << "faded in";
     const bool playing = sounds->IsSndPlaying("Music");
     screen.PauseSound("Music");
     EXPECT_FALSE(sounds->IsSndPlaying("Music"));
+    EXPECT_EQ(sounds->GetFadeCount(), 0u) << "the fade is cancelled";
+    sounds->SetSoundVolume("Music", 30);
     screen.ResumeSound("Music");
+    EXPECT_EQ(sounds->GetSoundVolume("Music"), 100);
     EXPECT_EQ(sounds->IsSndPlaying("Music"), playing) << "playing again as it was made";
     screen.PauseSound("Absent");
     screen.ResumeSound("Absent");

@@ -1,0 +1,115 @@
+// The workshop in the running sample game: opened by the game's screen
+// factory, the pile stored into the first tab with a click on "StoreAll", the
+// banana taken into the hand and carried at the pointer, and a right click
+// back to the game.
+#include "core/Interface.h"
+#include "game/AtelierInterface.h"
+#include "game/WorkshopInventory.h"
+#include "tests/e2e/SampleGameChecks.h"
+#include "ui/SprItem.h"
+#include "ui/WidgetContainer.h"
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+constexpr uint32_t kBananaYellow = 0xF0D020;
+
+class SampleWorkshopTest : public SampleGameAtTheGate {
+protected:
+    CAtelierInterface* Workshop() const { return dynamic_cast<CAtelierInterface*>(m_core->GetInterface()); }
+    // The pointer on the middle of a widget.
+    void PointAt(const CWidget* widget) const
+    {
+        GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() / 2) * m_core->GetScreenWidth()),
+                               int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
+    }
+    void ReplayRightClick() const
+    {
+        const std::string sequence =
+            CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kRight, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
+        CInputRecorder* recorder = m_core->GetInputRecorder();
+        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
+            bytes = sequence;
+            return true;
+        });
+        recorder->PlaySequence("Scp\\RightClick.rec");
+    }
+    // Whether the presented picture shows colour in the square of side size
+    // whose corner is at (x, y).
+    bool ShowsColourIn(int32_t x, int32_t y, int32_t size, uint32_t colour) const
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        for (int32_t py = std::max(0, y); py < std::min(height, y + size); ++py)
+            for (int32_t px = std::max(0, x); px < std::min(width, x + size); ++px)
+                if (NearColour(picture[size_t(py) * width + px], colour, 24))
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(SampleWorkshopTest, TheBananaGoesFromThePileToATabAndIntoTheHand)
+{
+    // What the in-game interface holds for the objects the player carries:
+    // their pictures, from the game's data.
+    for (const char* name : {"Banane", "Couteau"}) {
+        auto* sprite = new CSprItem;
+        ASSERT_TRUE(sprite->Create(name, (std::string("Spr\\") + name + ".spr").c_str(), 0, 0.0f, 0.0f, 1024.0f,
+                                   768.0f, 0, 0));
+        m_core->AddItem(sprite);
+    }
+    CWorkshopInventory& inventory = GetWorkshopInventory();
+    inventory.ResetWorkshopState();
+    inventory.AddObjectToHolding("Banane", -1);
+    inventory.AddObjectToHolding("Couteau", -1);
+    CInterface* game = m_core->GetInterface();
+
+    ASSERT_NE(m_core->CreateInterface("Atelier"), nullptr);
+    ASSERT_TRUE(m_game.RunUntil([this] { return Workshop() != nullptr; })) << m_game.Log();
+    CAtelierInterface* workshop = Workshop();
+    m_game.RunPasses(2);
+    EXPECT_EQ(workshop->GetHoldingSlot(0)->GetName(), "objcaph(Couteau 0)");
+    EXPECT_EQ(workshop->GetHoldingSlot(1)->GetName(), "objcaph(Banane 1)");
+
+    // The button's release, as the page hears it.
+    workshop->SetItemState(workshop->GetNamedWidget("StoreAll"), CInterface::kRelease, 1);
+    EXPECT_TRUE(inventory.GetHolding().empty());
+    EXPECT_EQ(inventory.GetCell(0, 0, 0).name, "Couteau");
+    EXPECT_EQ(inventory.GetCell(0, 1, 0).name, "Banane");
+    EXPECT_EQ(workshop->GetCellWidget(1, 0)->GetName(), "objinv(Banane 1 0)");
+
+    PointAt(workshop->GetCellWidget(1, 0));
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }));
+    ReplayLeftClick(*m_core);
+    ASSERT_TRUE(m_game.RunUntil([&] { return inventory.GetHand().name == "Banane"; })) << m_game.Log();
+    EXPECT_EQ(inventory.GetCell(0, 1, 0), InventoryEntry{});
+    EXPECT_NE(m_core->GetCursorAttachment(), nullptr);
+    EXPECT_EQ(m_core->GetCursorAttachment(), inventory.GetMouseLink());
+    // The banana is drawn beside the pointer, 50 pixels right and down.
+    m_game.RunPasses(3);
+    const int32_t x = GetMouse().GetX() + 50;
+    const int32_t y = GetMouse().GetY() + 50;
+    int32_t width = 0;
+    int32_t height = 0;
+    m_game.ReadPresentedPicture(width, height);
+    EXPECT_TRUE(ShowsColourIn(x - 40, y - 40, 150, kBananaYellow))
+        << "the banana at the pointer " << x << "," << y << " in " << width << "x" << height;
+
+    // The left click's replay ends before the right one starts.
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }));
+    ReplayRightClick();
+    ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface() == game; }))
+        << m_game.Log() << " hovered " << (Workshop() && Workshop()->GetHoveredWidget() ? Workshop()->GetHoveredWidget()->GetName() : "-")
+        << " input " << (Workshop() ? Workshop()->IsInputEnabled() : -1) << " state " << (Workshop() ? Workshop()->GetCombinationState() : -1)
+        << " at " << GetMouse().GetX() << "," << GetMouse().GetY() << " screen " << (m_core->GetCurScreen() != nullptr);
+    EXPECT_EQ(inventory.GetHand().name, "Banane") << "still in hand, now the in-game interface's";
+    EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
+    EXPECT_EQ(inventory.GetHandAtOpening(), "Banane");
+    inventory.ResetWorkshopState();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,174 @@
+#include "views3d/ViewShadows.h"
+
+#include "engine3d/3DScene.h"
+#include "engine3d/Camera.h"
+#include "engine3d/Light.h"
+#include "engine3d/Mesh.h"
+#include "engine3d/NodeMatrix.h"
+#include "engine3d/RelativeTransform.h"
+#include "framework/Display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t kWorldSlot = 0;
+
+uint32_t Outcode(const CCamera& camera, const C3DVector& p)
+{
+    uint32_t code = 0;
+    if (p.z < camera.NearDistance())
+        code |= CCamera::kOutNear;
+    else if (p.z > camera.FarDistance())
+        code |= CCamera::kOutFar;
+    if (p.x < p.z * camera.WindowLeft())
+        code |= CCamera::kOutLeft;
+    else if (p.x > p.z * camera.WindowRight())
+        code |= CCamera::kOutRight;
+    if (p.y < p.z * camera.WindowTop())
+        code |= CCamera::kOutTop;
+    else if (p.y > p.z * camera.WindowBottom())
+        code |= CCamera::kOutBottom;
+    return code;
+}
+
+}  // namespace
+
+CMatrix4 ReflectionMatrix(const CVector4& plane)
+{
+    const float a = plane.x, b = plane.y, c = plane.z, d = plane.w;
+    CMatrix4 m;
+    m(0, 0) = b * b + c * c - a * a;
+    m(0, 1) = -2 * a * b;
+    m(0, 2) = -2 * a * c;
+    m(1, 0) = -2 * a * b;
+    m(1, 1) = a * a + c * c - b * b;
+    m(1, 2) = -2 * b * c;
+    m(2, 0) = -2 * a * c;
+    m(2, 1) = -2 * b * c;
+    m(2, 2) = a * a + b * b - c * c;
+    m(3, 0) = -2 * a * d;
+    m(3, 1) = -2 * b * d;
+    m(3, 2) = -2 * c * d;
+    return m;
+}
+
+void ReflectFrame(const CVector4& plane, CFrame& node)
+{
+    const CMatrix4 reflection = ReflectionMatrix(plane);
+    const CQuaternion rotation = node.WorldRotation();
+    const C3DVector position = reflection.TransformPoint(node.WorldPosition());
+    const C3DVector forward = reflection.TransformDirection(rotation.Rotate({0, 0, 1}));
+    const C3DVector up = reflection.TransformDirection(rotation.Rotate({0, -1, 0}));
+    node.SetPosition(CFrame::Root(), position);
+    node.SetRotation(CFrame::Root(), CQuaternion::LookAt(forward, up));
+}
+
+EMirrorSide MirrorSideOf(const CVector4& plane, const C3DVector& centre, float radius)
+{
+    const float t = plane.x * centre.x + plane.y * centre.y + plane.z * centre.z + plane.w;
+    if (t < -radius)
+        return EMirrorSide::kBehind;
+    if (t > -radius && t < radius)
+        return EMirrorSide::kAcross;
+    return EMirrorSide::kInFront;
+}
+
+void SetUpShadowCamera(CCamera& camera)
+{
+    constexpr int32_t kSize = 256;
+    camera.SetProjection(std::numbers::pi_v<float> / 3.0f, kSize, kSize, kSize, kSize);
+    camera.SetViewportOrigin(kSize / 2, kSize / 2);
+    camera.SetViewportRect(CViewport(0, 0, kSize - 1, kSize - 1));
+    camera.SetNear(1.0f);
+    camera.SetFar(1000000.0f);
+}
+
+float ShadowFieldOfView(const CCamera& camera, const C3DVector& point, float radius)
+{
+    const float distance = std::sqrt((point - camera.Node().WorldPosition()).LengthSquared());
+    return 2.0f * std::atan(radius / distance);
+}
+
+float ShadowIntensityAt(const CLight& light, const C3DVector& position)
+{
+    const CFrame& node = light.node;
+    const C3DVector v = node.WorldRotation().InverseRotate(position - node.WorldPosition()) * (1.0f / node.WorldScale());
+    const float distance = std::sqrt(v.LengthSquared());
+    if (light.kind & CLight::kPoint)
+        return CLight::ShadowIntensity(light, distance);
+    if (!(light.kind & CLight::kSpot))
+        return 0.0f;
+    // Straight along the axis when the character stands on the light.
+    const float k = distance > 0.0f ? v.z / distance : 1.0f;
+    if (k <= light.coneCos)
+        return 0.0f;
+    const float full = CLight::ShadowIntensity(light, distance);
+    if (!(light.kind & CLight::kRangeMode))
+        return full * std::pow(k, light.coneExponent);
+    if (k > light.attenuation2)
+        return full;
+    return full * (k - light.coneCos) / (light.attenuation2 - light.coneCos);
+}
+
+int32_t ShadowIntensityByte(float intensity)
+{
+    const float scaled = intensity * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    return scaled >= 255.0f ? 255 : int32_t(scaled);
+}
+
+size_t CShadowReceivers::ProjectOnObject(const CCamera& shadowCamera, const C3DObject& object, const CMesh& mesh,
+                                         int32_t intensity)
+{
+    const CRelativeTransform placement = ComputeRelativeTransform(shadowCamera.Node(), object.frame, kRelativeFull);
+    if (shadowCamera.ClassifyBox(placement, mesh.bounds) == CCamera::kOutside)
+        return 0;
+    CDisplay::SetTransform(kWorldSlot, NodeWorldMatrix(object.frame));
+    m_outcodes.resize(mesh.vertices.size());
+    uint32_t all = ~0u;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const C3DVector p = placement.rotation.Transform(mesh.vertices[i]) + placement.translation;
+        m_outcodes[i] = Outcode(shadowCamera, p);
+        all &= m_outcodes[i];
+    }
+    if (all != 0)
+        return 0;
+    const uint32_t a = uint32_t(std::clamp(intensity, 0, 255));
+    const uint32_t grey = a << 24 | a << 16 | a << 8 | a;
+    const C3DVector light = object.frame.FromWorld(shadowCamera.Node().WorldPosition());
+    m_corners.clear();
+    const size_t faces = std::min({size_t(std::max(mesh.faceCount, 0)), mesh.indices.size() / 3, mesh.facePlanes.size()});
+    for (size_t f = 0; f < faces; ++f) {
+        const uint16_t i0 = mesh.indices[3 * f], i1 = mesh.indices[3 * f + 1], i2 = mesh.indices[3 * f + 2];
+        if (i0 >= m_outcodes.size() || i1 >= m_outcodes.size() || i2 >= m_outcodes.size())
+            continue;
+        if ((m_outcodes[i0] & m_outcodes[i1] & m_outcodes[i2]) != 0)
+            continue;
+        if (mesh.facePlanes[f].SignedDistance(light) < 0.0f)
+            continue;
+        m_corners.push_back(mesh.vertices[i0]);
+        m_corners.push_back(mesh.vertices[i1]);
+        m_corners.push_back(mesh.vertices[i2]);
+    }
+    if (m_corners.empty())
+        return 0;
+    CDisplay::Begin(CDisplay::kTriangles);
+    CDisplay::Color(&grey);
+    for (const C3DVector& corner : m_corners)
+        CDisplay::Vertex3(&corner.x);
+    CDisplay::End();
+    return m_corners.size() / 3;
+}
+
+size_t CShadowReceivers::ProjectOnGroup(const CCamera& shadowCamera, const C3DObjectGroup& group, int32_t intensity)
+{
+    size_t drawn = 0;
+    for (const C3DObject& object : group.objects)
+        if (object.mesh)
+            drawn += ProjectOnObject(shadowCamera, object, *object.mesh, intensity);
+    return drawn;
+}
