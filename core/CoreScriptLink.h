@@ -93,6 +93,23 @@ public:
     bool AddSaveVariable(const char* name, int32_t type) override;
     bool IsLooseDataFile(const char* name) override;
 
+    bool ShowMessageHBox(const char* spriteFile, int32_t textId, bool first, bool second, int32_t scriptId) override;
+    bool ShowMessageTBox(const char* spriteFile, const char* text, bool first, bool second,
+                         int32_t scriptId) override;
+    void CreateMask(const char* pictureFile) override;
+    void DestroyMask() override;
+    CInterface* GetCurInterface() override;
+    CInterface* GetMainInterface() override;
+    CScriptOwner* GetCurScreen() override;
+    CSoundManagerEx* GetActiveSceneSoundManager() override;
+    void CloseScreenNow() override;
+    void SuspendScreen() override;
+    void ResumeScreen() override;
+    void ClearClickButtons() override;
+    int32_t GetInputEvent() override;
+    bool AddGlobalItem(CItem* item) override;
+    CMenu* GetMenu() override;
+
 private:
     CCore& m_core;
 };
