@@ -499,6 +499,7 @@ void CCore::Release()
     m_restoreWarpState = false;
     while (m_currentScreen)
         DoCloseScreen();
+    ReleaseClosedScreens();
     m_screenStack.clear();
     CWarpItem::ReleaseFaces();
     m_levelToDestroy.clear();

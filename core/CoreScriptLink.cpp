@@ -335,11 +335,3 @@ bool CCoreScriptLink::IsLooseDataFile(const char* name)
     const std::optional<std::string> path = name ? Platform::ResolvePath(m_core.GetFileRoot(), name) : std::nullopt;
     return path && Platform::FileExists(*path);
 }
-
-int32_t CCoreScriptLink::AddInventoryItem(const char* name)
-{
-    CInterface* inventory = m_core.GetMainInterface();
-    if (!inventory)
-        return -1;
-    return inventory->AddItem(FindItem(name)) ? 0 : -1;
-}

@@ -11,7 +11,6 @@ public:
     explicit CCoreScriptLink(CCore& core) : m_core(core) {}
 
     std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override;
-    int32_t AddInventoryItem(const char* name) override;
     void ExitGame() override;
     uint32_t GetTime() override;
     std::string GetRootPath() override;
@@ -111,6 +110,23 @@ public:
     void ListSaves(const char* profile) override;
     bool AddSaveVariable(const char* name, int32_t type) override;
     bool IsLooseDataFile(const char* name) override;
+
+    bool ShowMessageHBox(const char* spriteFile, int32_t textId, bool first, bool second, int32_t scriptId) override;
+    bool ShowMessageTBox(const char* spriteFile, const char* text, bool first, bool second,
+                         int32_t scriptId) override;
+    void CreateMask(const char* pictureFile) override;
+    void DestroyMask() override;
+    CInterface* GetCurInterface() override;
+    CInterface* GetMainInterface() override;
+    CScriptOwner* GetCurScreen() override;
+    CSoundManagerEx* GetActiveSceneSoundManager() override;
+    void CloseScreenNow() override;
+    void SuspendScreen() override;
+    void ResumeScreen() override;
+    void ClearClickButtons() override;
+    int32_t GetInputEvent() override;
+    bool AddGlobalItem(CItem* item) override;
+    CMenu* GetMenu() override;
 
 private:
     CCore& m_core;

@@ -254,6 +254,7 @@ void CAdventureCore::SampleMouseButtons()
         if (i == 0 && m_syntheticLeftClick)
             pressed = 1;
         GetMouseButtons()[i] = pressed;
+        GetScriptMouseButtons()[i] = pressed;
         m_sampledButtons[i] = pressed;
     }
     m_syntheticLeftClick = false;

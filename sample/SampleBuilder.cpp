@@ -513,6 +513,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");
+    strings.Add(kSampleWindowQuestion, "Open the window?");
     strings.Add(185, "Yes");
     strings.Add(186, "No");
     strings.Add(kSampleQuestion, "Leave the garden?");

@@ -117,6 +117,8 @@ std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
 // The message box of the sample: its question's string id, the frame and
 // button sprites' sizes in pixels and main colours (0xAARRGGBB).
 constexpr int32_t kSampleQuestion = 2000;
+// The attic's window asks this one (WINDOW_QUESTION of Scp\Global.scp).
+constexpr int32_t kSampleWindowQuestion = 2001;
 constexpr int16_t kSampleBoxWidth = 360;
 constexpr int16_t kSampleBoxHeight = 180;
 constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;

@@ -9,6 +9,10 @@
 // The engine core as the script API reaches it. The core implements this and
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
+class CInterface;
+class CMenu;
+class CScriptOwner;
+class CSoundManagerEx;
 class CFrame;
 class CItem;
 class CItemScene;
@@ -49,6 +53,40 @@ public:
     virtual int32_t GetInterfaceScriptId() = 0;  // the main interface's script id
     // CInterface::ExecuteCommand of the current interface, when there is one.
     virtual void InterfaceCommand(const char* command, const char* argument) = 0;
+
+    // What is put over the game picture. The message boxes report the
+    // button chosen to the script of that id; the mask is the picture item
+    // "Mask" over the whole screen.
+    virtual bool ShowMessageHBox(const char* spriteFile, int32_t textId, bool first, bool second,
+                                 int32_t scriptId) = 0;
+    virtual bool ShowMessageTBox(const char* spriteFile, const char* text, bool first, bool second,
+                                 int32_t scriptId) = 0;
+    virtual void CreateMask(const char* pictureFile) = 0;
+    virtual void DestroyMask() = 0;
+
+    // The interfaces and screens. The current interface receives input (a
+    // page or a screen's interface); the main one holds the inventory. Null
+    // when there is none.
+    virtual CInterface* GetCurInterface() = 0;
+    virtual CInterface* GetMainInterface() = 0;
+    virtual CScriptOwner* GetCurScreen() = 0;
+    // The current scene's sound manager while the scene is activated; null
+    // otherwise.
+    virtual CSoundManagerEx* GetActiveSceneSoundManager() = 0;
+    // Closes the open screen at once, not at the next frame.
+    virtual void CloseScreenNow() = 0;
+    virtual void SuspendScreen() = 0;
+    virtual void ResumeScreen() = 0;
+    // The frame's mouse buttons: the copy the items and interfaces take
+    // clicks from is cleared; the scripts' own copy is read as bits (1 right,
+    // 2 middle, 4 left).
+    virtual void ClearClickButtons() = 0;
+    virtual int32_t GetInputEvent() = 0;
+
+    // An item made by a script joins the core's global items, which own it.
+    virtual bool AddGlobalItem(CItem* item) = 0;
+    // The engine's menu screen; null when none is open.
+    virtual CMenu* GetMenu() = 0;
 
     // Where the player is. Names the core cannot give are null.
     virtual const char* GetCurLevelName() = 0;
@@ -119,9 +157,6 @@ public:
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;
-    // The item of that name (FindItem) joins the main interface's inventory:
-    // 0, or -1 without a main interface or when it refuses the item.
-    virtual int32_t AddInventoryItem(const char*) { return -1; }
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;

@@ -77,8 +77,6 @@ public:
     static double GetMouseX();
     static double GetMouseY();
     static int32_t CenterMouse();
-    // The named item joins the main interface's inventory: 0, else -1.
-    static int32_t AddInventoryItem(const char* name);
     static void CenterView(int32_t flag);
     static int32_t SetCursor(int32_t index, const char* spriteFile);
     static void ReleaseCursor();
@@ -158,6 +156,57 @@ public:
     // (components of 256 or more, or negative, read as 255).
     static int32_t StartVideo(const char* file, const char* subtitleFile);
     static int32_t StartVideo2(const char* file, const char* subtitleFile, int32_t red, int32_t green, int32_t blue);
+
+    // What is put over the game picture (ScriptFunctionInterfaces.cpp). A
+    // script id of -1 opens no box; flags count when non-zero.
+    static int32_t ShowMessageHBox(int32_t scriptId, const char* spriteFile, int32_t textId, int32_t first,
+                                   int32_t second);
+    static int32_t ShowMessageTBox(int32_t scriptId, const char* spriteFile, const char* text, int32_t first,
+                                   int32_t second);
+    // -1 without a current interface or an open box.
+    static int32_t CloseMessageBox();
+    static void CreateMask(const char* pictureFile);
+    static void DestroyMask();
+    // Accepted and not drawn.
+    static void CreateColorFilter(int32_t red, int32_t green, int32_t blue);
+    static void DestroyColorFilter();
+
+    // Link text items (ScriptFunctionLinkText.cpp). Colour components above
+    // 255 count as 255; the second kind of link becomes invisible.
+    static CItem* CreateLinkTextItem(const char* name, const char* text, int32_t font, float x, float y, float width,
+                                     float height);
+    static int32_t SetColorLinkTextItem(const char* item, int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
+                                        int32_t green2, int32_t blue2, int32_t red3, int32_t green3, int32_t blue3);
+    static int32_t SetMemoSelectionLinkTextItem(const char* item, int32_t flag);
+    // The menu's name is compared without case.
+    static int32_t SetLinkTxtItem(const char* menu, const char* page, const char* item, const char* text);
+
+    // Puzzle screens, dialogue lines, the inventory, dragging, widgets and
+    // the mouse buttons, through the core's interfaces. Colours are three
+    // components of which the low 8 bits count, packed opaque.
+    static int32_t StopPuzzleIm();
+    static void PausePuzzle();
+    static void ResumePuzzle();
+    static int32_t PlayDialog(const char* name, int32_t mode, int32_t lineId, int32_t red, int32_t green,
+                              int32_t blue);
+    static int32_t PlayMultipleChoiceDialog(const char* name, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                            int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
+                                            int32_t green2, int32_t blue2);
+    static int32_t StopDialog();
+    static int32_t AddInventoryItem(const char* item);
+    static int32_t SupInventoryItem(const char* item);
+    static int32_t IsItemInInventory(const char* item);
+    static int32_t SetDraggedItem(const char* item);
+    static int32_t RemDraggedItem(const char* item);
+    static int32_t IsDraggedItem(const char* item);
+    static int32_t HasDraggedItem();
+    static std::optional<std::string> GetDraggedItemName();
+    static void UndoDrag();
+    static std::string GetWidgetItem(const char* widget);
+    static int32_t SetNotifyWidget(const char* widget, int32_t flag);
+    static std::optional<std::string> SendCommandInterface(const char* command, const char* arguments);
+    static void ClearInputEvent();
+    static int32_t GetInputEvent();
 
     // Sprite-world and sprite item animations (ScriptFunctionAnim.cpp). An
     // item of another kind answers -1 ("failed" for the name).

@@ -13,6 +13,7 @@
 #include "tests/support/TileTexture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/FontManager.h"
+#include "ui/Menu.h"
 
 // A core whose screen and modes the interface tests choose.
 class CUiTestCore : public CCore {
@@ -27,6 +28,7 @@ public:
         m_interfaceCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
         m_screenCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
     }
+    void SetMenu(std::unique_ptr<CMenu> menu) { m_menu = std::move(menu); }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
     void SetScreenFormat(CPixelFormat format) { m_screenFormat = format; }
