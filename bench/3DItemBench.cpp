@@ -1,11 +1,28 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCount.h"
+#include "core/Core.h"
+#include "engine3d/Camera.h"
 #include "engine3d/NavPath.h"
+#include "framework/ByteReader.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
+#include "items/ItemBlock.h"
+#include "items/ItemScene.h"
+#include "script/ScriptManager.h"
+#include "tests/support/ItemRecordWriter.h"
 #include "tests/support/MemoryLoader.h"
 #include "tests/support/StateFileWriter.h"
+#include "tests/support/SyntheticScene.h"
+#include "tests/support/TemporaryFolder.h"
 #include "views3d/3DItem.h"
+#include "views3d/FixedView3DItem.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,5 +86,171 @@ void BM_3DItemSkeletonWorldUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_3DItemSkeletonWorldUpdate);
+
+}  // namespace
+
+// ---- A frame of a hall with eight characters ---------------------------------------
+
+
+namespace {
+
+constexpr int kCharacters = 8;
+constexpr int kViewObjects = 500;
+constexpr int kTriggers = 5;
+
+DbMeshRecord Box(const std::string& name, const C3DVector& low, const C3DVector& high)
+{
+    std::vector<C3DVector> positions;
+    for (int i = 0; i < 8; ++i)
+        positions.push_back({i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z});
+    const uint16_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    std::vector<uint16_t> indices;
+    for (const auto& q : quads)
+        indices.insert(indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
+    return BuildMeshRecord(name, positions, indices, std::vector<uint8_t>(12, 0), {"Paint"});
+}
+
+// A hall of 500 boxes, 5 trigger volumes and a floor.
+CSceneDatabase HallOfBoxes()
+{
+    CSceneDatabase db;
+    db.version = CSceneDatabase::kNewestVersion;
+    const auto add = [&db](DbMeshRecord mesh, const C3DVector& at) {
+        const std::string name = mesh.name;
+        db.meshes[name] = std::move(mesh);
+        db.hierarchy[name] = BuildNode(name, "", at, name);
+    };
+    add(BuildMeshRecord("#Ground", {{-2000, 0, -2000}, {-2000, 0, 2000}, {2000, 0, 2000}, {2000, 0, -2000}},
+                        {0, 2, 1, 0, 3, 2}, {0, 0}, {"Paint"}),
+        {});
+    for (int i = 0; i < kTriggers; ++i)
+        add(Box("#Trigger" + std::to_string(i), {-40, -100, -40}, {40, 0, 40}), {float(i) * 200.0f, 0, 0});
+    for (int i = 0; i < kViewObjects; ++i)
+        add(Box("Object" + std::to_string(i), {-5, -10, -5}, {5, 0, 5}), {float(i % 25) * 80.0f, 0, 400.0f});
+    return db;
+}
+
+// The scene the characters are made in: it hands each one to its record.
+class CBenchHall : public CItemScene {
+public:
+    int32_t GetScriptId() const override { return -1; }
+    int32_t GetType() const override { return k3D; }
+    CSceneItem* GetBackgroundItem() const override { return view; }
+    void SetBackgroundItem(CSceneItem* item) override { view = item; }
+    CItem* TakeCarriedItem(const std::string&) override { return std::exchange(carried, nullptr); }
+    CCamera* GetFrame() override { return &camera; }
+
+    CSceneItem* view = nullptr;
+    CItem* carried = nullptr;
+    CCamera camera;
+};
+
+struct HallFrame {
+    CTemporaryFolder folder;
+    CCore* core = nullptr;
+    CRecordingDevice device;
+    CMemoryLoader loader;
+    CFixedView3DItem view;
+    CBenchHall hall;
+    std::unique_ptr<ItemBlock> record;
+    std::vector<std::unique_ptr<C3DItem>> characters;
+    int32_t clock = 0;
+
+    HallFrame()
+    {
+        CCore::SetInstance(nullptr);
+        core = new CCore(folder.File("bin/game"));
+        CCore::SetInstance(core);
+        ScriptHost host;
+        host.readDataFile = [](const std::string&, std::string& contents) {
+            contents = "function UpdateAutomaton(item, behaviour, noPath) end\n";
+            return true;
+        };
+        core->GetScriptManager().SetHost(std::move(host));
+        core->GetScriptManager().Create("Scp\\Global.scp");
+        CDisplay::ResetStates();
+        CDisplay::AttachDevice(&device, 640, 480);
+        device.BeginScene();
+        device.SetRecording(false);
+        loader.Add("Hall.db", HallOfBoxes().SaveToBytes());
+        loader.Add("Hero.db", BuildSkinnedChainCharacter(kBones).SaveToBytes());
+        loader.Add("walk.db", BuildChainAnimation(kBones, 30, 10.0f, 0.2f, 5.0f, 1).SaveToBytes());
+        loader.Add("Hero.au2", WriteStateFile({{"Walk", "walk.db", {}, {{"default", "Walk"}}}}));
+        view.scene.Load("Hall.db", &loader);
+        std::set<std::string> collision{"#Ground"};
+        for (int i = 0; i < kTriggers; ++i)
+            collision.insert("#Trigger" + std::to_string(i));
+        view.scene.BuildCollisionMeshes(collision);
+        hall.view = &view;
+        hall.camera.Node().SetPosition(CFrame::Root(), {400, -300, -800});
+        const std::vector<uint8_t> data = CItemRecordWriter::CharacterData({"Hero", "Hero.db", "", {}});
+        CByteReader in(data);
+        C3DItem::Loader(in, record);
+        for (int i = 0; i < kCharacters; ++i) {
+            auto* item = new C3DItem("Hero");
+            item->Create("Hero", "Hero.db", &loader);
+            hall.carried = item;
+            C3DItem::Creater(record.get(), &hall);
+            item->SetPosition({float(i) * 100.0f, -1.0f, 0.0f}, false);
+            item->PlayAnimation("Walk");
+            characters.emplace_back(item);
+        }
+        for (int i = 0; i < 30; ++i)
+            Update();
+    }
+    ~HallFrame()
+    {
+        characters.clear();
+        CDisplay::AttachDevice(nullptr, 0, 0);
+        CCore::SetInstance(nullptr);  // deletes the core
+    }
+    void Update()
+    {
+        clock += 33;
+        for (auto& item : characters)
+            item->Update(clock);
+    }
+};
+
+// One frame's update of eight walking characters in the hall: the script's
+// "UpdateAutomaton", the automaton's pose, the floor, the trigger volumes.
+void BM_3DItemHallFrameUpdate(benchmark::State& state)
+{
+    HallFrame frame;
+    const uint64_t before = AllocationCount();
+    for (auto _ : state)
+        frame.Update();
+    state.counters["allocations"] = double(AllocationCount() - before);
+}
+BENCHMARK(BM_3DItemHallFrameUpdate)->Unit(benchmark::kMicrosecond);
+
+// The floor: the eight automata posed alone, as many frames.
+void BM_3DItemHallFramePoseOnly(benchmark::State& state)
+{
+    HallFrame frame;
+    for (auto _ : state)
+        for (auto& item : frame.characters) {
+            C3DItemAnimationAutomataState& runner = item->GetAutomatonState();
+            runner.SetTime(runner.GetTime() + 1.0f);
+            runner.Update(1.0f, 31);
+        }
+}
+BENCHMARK(BM_3DItemHallFramePoseOnly)->Unit(benchmark::kMicrosecond);
+
+// The eight characters drawn on the recording device: no allocation once
+// their queues have grown.
+void BM_3DItemHallFramePaint(benchmark::State& state)
+{
+    HallFrame frame;
+    for (auto& item : frame.characters)
+        item->OnPaint();
+    const uint64_t before = AllocationCount();
+    for (auto _ : state)
+        for (auto& item : frame.characters)
+            item->OnPaint();
+    state.counters["allocations"] = double(AllocationCount() - before);
+}
+BENCHMARK(BM_3DItemHallFramePaint)->Unit(benchmark::kMicrosecond);
+
 
 }  // namespace
