@@ -10,6 +10,7 @@
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
 class CFrame;
+class CFixedView3DItem;
 class CItem;
 
 class CScriptCore {
@@ -97,6 +98,9 @@ public:
     // Items by name: the global items first, then the current scene's; null
     // when none has the name.
     virtual CItem* FindItem(const char* name) = 0;
+    // The current scene's fixed 3D view; null without a current scene or
+    // when its view is no fixed 3D view.
+    virtual CFixedView3DItem* GetCurView3D() = 0;
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;

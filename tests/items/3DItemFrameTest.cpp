@@ -2,6 +2,7 @@
 // end-of-update notice, its bounding sphere and its drawing.
 #include "tests/items/CharacterFixture.h"
 
+#include "core/CoreScriptLink.h"
 #include "engine3d/Camera.h"
 #include "framework/Keyboard.h"
 #include "framework/RenderStates.h"
@@ -475,4 +476,50 @@ TEST_F(C3DItemFrameTest, DebuggingKeysStepTheAnimationWhenTheSwitchIsOn)
     CRenderQueue queue;
     skinned->Draw(queue, camera);
     EXPECT_EQ(m_device.State().renderStates[D3DRS_FILLMODE], uint32_t(D3DFILL_WIREFRAME));
+}
+
+TEST_F(C3DItemFrameTest, AScriptedWalkEndsWithOneInterpolationNotice)
+{
+    const DbMeshRecord& floor = m_view.scene.database.meshes.at("#Ground");
+    std::vector<C3DVector> corners(floor.positions.begin(), floor.positions.end());
+    ASSERT_TRUE(m_view.grounds["#Ground"].SetGround(corners, floor.indices));
+    C3DItem* hero = Make("Hero.db").release();
+    m_core->AddItem(hero);
+    CCoreScriptLink link(*m_core);  // the scripts reach the core's items
+    m_core->GetScriptManager().SetCore(&link);
+    hero->SetPosition({-50, 10, -50}, false);
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    // The game's road of a walk: the path is asked for once, each update
+    // steps along it, the final approach ends it.
+    ASSERT_EQ(luaL_dostring(L, "function HALL.InterpolationNotify(item, argument)\n"
+                               "  heard = heard .. 'arrived ' .. item .. ' ' .. argument .. ';'\n"
+                               "  SetAnimBehavior3D(item, 'idle')\n"
+                               "  return 1\n"
+                               "end\n"
+                               "function UpdateAutomaton(item, behaviour, noPath)\n"
+                               "  if behaviour ~= 'walk' then return end\n"
+                               "  if ComputePathNextPosition3D(item, 3) then\n"
+                               "    FinalizeInterpolation3D(item, 0.5, 0.5)\n"
+                               "    return\n"
+                               "  end\n"
+                               "  local p = GetPathNextPosition3D(item)\n"
+                               "  SteerTowardsPosition3D(item, p, 0.5)\n"
+                               "  SetPosition3D(item, p)\n"
+                               "end\n"
+                               "GotoPosition3D('Hero', Vector3D:new(60, 10, 60), '#Ground', 'walk', 'chest')\n"),
+              0);
+    ASSERT_FALSE(hero->GetPath().empty()) << Log();
+    Heard();
+    int32_t clock = 0;
+    for (int frame = 0; frame < 200; ++frame)
+        hero->Update(clock += 33);
+    const std::string heard = Heard();
+    const size_t first = heard.find("arrived Hero chest;");
+    ASSERT_NE(first, std::string::npos) << heard;
+    EXPECT_EQ(heard.find("arrived", first + 1), std::string::npos) << heard;
+    EXPECT_LT((hero->GetPosition() - C3DVector(60, 10, 60)).Length(), 3.0f);
+    EXPECT_EQ(hero->GetBehavior(), "idle");
+    EXPECT_EQ(Log().find("introuvable"), std::string::npos) << Log();
+    m_core->DestroyItem(hero);
+    m_core->GetScriptManager().SetCore(nullptr);
 }

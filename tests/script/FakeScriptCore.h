@@ -30,6 +30,7 @@ public:
     bool panorama = true;
     std::map<std::string, CFrame*> itemFrames;
     std::map<std::string, CItem*> items;  // what FindItem finds
+    CFixedView3DItem* view3D = nullptr;    // the current scene's 3D view
     std::vector<CItem*> added;             // instances made by scripts
     int32_t version[3] = {0, 0, 0};
     // The save manager: absent, or answering every operation with saveAnswers.
@@ -217,6 +218,7 @@ public:
         Record("AddSaveVariable " + S(name) + " " + std::to_string(type));
         return saveAnswers && saveVariables.emplace(S(name), type).second;
     }
+    CFixedView3DItem* GetCurView3D() override { return view3D; }
     bool IsLooseDataFile(const char* name) override
     {
         Record("IsLooseDataFile " + S(name));
