@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/AllocationCount.h"
+#include "bench/WalkingCharacter.h"
 #include "core/Core.h"
 #include "engine3d/Camera.h"
 #include "engine3d/NavPath.h"
@@ -26,35 +27,8 @@
 
 namespace {
 
-constexpr int kBones = 60;
+constexpr int kBones = WalkingCharacter::kBones;
 constexpr float kStep = 2.0f;
-
-// A 60-bone character with a looping walk, on a path of 20 points zigzagging
-// 1,000 units along x.
-struct WalkingCharacter {
-    CRecordingDevice device;
-    CMemoryLoader loader;
-    C3DItem item{"Hero"};
-    CNavPath path;
-
-    WalkingCharacter()
-    {
-        CDisplay::AttachDevice(&device, 64, 64);
-        loader.Add("Hero.db", BuildChainCharacter(kBones).SaveToBytes());
-        loader.Add("walk.db", BuildChainAnimation(kBones, 30, 10.0f, 0.2f, 5.0f, 1).SaveToBytes());
-        loader.Add("Hero.au2", WriteStateFile({{"Walk", "walk.db", {}, {{"default", "Walk"}}}}));
-        item.Create("Hero", "Hero.db", &loader);
-        for (int i = 0; i < 20; ++i)
-            path.points.push_back({float(i) * 50.0f, 0.0f, i % 2 ? 20.0f : 0.0f});
-        Restart();
-        CDisplay::AttachDevice(nullptr, 0, 0);
-    }
-    void Restart()
-    {
-        item.SetPosition(path.points.front(), false);
-        item.SetPath(path);
-    }
-};
 
 // What a walk script does each frame: the next point along the path, a turn
 // towards it, a move there.
@@ -98,18 +72,6 @@ constexpr int kCharacters = 8;
 constexpr int kViewObjects = 500;
 constexpr int kTriggers = 5;
 
-DbMeshRecord Box(const std::string& name, const C3DVector& low, const C3DVector& high)
-{
-    std::vector<C3DVector> positions;
-    for (int i = 0; i < 8; ++i)
-        positions.push_back({i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z});
-    const uint16_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<uint16_t> indices;
-    for (const auto& q : quads)
-        indices.insert(indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    return BuildMeshRecord(name, positions, indices, std::vector<uint8_t>(12, 0), {"Paint"});
-}
-
 // A hall of 500 boxes, 5 trigger volumes and a floor.
 CSceneDatabase HallOfBoxes()
 {
@@ -124,9 +86,11 @@ CSceneDatabase HallOfBoxes()
                         {0, 2, 1, 0, 3, 2}, {0, 0}, {"Paint"}),
         {});
     for (int i = 0; i < kTriggers; ++i)
-        add(Box("#Trigger" + std::to_string(i), {-40, -100, -40}, {40, 0, 40}), {float(i) * 200.0f, 0, 0});
+        add(BuildBoxMesh("#Trigger" + std::to_string(i), {-40, -100, -40}, {40, 0, 40}, "Paint"),
+            {float(i) * 200.0f, 0, 0});
     for (int i = 0; i < kViewObjects; ++i)
-        add(Box("Object" + std::to_string(i), {-5, -10, -5}, {5, 0, 5}), {float(i % 25) * 80.0f, 0, 400.0f});
+        add(BuildBoxMesh("Object" + std::to_string(i), {-5, -10, -5}, {5, 0, 5}, "Paint"),
+            {float(i % 25) * 80.0f, 0, 400.0f});
     return db;
 }
 

@@ -1,41 +1,22 @@
 #include <benchmark/benchmark.h>
 
-#include "engine3d/NavPath.h"
-#include "framework/Display.h"
-#include "framework/RecordingDevice.h"
+#include "bench/WalkingCharacter.h"
 #include "tests/script/FakeScriptCore.h"
-#include "tests/support/MemoryLoader.h"
 #include "tests/support/ScriptFixture.h"
-#include "tests/support/StateFileWriter.h"
-#include "views3d/3DItem.h"
 
 #include <lua5.1/lua.hpp>
 
 namespace {
 
-constexpr int kBones = 60;
 constexpr float kStep = 2.0f;
 
-// A 60-bone walker on a path of 20 points, reached by the scripts.
-struct ScriptedWalker {
-    CRecordingDevice device;
-    CMemoryLoader loader;
-    C3DItem item{"Hero"};
-    CNavPath path;
+// The walker reached by the scripts.
+struct ScriptedWalker : WalkingCharacter {
     CFakeScriptCore core;
     CScriptFixture fixture;
 
     ScriptedWalker()
     {
-        CDisplay::AttachDevice(&device, 64, 64);
-        loader.Add("Hero.db", BuildChainCharacter(kBones).SaveToBytes());
-        loader.Add("walk.db", BuildChainAnimation(kBones, 30, 10.0f, 0.2f, 5.0f, 1).SaveToBytes());
-        loader.Add("Hero.au2", WriteStateFile({{"Walk", "walk.db", {}, {{"default", "Walk"}}}}));
-        item.Create("Hero", "Hero.db", &loader);
-        CDisplay::AttachDevice(nullptr, 0, 0);
-        for (int i = 0; i < 20; ++i)
-            path.points.push_back({float(i) * 50.0f, 0.0f, i % 2 ? 20.0f : 0.0f});
-        Restart();
         core.items["Hero"] = &item;
         fixture.Manager().SetCore(&core);
         fixture.Manager().Create(nullptr);
@@ -48,11 +29,6 @@ struct ScriptedWalker {
                      "  SetPosition3D('Hero', p)\n"
                      "  local at = GetPosition3D('Hero')\n"
                      "end\n");
-    }
-    void Restart()
-    {
-        item.SetPosition(path.points.front(), false);
-        item.SetPath(path);
     }
 };
 

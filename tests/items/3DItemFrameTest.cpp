@@ -22,19 +22,6 @@ constexpr int32_t kKeyW = 0x11;
 constexpr int32_t kKeyLeftControl = 0x1D;
 constexpr int32_t kKeyLeftShift = 0x2A;
 
-// A box mesh from low to high, its faces wound outwards.
-DbMeshRecord BoxMesh(const std::string& name, const C3DVector& low, const C3DVector& high)
-{
-    std::vector<C3DVector> positions;
-    for (int i = 0; i < 8; ++i)
-        positions.push_back({i & 1 ? high.x : low.x, i & 2 ? high.y : low.y, i & 4 ? high.z : low.z});
-    const uint16_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    std::vector<uint16_t> indices;
-    for (const auto& q : quads)
-        indices.insert(indices.end(), {q[0], q[1], q[2], q[0], q[2], q[3]});
-    return BuildMeshRecord(name, positions, indices, std::vector<uint8_t>(12, 0), {"Paint"});
-}
-
 void AddObject(CSceneDatabase& db, DbMeshRecord mesh)
 {
     const std::string name = mesh.name;
@@ -50,9 +37,9 @@ CSceneDatabase HallModel()
     db.version = CSceneDatabase::kNewestVersion;
     AddObject(db, BuildMeshRecord("#Ground", {{-100, 10, -100}, {-100, 10, 100}, {100, 10, 100}, {100, 10, -100}},
                                   {0, 2, 1, 0, 3, 2}, {0, 0}, {"Paint"}));
-    AddObject(db, BoxMesh("#TriggerB", {50, -50, -5}, {70, 50, 5}));
-    AddObject(db, BoxMesh("#TriggerA", {40, -50, -5}, {60, 50, 5}));
-    AddObject(db, BoxMesh("#Box", {40, -50, -5}, {70, 50, 5}));
+    AddObject(db, BuildBoxMesh("#TriggerB", {50, -50, -5}, {70, 50, 5}, "Paint"));
+    AddObject(db, BuildBoxMesh("#TriggerA", {40, -50, -5}, {60, 50, 5}, "Paint"));
+    AddObject(db, BuildBoxMesh("#Box", {40, -50, -5}, {70, 50, 5}, "Paint"));
     return db;
 }
 
@@ -61,7 +48,7 @@ CSceneDatabase BlockModel()
 {
     CSceneDatabase db;
     db.version = CSceneDatabase::kNewestVersion;
-    AddObject(db, BoxMesh("Block", {-25, -25, -25}, {25, 25, 25}));
+    AddObject(db, BuildBoxMesh("Block", {-25, -25, -25}, {25, 25, 25}, "Paint"));
     return db;
 }
 
