@@ -12,6 +12,7 @@
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DItem.h"
+#include "views3d/FixedView3DItem.h"
 
 #include <algorithm>
 
@@ -149,6 +150,12 @@ void CCoreScriptLink::GetGameVersion(int32_t& major, int32_t& minor, int32_t& pa
 void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); }
 
 CItem* CCoreScriptLink::FindItem(const char* name) { return name ? m_core.FindItem(name) : nullptr; }
+
+CFixedView3DItem* CCoreScriptLink::GetCurView3D()
+{
+    CScene* scene = m_core.GetCurScene();
+    return scene ? dynamic_cast<CFixedView3DItem*>(scene->GetBackgroundItem()) : nullptr;
+}
 
 bool CCoreScriptLink::AddSpwInstance(CItem* item)
 {

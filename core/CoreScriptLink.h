@@ -75,6 +75,7 @@ public:
                    uint32_t colour) override;
     void SkipFlips(int32_t count) override;
     CItem* FindItem(const char* name) override;
+    CFixedView3DItem* GetCurView3D() override;
     bool AddSpwInstance(CItem* item) override;
     bool DestroyItem(CItem* item) override;
     bool DestroyItemByName(const char* name) override;

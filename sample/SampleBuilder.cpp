@@ -530,7 +530,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files[kSampleHallView.picture] = HallPicture();
     files[kSamplePictureView.picture] = PortraitPicture();
     files["db\\chest.tga"] = ChestPicture();
-    files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
+    files["db\\Hero.db"] = BuildSkinnedChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
     files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {

@@ -6,21 +6,19 @@
 #include <optional>
 #include <string>
 
+class CFixedView3DItem;
+class CFrame;
+class CInterface;
+class CItem;
+class CItemScene;
+class CMenu;
+class CScreen;
+class CScriptOwner;
+class CSoundManagerEx;
+
 // The engine core as the script API reaches it. The core implements this and
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
-class CInterface;
-class CMenu;
-class CScriptOwner;
-class CSoundManagerEx;
-class CFrame;
-class CItem;
-class CItemScene;
-class CScreen;
-class CSoundManagerEx;
-
-class CItem;
-
 class CScriptCore {
 public:
     virtual ~CScriptCore() = default;
@@ -154,6 +152,9 @@ public:
     virtual void RemoveIgnoredItem(const char* name) = 0;
     virtual bool IsIgnoredItem(const char* name) = 0;
     virtual void ResetFocus() = 0;
+    // The current scene's fixed 3D view; null without a current scene or
+    // when its view is no fixed 3D view.
+    virtual CFixedView3DItem* GetCurView3D() = 0;
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;

@@ -7,6 +7,8 @@
 
 class CScriptManager;
 class CScriptCore;
+struct Quaternion3D;
+struct Vector3D;
 
 // The implementations behind the script API's global functions. Each answers
 // as the scripts expect: 0 success and -1 failure, 1 or 0 for questions, the
@@ -292,6 +294,47 @@ public:
                                  const char* vertical);
     static CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y,
                                 int32_t unused);
+    // 3D characters and the current fixed 3D view (ScriptFunction3D.cpp). A
+    // name that is no 3D item logs its line and gives the neutral answer.
+    static Vector3D GetPosition3D(const char* name);
+    static Quaternion3D GetRotation3D(const char* name);
+    static void SetPosition3D(const char* item, Vector3D* position);
+    static void SetRotation3D(const char* item, Quaternion3D* rotation);
+    static void SetOrientation3DRotation(const char* item, Quaternion3D* rotation);
+    static void SetOrientation3D(const char* item, Vector3D* direction);
+    static double GetAngle3D(const char* item, Vector3D* point);
+    static void GotoPosition3D(const char* item, Vector3D* target, const char* ground, const char* behaviour,
+                               const char* argument);
+    static void GotoPosition3DRotation(const char* item, Vector3D* target, Quaternion3D* rotation,
+                                       const char* ground, const char* behaviour, const char* argument);
+    static void PlayAnim3D(const char* item, const char* state, float unused);
+    static void AddAnim3D(const char* item, const char* state, float frame);
+    static void SetAnimEvent3D(const char* item, const char* event);
+    static void StopAnim3D(const char* item);
+    // True lets the animation run, false freezes it.
+    static void PauseAnim3D(const char* item, bool run);
+    static void SetAnimSpeed3D(const char* item, float framesPerSecond);
+    static double GetAnimSpeed3D(const char* item);
+    static std::string GetAnim3D(const char* item);
+    static void SetAnimBehavior3D(const char* item, const char* behaviour);
+    static std::string GetAnimBehavior3D(const char* item);
+    static void ClearPath3D(const char* item);
+    // True once the point distance further reaches the path's end.
+    static bool ComputePathNextPosition3D(const char* item, float distance);
+    static Vector3D GetPathNextPosition3D(const char* item);
+    static Vector3D GetPathEndPosition3D(const char* item);
+    static void SteerTowardsPosition3D(const char* item, Vector3D* point, float fraction);
+    // True once nothing is left to do.
+    static bool FinalizeInterpolation3D(const char* item, float positionFraction, float rotationFraction);
+    static Vector3D GetClic3D();
+    static Vector3D GetRay3D();
+    static std::string GetUserInfo3D(const char* node);
+    static int32_t FrameExists(const char* name);
+    static double Distance(Vector3D* a, Vector3D* b);
+    static double SignedAngle(Vector3D* a, Vector3D* b, Vector3D* axis);
+    static Vector3D CrossProduct(Vector3D* a, Vector3D* b);
+    static Vector3D Transform(Quaternion3D* rotation, Vector3D* vector);
+    static void MoveCharacter(const char* character, const char* target);
 
     // Lua globals by name, for the saved games. False only when there is no
     // Lua state or Lua refused; a missing global reads as 0, false or "".

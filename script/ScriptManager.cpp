@@ -328,17 +328,32 @@ bool CScriptManager::CallNotify(const char* global, const char* field, const cha
 {
     if (!m_lua || !global)
         return false;
-    std::vector<LuaArgument> arguments;
+    // Notices are sent every frame: their few arguments stay off the heap.
+    constexpr size_t kHeld = 8;
+    LuaArgument held[kHeld]{};
+    size_t count = 0;
+    std::vector<LuaArgument> more;
+    const auto add = [&](const LuaArgument& argument) {
+        if (count < kHeld) {
+            held[count++] = argument;
+            return;
+        }
+        if (more.empty())
+            more.assign(held, held + kHeld);
+        more.push_back(argument);
+    };
     for (const char* letter = format ? format : ""; *letter; ++letter) {
         if (*letter == 'd' || *letter == 'f')
-            arguments.push_back(LuaArgument::Number(va_arg(values, double)));
+            add(LuaArgument::Number(va_arg(values, double)));
         else if (*letter == 'i')
-            arguments.push_back(LuaArgument::Number(va_arg(values, int32_t)));
+            add(LuaArgument::Number(va_arg(values, int32_t)));
         else if (*letter == 's')
-            arguments.push_back(LuaArgument::String(va_arg(values, const char*)));
+            add(LuaArgument::String(va_arg(values, const char*)));
         else
             break;  // the letters after an unknown one cannot be read safely
     }
+    const std::span<const LuaArgument> arguments =
+        more.empty() ? std::span<const LuaArgument>(held, count) : std::span<const LuaArgument>(more);
     try {
         const CDebuggerSourceScope debugged(m_rootSource);
         return CallLuaFunction(m_lua, global, field, arguments, 1).NonZeroNumber();

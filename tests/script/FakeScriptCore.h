@@ -41,6 +41,7 @@ public:
     bool panorama = true;
     std::map<std::string, CFrame*> itemFrames;
     std::map<std::string, CItem*> items;  // what FindItem finds
+    CFixedView3DItem* view3D = nullptr;    // the current scene's 3D view
     std::vector<CItem*> added;             // instances made by scripts
     std::set<CItem*> globals;              // what DestroyItem may destroy (the test deletes)
     CItemScene* itemScene = nullptr;       // the current scene as items know it
@@ -261,6 +262,7 @@ public:
         Record("AddSaveVariable " + S(name) + " " + std::to_string(type));
         return saveAnswers && saveVariables.emplace(S(name), type).second;
     }
+    CFixedView3DItem* GetCurView3D() override { return view3D; }
     bool IsLooseDataFile(const char* name) override
     {
         Record("IsLooseDataFile " + S(name));
