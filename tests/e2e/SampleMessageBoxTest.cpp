@@ -2,7 +2,7 @@
 // string table with the game's frame and buttons, answered by a replayed
 // click that reaches the interface script, then closed.
 #include "tests/e2e/SampleGardenTest.h"
-#include "ui/BoxButton.h"
+#include "ui/ButtonItem.h"
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
 
