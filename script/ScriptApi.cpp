@@ -155,6 +155,8 @@ const ScriptFunctionEntry kScriptApi[] = {
     {"CreateSprItem", Bind<&F::CreateSprItem>},
     {"CreateSpwItemInstance", Bind<&F::CreateSpwItemInstance>},
     {"SetColorTxtButtonItem", Bind<&F::SetColorTxtButtonItem>},
+    {"SetScriptItem", Bind<&F::SetScriptItem>},
+    {"SetNotifyItem", Bind<&F::SetNotifyItem>},
     {"PlayAnimStart", Bind<&F::PlayAnimStart>},
     {"PlayAnimLoop", Bind<&F::PlayAnimLoop>},
     {"PlayAnimEnd", Bind<&F::PlayAnimEnd>},

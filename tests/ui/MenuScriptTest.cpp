@@ -191,8 +191,11 @@ TEST_F(MenuScriptTest, SliderLevelsAreClampedAndTellTheScript)
     ASSERT_EQ(Run("r = ActivatePage(GetMenuPtr(), 'Main')"), "0");
     auto* slider = dynamic_cast<CVerticalSliderItem*>(m_core->FindItem("Volume"));
     ASSERT_NE(slider, nullptr);
-    slider->SetScriptId(12);
-    slider->SetNotify(true, nullptr);
+    EXPECT_EQ(Run("r = SetNotifyItem('Volume', nil, 1)"), "-1");
+    EXPECT_EQ(Run("r = SetScriptItem('Nowhere', 12)"), "-1");
+    EXPECT_EQ(Run("r = SetScriptItem('Volume', 12)"), "0");
+    EXPECT_EQ(Run("r = SetNotifyItem('Volume', GetMenuPtr(), 1)"), "0");
+    ASSERT_TRUE(slider->IsNotifying());
     EXPECT_EQ(Run("r = GetSliderLevel(GetMenuPtr(), 'Main', 'Volume')"), "100");
     const struct {
         const char* value;
