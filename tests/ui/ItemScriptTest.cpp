@@ -202,6 +202,12 @@ TEST_F(ItemScriptTest, SlidersSaveSlotsAndPicturesJoinTheGlobalItems)
     EXPECT_EQ(Run("r = CreateJpegItem('Broken', 'Gfx\\\\Missing.jpg', 0.1, 0.1, 0, 0)"), "nil");
     EXPECT_EQ(m_core->FindItem("Broken"), nullptr) << "a picture that cannot be made is not kept";
 
+    // Text items: text id -1 shows a blank; a wrong alignment word makes none.
+    EXPECT_EQ(Run("r = CreateTextItem('Blank', -1, 0, 0.1, 0.1, 0.2, 0.1, 0, 0, 0, 'HA_LEFT', 'VA_TOP')"), "userdata");
+    EXPECT_EQ(Find<CTxtItem>("Blank")->GetText(), " ");
+    EXPECT_EQ(Run("r = CreateTextItem('Lower', 40, 0, 0.1, 0.1, 0.2, 0.1, 0, 0, 0, 'ha_left', 'VA_TOP')"), "nil");
+    EXPECT_EQ(m_core->FindItem("Lower"), nullptr);
+
     EXPECT_EQ(Run("r = CreateTgaItem('Mask', 'Gfx\\\\Mask.tga', 0.1, 0.2, 300, 0, 255)"), "userdata");
     const CTgaItem* mask = Find<CTgaItem>("Mask");
     ASSERT_NE(mask, nullptr);

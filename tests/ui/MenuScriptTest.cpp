@@ -2,6 +2,7 @@
 #include "tests/ui/ScreenFixture.h"
 
 #include "script/ScriptManager.h"
+#include "script/ScriptObjects.h"
 #include "tests/support/JP6Writer.h"
 #include "tests/support/SpriteWriter.h"
 #include "ui/JpegItem.h"
@@ -141,11 +142,24 @@ TEST_F(MenuScriptTest, AnythingButALiveMenuAnswersAsNoMenu)
         << "AddItemMenu takes a menu value only";
     EXPECT_TRUE(Page("Main")->IsActive());
 
-    Run("OLD_MENU = GetMenuPtr() OLD_PAGE = MAIN_PAGE");
+    // Values kept after their menu or page went read as absent.
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    {
+        CMenu other;
+        ASSERT_TRUE(other.Create("Other", "", "", 100.0f));
+        PushScriptObject(L, &other, "CMenu");
+        lua_setglobal(L, "OTHER_MENU");
+        EXPECT_EQ(Run("r = CreatePageMenu(OTHER_MENU, 'Late', 'Gfx\\\\Back.jpg', '', '')"), "userdata");
+    }
+    EXPECT_EQ(Run("r = CreatePageMenu(OTHER_MENU, 'Later', 'Gfx\\\\Back.jpg', '', '')"), "nil");
+    EXPECT_EQ(Run("r = GetScriptPage(OTHER_MENU, 'Late')"), "-1");
+    Run("OLD_PAGE = MAIN_PAGE");
     m_core->GetMenu()->ReleaseScript();
-    EXPECT_EQ(Run("r = OLD_PAGE"), "userdata");
-    EXPECT_EQ(Run("r = ActivatePage(OLD_MENU, 'Main')"), "-1");
-    EXPECT_EQ(Run("r = GetScriptPage(OLD_MENU, 'Main')"), "-1");
+    lua_getglobal(L, "OLD_PAGE");
+    const char* const pageTypes[] = {"CPage", "const CPage", nullptr};
+    EXPECT_EQ(ToScriptObject(L, -1, pageTypes), nullptr);
+    lua_pop(L, 1);
+    EXPECT_EQ(Run("r = ActivatePage(GetMenuPtr(), 'Main')"), "-1") << "the released menu has no pages";
 }
 
 TEST_F(MenuScriptTest, PagesAreMadeOnceByNameAndTheirItemsByTheBuilder)
