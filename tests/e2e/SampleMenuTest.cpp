@@ -16,15 +16,6 @@ using namespace e2e;
 
 class SampleMenuTest : public SampleGardenTest {
 protected:
-    uint32_t PixelAt(int32_t x, int32_t y) const
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return picture[size_t(y) * size_t(width) + size_t(x)];
-    }
     // A point of the page's picture that no item covers.
     bool ShowsMenuPicture() const { return NearColour(PixelAt(950, 720), 0xFF000000u | kSampleMenuPage.colour); }
     bool Settled() const { return !m_core->IsTransitionRunning(); }

@@ -16,8 +16,6 @@
 #include "ui/TxtItem.h"
 #include "ui/VerticalSliderItem.h"
 
-#include <lua5.1/lua.hpp>
-
 #include <string>
 #include <vector>
 
@@ -49,23 +47,6 @@ protected:
         AddData("Txt/demo.bin", table);
     }
 
-    // Runs a chunk in the scripts' state; the global r as text.
-    std::string Run(const std::string& code)
-    {
-        lua_State* L = m_core->GetScriptManager().GetLuaState();
-        lua_pushnil(L);
-        lua_setglobal(L, "r");
-        if (luaL_dostring(L, code.c_str()) != 0) {
-            std::string error = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return "error: " + error;
-        }
-        lua_getglobal(L, "r");
-        const char* text = lua_tostring(L, -1);
-        std::string value = lua_isnil(L, -1) ? "nil" : lua_isuserdata(L, -1) ? "userdata" : text ? text : "?";
-        lua_pop(L, 1);
-        return value;
-    }
 
     template <typename Item>
     Item* Find(const char* name) const

@@ -10,8 +10,6 @@
 #include "ui/TxtItem.h"
 #include "ui/VerticalSliderItem.h"
 
-#include <lua5.1/lua.hpp>
-
 #include <string>
 #include <vector>
 
@@ -64,27 +62,6 @@ protected:
         ASSERT_NE(m_core->GetMenu(), nullptr);
     }
 
-    // Runs a chunk in the scripts' state; the global r as text ("nil",
-    // "userdata", or the error).
-    std::string Run(const std::string& code)
-    {
-        lua_State* L = m_core->GetScriptManager().GetLuaState();
-        lua_pushnil(L);
-        lua_setglobal(L, "r");
-        if (luaL_dostring(L, code.c_str()) != 0) {
-            std::string error = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            return "error: " + error;
-        }
-        lua_getglobal(L, "r");
-        const char* text = lua_tostring(L, -1);
-        std::string value = lua_isnil(L, -1)        ? "nil"
-                            : lua_isuserdata(L, -1) ? "userdata"
-                            : text                  ? text
-                                                    : lua_typename(L, lua_type(L, -1));
-        lua_pop(L, 1);
-        return value;
-    }
 
     CPage* Page(const char* name) const { return m_core->GetMenu()->FindPagePtr(name); }
 };

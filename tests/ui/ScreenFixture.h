@@ -79,6 +79,9 @@ protected:
     std::string Log() const;
     // The value of a number global of the scripts (-1 when absent).
     double LuaNumber(const char* name) const;
+    // Runs a chunk in the scripts' state and answers its global r as text:
+    // "nil", "userdata", the number or string, or "error: " and the error.
+    std::string Run(const std::string& code) const;
 
     CCoreInstall m_install;
     CScreenTestCore* m_core = nullptr;
