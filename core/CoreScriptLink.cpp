@@ -207,6 +207,42 @@ bool CCoreScriptLink::IsDemoMode() { return m_core.IsDemoMode(); }
 
 void CCoreScriptLink::RequestResetDisplay() { m_core.RequestResetDisplay(); }
 
+CMenu* CCoreScriptLink::GetMenu() { return m_core.GetMenu(); }
+
+const char* CCoreScriptLink::GetCurScreenName()
+{
+    const CScriptOwner* screen = m_core.GetCurScreen();
+    return screen ? screen->GetName().c_str() : nullptr;
+}
+
+bool CCoreScriptLink::GetScreenInterfaceScriptId(int32_t& id)
+{
+    const CInterface* interface = m_core.GetInterface();
+    if (!m_core.GetCurScreen() || !interface)
+        return false;
+    id = interface->GetScriptId();
+    return true;
+}
+
+void CCoreScriptLink::SetMenuShown(bool shown)
+{
+    m_core.SetMenuMode(shown);
+    m_core.SetMenuCursorMode(shown);
+}
+
+void CCoreScriptLink::CreateInterface(const char* name) { m_core.CreateInterface(name); }
+
+void CCoreScriptLink::CloseScreen() { m_core.CloseScreen(); }
+
+bool CCoreScriptLink::AddItem(CItem* item) { return m_core.AddItem(item); }
+
+Ondrel::CSurface* CCoreScriptLink::GetFrameSurface() { return m_core.GetFrameSurface(); }
+
+std::string CCoreScriptLink::GetString(int32_t id)
+{
+    return id < 0 ? std::string() : m_core.GetStringManager().GetString(uint32_t(id));
+}
+
 CItem* CCoreScriptLink::CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y,
                                        float width, float height, uint32_t colour, int32_t horizontalAlign,
                                        int32_t verticalAlign)

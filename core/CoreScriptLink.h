@@ -88,6 +88,15 @@ public:
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;
+    CMenu* GetMenu() override;
+    const char* GetCurScreenName() override;
+    bool GetScreenInterfaceScriptId(int32_t& id) override;
+    void SetMenuShown(bool shown) override;
+    void CreateInterface(const char* name) override;
+    void CloseScreen() override;
+    bool AddItem(CItem* item) override;
+    Ondrel::CSurface* GetFrameSurface() override;
+    std::string GetString(int32_t id) override;
     CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
                           float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign) override;
     CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y) override;

@@ -177,6 +177,7 @@ constexpr SampleZone kZones[] = {
     {0, kFront, "Door", 1}, {0, kRight, "Path", 1, "Front"}, {1, kFront, "Back", 0},
     {2, kRight, "Stairs", 3}, {3, kFront, "Window", 3},
     {2, kFront, "Cinema", 2},  // the hall's screen: its script plays the sample movie
+    {1, kRight, "Sign", 1},    // the pond's sign: its script opens the menu
 };
 
 // The named views: a quarter turn about the vertical axis from the front face
@@ -405,19 +406,42 @@ bool ReadSource(const fs::path& path, Bytes& out)
     return true;
 }
 
-// A control's sprite: one plain frame a state, drawn centred on the point.
-Bytes ControlSprite(const SampleControlSprite& sprite)
+// A control's sprite: one plain frame a state, drawn centred on the point
+// or from its corner.
+Bytes ControlSprite(const SampleControlSprite& sprite, bool centred = true)
 {
     CSpriteWriter writer = CSpriteWriter::Sprite();
     for (int32_t frame = 0; frame < sprite.frames; ++frame)
         writer.AddFrame(SpriteImage::Filled(sprite.width, sprite.height, 0xFF000000u | sprite.colours[frame]),
-                        int16_t(-sprite.width / 2), int16_t(-sprite.height / 2));
+                        int16_t(centred ? -sprite.width / 2 : 0), int16_t(centred ? -sprite.height / 2 : 0));
     return writer.Build();
+}
+
+// The menu page's picture and the sprites of its list box: a framed panel,
+// and the arrows and thumb of its scroll bar drawn from their corner.
+void AddMenuFiles(DataFiles& files)
+{
+    CFacePicture picture(kSampleMenuPage.colour, 1024, 768);
+    picture.Text("MENU", 512, 96, 4, 0xFFFFFF);
+    files[kSampleMenuPage.picture] = EncodeJpegFace(picture.Pixels(), 1024, 768);
+    CSpriteWriter panel = CSpriteWriter::Sprite();
+    panel.AddFrame(FramedPicture(300, 240, 0xFFE0E0E0u, 0xFF202020u));
+    files["Spr\\ListBack.spr"] = panel.Build();
+    files["Spr\\MenuButton.spr"] = ControlSprite(kSampleButtonSprite, false);
+    const std::pair<const char*, int32_t> parts[] = {
+        {"Spr\\Test_ButtonUp.spr", 20}, {"Spr\\Test_ButtonDown.spr", 20}, {"Spr\\Test_Slider.spr", 30}};
+    for (const auto& [name, height] : parts) {
+        CSpriteWriter part = CSpriteWriter::Sprite();
+        for (uint32_t colour : {0xFF606060u, 0xFF909090u, 0xFFC0C0C0u})
+            part.AddFrame(SpriteImage::Filled(20, height, colour));
+        files[name] = part.Build();
+    }
 }
 
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper", "Hall"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
+                             "Hall", "BUILDMENU", "MenuMain", "MenuPage"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -450,6 +474,7 @@ bool AddSources(const fs::path& source, DataFiles& files)
     files["Spr\\Button.spr"] = ControlSprite(kSampleButtonSprite);
     files["Spr\\Slider.spr"] = ControlSprite(kSampleSliderSprite);
     AddMessageBoxSprites(files);
+    AddMenuFiles(files);
     return true;
 }
 
@@ -519,6 +544,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(kSampleQuestion, "Leave the garden?");
     strings.Add(2001, "A butterfly");
     strings.Add(2002, "A yellow butterfly flutters by the gate.");
+    strings.Add(kSampleMenuTitle, "Sample menu");
+    strings.Add(kSampleMenuBack, "Back");
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();

@@ -126,6 +126,19 @@ constexpr int16_t kSampleButtonWidth = 100;
 constexpr int16_t kSampleButtonHeight = 40;
 constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
 
+// The engine's menu "Menu" (Scp\BUILDMENU.scp): one page over a picture of
+// the screen's size in one colour, with a title, a list of two lines, a
+// volume slider, a save slot and the button "Back" (its label the text
+// kSampleMenuBack; "Spr\MenuButton.spr", the button sprite drawn from its
+// corner) that returns to the game. The pond's sign opens it.
+struct SampleMenuPage {
+    const char* picture;
+    uint32_t colour;  // 0xRRGGBB
+};
+constexpr SampleMenuPage kSampleMenuPage = {"Gfx\\Menu.jpg", 0x304878};
+constexpr int32_t kSampleMenuTitle = 2001;
+constexpr int32_t kSampleMenuBack = 2002;
+
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
 // archive), "Datas" the same files loose for developer mode. False, with a

@@ -15,6 +15,9 @@ class CMenu;
 class CScreen;
 class CScriptOwner;
 class CSoundManagerEx;
+namespace Ondrel {
+class CSurface;
+}
 
 // The engine core as the script API reaches it. The core implements this and
 // hands itself to the script manager (CScriptManager::SetCore); without a
@@ -206,4 +209,29 @@ public:
     {
         return nullptr;
     }
+
+    // Menus and screens.
+    // The engine's menu screen; none while there is none.
+    virtual CMenu* GetMenu() { return nullptr; }
+    // The name of the screen open over the game; null when none is open.
+    virtual const char* GetCurScreenName() { return nullptr; }
+    // The current interface's script id while a screen is open; false when
+    // no screen is open or there is no current interface.
+    virtual bool GetScreenInterfaceScriptId(int32_t& id) { return false; }
+    // Menu mode and the menu cursor, on or off together.
+    virtual void SetMenuShown(bool shown) {}
+    // The game's screen factory: opens the screen of that name when it
+    // knows it.
+    virtual void CreateInterface(const char* name) {}
+    // Stops the current screen and queues its closing.
+    virtual void CloseScreen() {}
+
+    // Interface items made by scripts.
+    // The item joins the core's global items, which own it from then on;
+    // false when the core cannot take it (the caller keeps it).
+    virtual bool AddItem(CItem* item) { return false; }
+    // The surface the interface items draw on.
+    virtual Ondrel::CSurface* GetFrameSurface() { return nullptr; }
+    // The string table's text of an id; empty when it has none.
+    virtual std::string GetString(int32_t id) { return {}; }
 };

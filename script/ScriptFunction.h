@@ -335,6 +335,67 @@ public:
     static Vector3D CrossProduct(Vector3D* a, Vector3D* b);
     static Vector3D Transform(Quaternion3D* rotation, Vector3D* vector);
     static void MoveCharacter(const char* character, const char* target);
+    // A list box with its background sprite "lstspr" (the list takes its
+    // size), margins and scroll bar "ScrollBar".
+    static CItem* CreateLstBoxItem(const char* name, const char* scrollBarSprite, int32_t font, float x, float y,
+                                   float width, float height);
+    // The label right of the sprite; text id -1 gives none.
+    static CItem* CreateButtonItem(const char* name, const char* sprite, int32_t textId, int32_t font, float gap,
+                                   float x, float y, float textOffset, int32_t referenceWidth, int32_t referenceHeight);
+    static CItem* CreateVerticalSliderItem(const char* name, const char* sprite, float x, float y, float width,
+                                           float height);
+    static CItem* CreateSaveItem(const char* name, float x, float y);
+    // Width and height both non-zero size the picture; otherwise it keeps its
+    // own size and file name.
+    static CItem* CreateJpegItem(const char* name, const char* file, float x, float y, float width, float height);
+    static CItem* CreateTgaItem(const char* name, const char* file, float x, float y, int32_t red, int32_t green,
+                                int32_t blue);
+    // The button's normal, highlighted and disabled text colours; each
+    // component keeps its low byte.
+    static int32_t SetColorTxtButtonItem(const char* name, int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
+                                         int32_t green2, int32_t blue2, int32_t red3, int32_t green3, int32_t blue3);
+    // The script an item notifies, and whether it does (only 1 counts as on),
+    // handing the menu with its notifications; -1 when no item has the name
+    // or, for the notify flag, without a menu.
+    static int32_t SetScriptItem(const char* name, int32_t scriptId);
+    static int32_t SetNotifyItem(const char* name, CMenu* menu, int32_t flag);
+    // List boxes by name: -1 when no list box has the name.
+    static int32_t ClearLstLines(const char* name);
+    static int32_t GetLstPos(const char* name);
+    // The number of lines after adding.
+    static int32_t AddLstLine(const char* name, const char* text);
+    static int32_t SetLstPos(const char* name, int32_t line);
+
+    // The menu screen and its pages (ScriptFunctionMenu.cpp). A menu given
+    // by value may be any userdata: only a live menu counts, anything else
+    // answers as nil. A menu given by name must be the menu screen's name,
+    // case and all. Missing menus, pages and items answer -1 (nil for a
+    // page or menu).
+    static CMenu* GetMenuPtr();
+    static int32_t GetCurScript();
+    static std::string GetPuzzle();
+    static int32_t DisplayMenu(int32_t flag);
+    static int32_t ActivatePage(AnyMenu menu, const char* page);
+    static int32_t SetTxtTxtItem(const char* menu, const char* page, const char* item, const char* text);
+    static double GetSliderLevel(AnyMenu menu, const char* page, const char* item);
+    // Clamped to the slider's range; the slider sends "Scroll".
+    static int32_t SetSliderLevel(AnyMenu menu, const char* page, const char* item, float value);
+    static int32_t EnableItemMenu(const char* menu, const char* page, const char* item, int32_t flag);
+    static int32_t ShowItemMenu(const char* menu, const char* page, const char* item, int32_t flag);
+    static void ShowItemGame();
+    static int32_t ChangeScriptPage(AnyMenu menu, const char* page, const char* scriptFile);
+    static int32_t GetScriptPage(AnyMenu menu, const char* page);
+    // small 1 loads the picture of the same name ending "_S.jpg".
+    static int32_t ChangeImageItem(const char* menu, const char* page, const char* item, const char* file,
+                                   int32_t small);
+    // An item that does not exist is added as an entry every page loop skips.
+    static int32_t AddItemMenu(CMenu* menu, const char* page, const char* item);
+    // A page the menu refuses (its name is taken) is deleted: nil.
+    static CPage* CreatePageMenu(AnyMenu menu, const char* page, const char* background, const char* builderFile,
+                                 const char* scriptFile);
+    static int32_t RefreshPage(AnyMenu menu, const char* page);
+    static int32_t StartPuzzle(const char* screen);
+    static int32_t StopPuzzle();
 
     // Lua globals by name, for the saved games. False only when there is no
     // Lua state or Lua refused; a missing global reads as 0, false or "".

@@ -6,11 +6,40 @@
 #include "ui/TxtItem.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace {
 
+const char* const kNoContent =
+    "Erreur( CButtonItem \\ Create ) : Erreur vous ne pouvez pas créer de bouton sans texte ni sprite !";
+const char* const kCreationFailed = "Erreur( CButtonItem \\ Create ) : Erreur creation du bouton !";
+const char* const kBaseFailed = "Erreur( CButtonItem \\ Create ) : Erreur appel fonction de base !";
+
 bool Given(const char* text) { return text && *text; }
+
+// Where an alignment code puts a thing in a box: the share of the free room
+// on its left and above it (0, 0.5 or 1); false for an unknown code.
+bool AlignmentShares(int32_t code, float& fx, float& fy)
+{
+    struct Share {
+        float fx, fy;
+    };
+    constexpr float kNone = -1.0f;
+    static constexpr Share kShares[] = {
+        {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {1.0f, 0.0f},
+        {0.0f, 0.0f}, {kNone, kNone}, {kNone, kNone}, {0.0f, 1.0f}, {1.0f, 1.0f},
+    };
+    if (code < 0 || code >= int32_t(std::size(kShares)) || kShares[code].fx == kNone)
+        return false;
+    fx = kShares[code].fx;
+    fy = kShares[code].fy;
+    return true;
+}
+
+// A text item's alignment number for a share: left or top 0, right or
+// bottom 1, centre 2.
+int32_t TextAlignment(float share) { return share == 0.0f ? 0 : share == 1.0f ? 1 : 2; }
 
 }  // namespace
 
@@ -18,7 +47,7 @@ bool CButtonItem::Create(const char* name, const char* spriteFile, const char* t
                          float y, int32_t referenceWidth, int32_t referenceHeight, float labelOffsetY, int32_t layout)
 {
     if (!Given(spriteFile) && !Given(text)) {
-        LogMessage("Erreur( CButtonItem \\ Create ) : Erreur vous ne pouvez pas créer de bouton sans texte ni sprite !");
+        LogMessage(kNoContent);
         return false;
     }
     Release();
@@ -26,7 +55,7 @@ bool CButtonItem::Create(const char* name, const char* spriteFile, const char* t
     if (Given(spriteFile)) {
         m_sprite = new (std::nothrow) CSprItem;
         if (!m_sprite) {
-            LogMessage("Erreur( CButtonItem \\ Create ) : Erreur creation du bouton !");
+            LogMessage(kCreationFailed);
             return false;
         }
         m_sprite->Create(name, spriteFile, 0, x, y, referenceWidth, referenceHeight, 0, false);
@@ -36,7 +65,7 @@ bool CButtonItem::Create(const char* name, const char* spriteFile, const char* t
     if (Given(text)) {
         m_label = new (std::nothrow) CTxtItem;
         if (!m_label) {
-            LogMessage("Erreur( CButtonItem \\ Create ) : Erreur creation du bouton !");
+            LogMessage(kCreationFailed);
             return false;
         }
         m_label->Create(name, text, font, &m_normalColour, x, y + labelOffsetY, 4, 0, -1.0f, -1.0f);
@@ -60,9 +89,55 @@ bool CButtonItem::Create(const char* name, const char* spriteFile, const char* t
             m_label->SetPosition(x + gap, y + labelOffsetY);
     }
     if (!Init(name ? name : "", x, y, width, height)) {
-        LogMessage("Erreur( CButtonItem \\ Create ) : Erreur appel fonction de base !");
+        LogMessage(kBaseFailed);
         return false;
     }
+    return true;
+}
+
+bool CButtonItem::Create(const char* name, const char* spriteFile, int32_t alignment, const char* text, uint8_t font,
+                         int32_t textAlignment, float x, float y, float width, float height, bool pixelPrecise)
+{
+    constexpr int32_t kReferenceWidth = 640;
+    constexpr int32_t kReferenceHeight = 480;
+    Release();
+    if (!Init(name ? name : "", x, y, width, height)) {
+        LogMessage(kBaseFailed);
+        return false;
+    }
+    if (!Given(spriteFile) && !Given(text)) {
+        LogMessage(kNoContent);
+        return false;
+    }
+    if (Given(spriteFile)) {
+        m_sprite = new (std::nothrow) CSprItem;
+        if (!m_sprite) {
+            LogMessage(kCreationFailed);
+            return false;
+        }
+        m_sprite->Create(name, spriteFile, 0, x, y, kReferenceWidth, kReferenceHeight, 0, false);
+        m_sprite->SetPixelHitTest(pixelPrecise);
+    }
+    float textFx = 0.0f, textFy = 0.0f;
+    const bool textAligned = AlignmentShares(textAlignment, textFx, textFy);
+    if (Given(text)) {
+        m_label = new (std::nothrow) CTxtItem;
+        if (!m_label) {
+            LogMessage(kCreationFailed);
+            return false;
+        }
+        m_label->Create(name, text, font, &m_normalColour, x, y, TextAlignment(textFx), TextAlignment(textFy), -1.0f,
+                        -1.0f);
+    }
+    float fx = 0.0f, fy = 0.0f;
+    if ((m_sprite && !AlignmentShares(alignment, fx, fy)) || (m_label && !textAligned)) {
+        LogMessage(kCreationFailed);
+        return false;
+    }
+    if (m_sprite)
+        m_sprite->SetPosition(x + (width - m_sprite->GetWidth()) * fx, y + (height - m_sprite->GetHeight()) * fy);
+    if (m_label)
+        m_label->SetSize(width, height);
     return true;
 }
 

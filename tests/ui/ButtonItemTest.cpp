@@ -175,6 +175,48 @@ TEST_F(ButtonItemTest, ScriptButtonsPutTheLabelAfterTheSprite)
     EXPECT_THAT(FlushActions(), ElementsAre("6|S|Clic|0|0", "6|S|Focus|0|1"));
 }
 
+TEST_F(ButtonItemTest, ButtonsInABoxAlignTheirSpriteAndLabelByCode)
+{
+    // The box (0.1, 0.2) 0.5 x 0.4; the sprite 80 x 40 pixels of 640 x 480.
+    const float spriteWidth = 0.125f, spriteHeight = 40.0f / 480.0f;
+    const float roomX = 0.5f - spriteWidth, roomY = 0.4f - spriteHeight;
+    struct Case {
+        int32_t code;
+        float fx, fy;
+        int32_t horizontal, vertical;
+    };
+    const Case kCases[] = {
+        {0, 0.5f, 0.0f, 2, 0}, {1, 0.5f, 1.0f, 2, 1}, {2, 0.0f, 0.5f, 0, 2}, {3, 1.0f, 0.5f, 1, 2},
+        {4, 0.5f, 0.5f, 2, 2}, {5, 1.0f, 0.0f, 1, 0}, {6, 0.0f, 0.0f, 0, 0}, {9, 0.0f, 1.0f, 0, 1},
+        {10, 1.0f, 1.0f, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        CButtonItem button;
+        ASSERT_TRUE(button.Create("Box", "spr\\Plain.spr", c.code, "Go", 0, c.code, 0.1f, 0.2f, 0.5f, 0.4f, false))
+            << c.code;
+        EXPECT_FLOAT_EQ(button.GetSprite()->GetX(), 0.1f + roomX * c.fx) << c.code;
+        EXPECT_FLOAT_EQ(button.GetSprite()->GetY(), 0.2f + roomY * c.fy) << c.code;
+        const CTxtItem& label = *button.GetLabel();
+        EXPECT_EQ(label.GetHorizontalAlign(), c.horizontal) << c.code;
+        EXPECT_EQ(label.GetVerticalAlign(), c.vertical) << c.code;
+        EXPECT_FLOAT_EQ(label.GetX(), 0.1f) << c.code;
+        EXPECT_FLOAT_EQ(label.GetWidth(), 0.5f) << c.code;
+        EXPECT_FLOAT_EQ(label.GetHeight(), 0.4f) << c.code;
+        EXPECT_FLOAT_EQ(button.GetWidth(), 0.5f) << c.code;
+    }
+    for (const int32_t code : {7, 8, 11, -1}) {
+        CButtonItem sprite;
+        EXPECT_FALSE(sprite.Create("Bad", "spr\\Plain.spr", code, nullptr, 0, 4, 0.1f, 0.2f, 0.5f, 0.4f, false)) << code;
+        EXPECT_NE(sprite.GetSprite(), nullptr) << "the items exist before the code is refused";
+        CButtonItem label;
+        EXPECT_FALSE(label.Create("Bad", nullptr, 4, "Go", 0, code, 0.1f, 0.2f, 0.5f, 0.4f, false)) << code;
+    }
+    EXPECT_THAT(Log(), HasSubstr("Erreur( CButtonItem \\ Create ) : Erreur creation du bouton !"));
+    CButtonItem empty;
+    EXPECT_FALSE(empty.Create("E", nullptr, 4, nullptr, 0, 4, 0.1f, 0.2f, 0.5f, 0.4f, false));
+    EXPECT_FLOAT_EQ(empty.GetWidth(), 0.5f) << "the box is taken first";
+}
+
 TEST_F(ButtonItemTest, TooltipsStayOnTheScreenTheLeftLimitFirst)
 {
     struct Case {
