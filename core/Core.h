@@ -248,6 +248,7 @@ public:
     void RemoveIgnoredItem(const char* name);
     bool IsSceneRefreshRequested() const { return m_sceneRefreshRequested; }
     void ClearSceneRefreshRequest() { m_sceneRefreshRequested = false; }
+    void RequestSceneRefresh() { m_sceneRefreshRequested = true; }
 
     // ---- Sound managers ----------------------------------------------------
     void RegisterSoundManager(CSoundManagerEx* manager);

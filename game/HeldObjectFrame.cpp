@@ -18,10 +18,14 @@ CHeldObjectFrame::~CHeldObjectFrame()
 {
     // The object belongs to the core.
     DetachItem();
+    // The core owns the sprites it was given: when it has already let its
+    // global items go, they are gone.
     CCore* core = CCore::FindInstance();
     for (CSprItem* sprite : {m_holdSprite, m_takeSprite}) {
-        if (sprite && !(core && core->DestroyItem(sprite)))
+        if (!m_spritesGlobal)
             delete sprite;
+        else if (core == m_spriteOwner && core)
+            core->DestroyItem(sprite);
     }
 }
 
@@ -30,8 +34,10 @@ CSprItem* CHeldObjectFrame::MakeSprite(const char* suffix, const char* file)
     const std::string name = GetName() + suffix;
     auto* sprite = new CSprItem();
     sprite->Create(name.c_str(), file, -1, 0.0f, 0.0f, 1024, 768, 0, false);
-    if (CCore* core = CCore::FindInstance())
-        core->AddItem(sprite);
+    m_spriteOwner = CCore::FindInstance();
+    m_spritesGlobal = m_spriteOwner != nullptr;
+    if (m_spriteOwner)
+        m_spriteOwner->AddItem(sprite);
     return sprite;
 }
 

@@ -45,4 +45,6 @@ private:
     CSprItem* m_holdSprite = nullptr;
     CSprItem* m_takeSprite = nullptr;
     bool m_holdMode = false;
+    class CCore* m_spriteOwner = nullptr;
+    bool m_spritesGlobal = false;
 };
