@@ -139,7 +139,8 @@ void CAdventureInterface::AddLayout()
         item->Create(buttonName, bx, by, sprite, nullptr, 1, -1.0f, 4, 0, 0.0f, false, false, true);
         item->SetScriptId(m_scriptId);
         item->SetNotify(true, this);
-        widget->SetItem(item, true);
+        // The button keeps the point it was made at.
+        widget->SetItem(item, false);
         widget->SetVisible(false);
         return widget;
     };

@@ -66,6 +66,8 @@ public:
     void UndoDrag() override;
     std::optional<std::string> ExecuteCommand(const char* word, const char* argument) override;
     void ShowCursor(bool show) override;
+    // The pointer to the middle of the screen.
+    static void CenterMouse();
     // The capture tool's save and load: the profile's games are listed and
     // the interface script told.
     bool PrepareSave() override;

@@ -14,6 +14,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundManagerEx.h"
 #include "ui/TxtItem.h"
+#include "framework/Mouse.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void ShowLine(CFadingPanel* panel, const std::string& text, uint32_t colour)
 int32_t Now() { return static_cast<int32_t>(GetCore()->GetTime()); }
 
 }  // namespace
+
+void CAdventureInterface::CenterMouse()
+{
+    CCore& core = *GetCore();
+    GetMouse().SetPosition(static_cast<int32_t>(core.GetScreenWidth() * 0.5),
+                           static_cast<int32_t>(core.GetScreenHeight() * 0.5));
+}
 
 // ---- Timed texts and the info line ------------------------------------------------
 
@@ -93,6 +101,9 @@ bool CAdventureInterface::PlayVoice(int32_t textId, CSoundManagerEx* soundManage
     if (!GetCore()->GetStringManager().GetStrings(static_cast<uint32_t>(textId), text, voice) || !soundManager)
         return false;
     m_dialogSoundName = std::to_string(textId);
+    // The same line said again replaces its sound rather than failing on the name.
+    if (soundManager->HasSound(m_dialogSoundName))
+        soundManager->DestroySound(m_dialogSoundName);
     if (!soundManager->CreateSound(m_dialogSoundName, VoiceFile(voice), kVoiceCategory, true, true) &&
         !soundManager->CreateSound(m_dialogSoundName, "wav\\Blabla.wav", kVoiceCategory, true, true))
         return false;
@@ -307,7 +318,7 @@ void CAdventureInterface::StopDialog()
         m_sceneLocked = false;
     }
     if (m_choicesShown) {
-        CScriptFunction::CenterMouse();
+        CenterMouse();
         core.CenterView(true);
     }
     m_inChoiceList = m_choicesShown = m_dialogPlaying = false;

@@ -386,7 +386,7 @@ void CCombiHistoryInterface::Release()
     m_paging.fill(nullptr);
     CInterface::Release();
     if (created) {
-        CScriptFunction::CenterMouse();
+        CAdventureInterface::CenterMouse();
         CWarpItem::Look().UnlockWarp();
     }
 }
