@@ -96,19 +96,25 @@ std::string CAdventureInterface::VoiceFile(const std::string& voice)
 
 bool CAdventureInterface::PlayVoice(int32_t textId, CSoundManagerEx* soundManager)
 {
+    // A line that cannot be said does not leave the game in a dialogue.
+    const bool wasInDialog = m_dialogPlaying;
     m_dialogPlaying = true;
+    const auto fail = [this, wasInDialog] {
+        m_dialogPlaying = wasInDialog;
+        return false;
+    };
     std::string text, voice;
     if (!GetCore()->GetStringManager().GetStrings(static_cast<uint32_t>(textId), text, voice) || !soundManager)
-        return false;
+        return fail();
     m_dialogSoundName = std::to_string(textId);
     // The same line said again replaces its sound rather than failing on the name.
     if (soundManager->HasSound(m_dialogSoundName))
         soundManager->DestroySound(m_dialogSoundName);
     if (!soundManager->CreateSound(m_dialogSoundName, VoiceFile(voice), kVoiceCategory, true, true) &&
         !soundManager->CreateSound(m_dialogSoundName, "wav\\Blabla.wav", kVoiceCategory, true, true))
-        return false;
+        return fail();
     if (!soundManager->PlaySound(m_dialogSoundName, 1, false))
-        return false;
+        return fail();
     m_voiceCut = false;
     return true;
 }
@@ -290,8 +296,12 @@ bool CAdventureInterface::StartRetort()
     if (!retort)
         return true;
     m_voiceSoundManager = core.GetSoundManager();
-    if (!PlayVoice(retort->textId, m_voiceSoundManager))
+    if (!PlayVoice(retort->textId, m_voiceSoundManager)) {
+        // Nothing is said: the player keeps the cursor and the page.
+        core.ShowCursor(true);
+        SetRootFlag(true);
         return false;
+    }
     if (!m_subtitles) {
         if (m_currentPanel)
             m_currentPanel->FadeTo(false);

@@ -179,6 +179,19 @@ TEST_F(AdventureTextsTest, AFiveHundredRetortListStaysBounded)
     EXPECT_EQ(m_hud->GetChoiceText().size(), 500 * one.size());
 }
 
+TEST_F(AdventureTextsTest, ARetortWithoutLineLeavesThePlayerInControl)
+{
+    m_dialogs.AddSpeaker("Keeper", 0xFFC8B428);
+    m_dialogs.AddSubject("Q_1", 1, true);
+    m_dialogs.AddSubjectRetort("Q_1", "Keeper", 501);
+    ASSERT_TRUE(m_dialogs.StartSubject("Q_1"));
+    ASSERT_NE(m_dialogs.GetCurrentRetort(), nullptr);
+    EXPECT_FALSE(m_hud->StartRetort());
+    EXPECT_FALSE(m_hud->IsInDialog());
+    EXPECT_TRUE(m_core->GetInputSwitch().IsOn()) << "the cursor stays with the player";
+
+}
+
 TEST_F(AdventureTextsTest, StopDialogCentresTheMouseOnlyAfterChoices)
 {
     for (const bool choices : {false, true}) {
