@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -227,6 +228,45 @@ TEST_F(AdventureTextsTest, TheTextModeChoosesThePanelAndHideHudRecordsIt)
     m_hud->RestoreHud(&borrower, state, true);
     EXPECT_EQ(m_hud->GetTextMode(), 1);
     EXPECT_EQ(Text(2).GetText(), " ") << "the clear-text flag hides the text";
+}
+
+// A page that says the workshop is open.
+class CWorkshopPage : public CInterface {
+public:
+    CWorkshopPage() : CInterface(1024, 768) {}
+    std::optional<std::string> ExecuteCommand(const char* word, const char*) override
+    {
+        return std::string(word) == "IsInAtelier" ? std::optional<std::string>("1") : std::nullopt;
+    }
+};
+
+TEST_F(AdventureTextsTest, TheTextBackdropFollowsThePanelAndIsLeftOutInTheWorkshop)
+{
+    struct Case {
+        int32_t mode;
+        float left, right;
+    };
+    // Pixels of the 800 x 600 test screen.
+    for (const Case c : {Case{0, 107.0f, 696.0f}, Case{2, 107.0f, 696.0f}, Case{1, 85.0f, 714.0f}}) {
+        m_hud->SetTextMode(c.mode);
+        const size_t before = DrawnQuads().size();
+        m_hud->DrawTextBackdrop(128);
+        const auto quads = DrawnQuads();
+        ASSERT_GT(quads.size(), before) << c.mode;
+        float left = 1e9f, right = -1e9f;
+        for (const Corner& corner : quads.back()) {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+        }
+        EXPECT_NEAR(left, c.left, 1.5f) << c.mode;
+        EXPECT_NEAR(right, c.right, 1.5f) << c.mode;
+    }
+    CWorkshopPage workshop;
+    m_core->SetPages(&workshop, m_hud.get());
+    const size_t before = DrawnQuads().size();
+    m_hud->DrawTextBackdrop(128);
+    EXPECT_EQ(DrawnQuads().size(), before) << "no backdrop while the workshop is open";
+    m_core->SetPages(m_hud.get(), m_hud.get());
 }
 
 TEST_F(AdventureTextsTest, CommandWordsKeepTheirDefaults)
