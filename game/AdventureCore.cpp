@@ -7,7 +7,9 @@
 #include "files/FileManager.h"
 #include "files/StringManager.h"
 #include "framework/Mouse.h"
+#include "game/AdventureInterface.h"
 #include "game/AdventureSaveManager.h"
+#include "game/CombiHistory.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -123,7 +125,7 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     CoreStartup parameters;
     parameters.developerDataRoot =
         (std::filesystem::path(executablePath).parent_path() / ".." / ".." / "Datas").string();
-    parameters.interface = std::make_unique<CInterface>(kInterfaceWidth, kInterfaceHeight);
+    parameters.interface = std::make_unique<CAdventureInterface>(kInterfaceWidth, kInterfaceHeight);
     parameters.saveManager = std::make_unique<CAdventureSaveManager>();
     parameters.stringTableFile = "Txt\\demo.bin";
     parameters.fontCount = static_cast<uint8_t>(kFonts.size());
@@ -236,6 +238,13 @@ void CAdventureCore::ReleaseTransition(CTransition* transition)
     // needed any more.
     if (transition && transition == m_transitionObject.get())
         transition->ReleaseResources();
+}
+
+CScriptOwner* CAdventureCore::CreateInterface(const char* name)
+{
+    if (name && strcasecmp(name, "CombiHistory") == 0)
+        return new CCombiHistory();
+    return CCore::CreateInterface(name);
 }
 
 void CAdventureCore::BeginFrame()

@@ -29,6 +29,8 @@ public:
     static uint8_t GetFontTableSize();
 
     void BeginFrame() override;
+    // The game's screens by name: "CombiHistory".
+    CScriptOwner* CreateInterface(const char* name) override;
     void Release() override;
     // The transition of a kind: a cross-fade or a black fade with the
     // kind's duration, the panorama camera locked while it runs; null for a

@@ -131,6 +131,21 @@ void AddMessageBoxSprites(DataFiles& files)
     }
 }
 
+void AddHudSprites(DataFiles& files)
+{
+    for (const SampleHudSprite& hud : kSampleHudSprites) {
+        CSpriteWriter writer = CSpriteWriter::Sprite();
+        for (int32_t frame = 0; frame < hud.frames; ++frame) {
+            // Each further state a little darker.
+            const uint32_t shade = frame == 0 ? hud.colour : (hud.colour >> 1) & 0x7F7F7Fu;
+            const int16_t left = hud.placed ? hud.left : int16_t(-hud.width / 2);
+            const int16_t top = hud.placed ? hud.top : int16_t(-hud.height / 2);
+            writer.AddFrame(SpriteImage::Filled(hud.width, hud.height, 0xFF000000u | shade), left, top);
+        }
+        files[hud.name] = writer.Build();
+    }
+}
+
 Bytes PanoramaFile(int number, uint32_t colour, const std::map<int, std::string>& zones)
 {
     static constexpr int32_t kShades[6] = {100, 80, 120, 60, 90, 110};
@@ -475,6 +490,7 @@ bool AddSources(const fs::path& source, DataFiles& files)
     files["Spr\\Slider.spr"] = ControlSprite(kSampleSliderSprite);
     AddMessageBoxSprites(files);
     AddMenuFiles(files);
+    AddHudSprites(files);
     return true;
 }
 
@@ -546,6 +562,10 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(2002, "A yellow butterfly flutters by the gate.");
     strings.Add(kSampleMenuTitle, "Sample menu");
     strings.Add(kSampleMenuBack, "Back");
+    strings.Add(33, "Back to the game");
+    strings.Add(4089, "Close");
+    for (size_t i = 0; i < std::size(kSampleClues); ++i)
+        strings.Add(uint32_t(kSampleClueFirst + int32_t(i)), kSampleClues[i]);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();

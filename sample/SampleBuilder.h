@@ -118,7 +118,7 @@ std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
 // button sprites' sizes in pixels and main colours (0xAARRGGBB).
 constexpr int32_t kSampleQuestion = 2000;
 // The attic's window asks this one (WINDOW_QUESTION of Scp\Global.scp).
-constexpr int32_t kSampleWindowQuestion = 2001;
+constexpr int32_t kSampleWindowQuestion = 2003;
 constexpr int16_t kSampleBoxWidth = 360;
 constexpr int16_t kSampleBoxHeight = 180;
 constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
@@ -136,8 +136,43 @@ struct SampleMenuPage {
     uint32_t colour;  // 0xRRGGBB
 };
 constexpr SampleMenuPage kSampleMenuPage = {"Gfx\\Menu.jpg", 0x304878};
-constexpr int32_t kSampleMenuTitle = 2001;
-constexpr int32_t kSampleMenuBack = 2002;
+constexpr int32_t kSampleMenuTitle = 2004;
+constexpr int32_t kSampleMenuBack = 2005;
+// The in-game interface's sprites: plain frames of one colour (0xRRGGBB; the
+// buttons' further states darker), drawn centred on the point, or, for the
+// frames around the object in hand and the object taken, with their corner at
+// (left, top) of the 1024 x 768 screen.
+struct SampleHudSprite {
+    const char* name;
+    int16_t width;
+    int16_t height;
+    int32_t frames;
+    uint32_t colour;
+    bool placed;
+    int16_t left;
+    int16_t top;
+};
+constexpr SampleHudSprite kSampleHudSprites[] = {
+    {"Spr\\A_cadre_texte.SPR", 40, 8, 1, 0x303030, false, 0, 0},
+    {"Spr\\i_quitter_bois.SPR", 100, 60, 1, 0x804020, false, 0, 0},
+    {"Spr\\I_Quitter.SPR", 48, 40, 4, 0xE08020, false, 0, 0},
+    {"Spr\\I_texte_fleche_haut.SPR", 24, 24, 4, 0xC0C0C0, false, 0, 0},
+    {"Spr\\I_texte_fleche_bas.SPR", 24, 24, 4, 0xC0C0C0, false, 0, 0},
+    {"Spr\\A_Cadre_objet_tenu.SPR", 122, 121, 1, 0x20C0C0, true, 3, 45},
+    {"Spr\\A_prise_objet.SPR", 120, 121, 1, 0xC0C020, true, 904, 45},
+    {"Spr\\I_enigme_txt_haut.spr", 24, 24, 3, 0x606060, false, 0, 0},
+    {"Spr\\I_enigme_txt_bas.spr", 24, 24, 3, 0x606060, false, 0, 0},
+    {"Spr\\I_enigme_slider.spr", 24, 24, 3, 0x909090, false, 0, 0},
+    {"Spr\\I_EnigmeClose.SPR", 96, 32, 4, 0x406040, false, 0, 0},
+    {"Spr\\I_EnigmeFond.SPR", 335, 446, 1, 0x283848, false, 0, 0},
+};
+// The clues of the sample's puzzle panel: string ids and texts.
+constexpr int32_t kSampleClueFirst = 4100;
+constexpr const char* kSampleClues[] = {
+    "The gate opens for whoever carries the key.",
+    "The keeper hides the key under the third stone of the path, the one that rings hollow.",
+    "The pond remembers the tower.",
+};
 
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and

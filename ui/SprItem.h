@@ -46,6 +46,8 @@ public:
     // Only an item with a frame period can be animated.
     void SetAnimated(bool animated);
     void SetTransparency(int32_t level);
+    // The sprite's level; opaque without a sprite.
+    int32_t GetTransparency() const { return m_sprite ? m_sprite->GetTransparency() : CSpr::kOpaque; }
     // With false every frame is drawn with its corner at the item's position.
     void UseExportCoordinate(bool use);
 

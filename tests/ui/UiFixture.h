@@ -33,6 +33,12 @@ public:
     void SetHardware(bool on) { m_hardware = on; }
     void SetScreenFormat(CPixelFormat format) { m_screenFormat = format; }
     void SetSaveManager(std::unique_ptr<CSaveManager> manager) { m_saveManager = std::move(manager); }
+    // Pages the test owns: taken back with null before the core goes.
+    void SetPages(CInterface* current, CInterface* main)
+    {
+        m_interface = current;
+        m_mainInterface = main;
+    }
 };
 
 
