@@ -19,8 +19,17 @@ namespace {
 
 using namespace e2e;
 
-// The line of the garden script's click handler that runs for clicks only.
-constexpr int32_t kClickLine = 19;
+// The line of the garden script's click handler that runs for clicks only,
+// counted from 1; 0 when the script has no such line.
+int32_t ClickLine(const CSampleGame& game)
+{
+    std::ifstream script(game.LooseFile("Scp/Warp_1.scp"));
+    std::string line;
+    for (int32_t number = 1; std::getline(script, line); ++number)
+        if (line.find("CLICKED = name") != std::string::npos)
+            return number;
+    return 0;
+}
 
 std::string Text(const std::vector<uint8_t>& data)
 {
@@ -73,12 +82,14 @@ TEST(SampleDebuggerTest, ABreakpointInTheGardenScriptStopsTheDoorClick)
             garden = Text(frame.data);
     ASSERT_FALSE(garden.empty());
     ASSERT_EQ(client.Received().front().code, uint32_t(CLuaDebuggerServer::kLost)) << "the hello comes first";
-    client.AddBreakpoint(garden, kClickLine);
+    const int32_t clickLine = ClickLine(game);
+    ASSERT_GT(clickLine, 0);
+    client.AddBreakpoint(garden, clickLine);
     game.RunPasses(3);
 
     ASSERT_TRUE(ClickCentreAndArriveAt(game, 2)) << game.Log();
     std::lock_guard<std::mutex> guard(lock);
-    EXPECT_EQ(stoppedAt, kClickLine);
+    EXPECT_EQ(stoppedAt, clickLine);
     EXPECT_EQ(inspected, "Door");
     unsetenv("XDG_RUNTIME_DIR");
 }
