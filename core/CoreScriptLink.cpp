@@ -207,8 +207,6 @@ bool CCoreScriptLink::IsDemoMode() { return m_core.IsDemoMode(); }
 
 void CCoreScriptLink::RequestResetDisplay() { m_core.RequestResetDisplay(); }
 
-CMenu* CCoreScriptLink::GetMenu() { return m_core.GetMenu(); }
-
 const char* CCoreScriptLink::GetCurScreenName()
 {
     const CScriptOwner* screen = m_core.GetCurScreen();

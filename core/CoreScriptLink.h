@@ -136,7 +136,6 @@ public:
     void ClearClickButtons() override;
     int32_t GetInputEvent() override;
     bool AddGlobalItem(CItem* item) override;
-    CMenu* GetMenu() override;
 
 private:
     CCore& m_core;

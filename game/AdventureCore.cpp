@@ -161,6 +161,8 @@ CScriptOwner* CAdventureCore::CreateInterface(const char* name)
     CScriptOwner* screen = nullptr;
     if (strcasecmp(name, "Atelier") == 0)
         screen = new CAtelier;
+    else if (strcasecmp(name, "CombiHistory") == 0)
+        screen = new CCombiHistory;
     if (screen)
         OpenScreen(screen);
     return screen;
@@ -238,13 +240,6 @@ void CAdventureCore::ReleaseTransition(CTransition* transition)
     // needed any more.
     if (transition && transition == m_transitionObject.get())
         transition->ReleaseResources();
-}
-
-CScriptOwner* CAdventureCore::CreateInterface(const char* name)
-{
-    if (name && strcasecmp(name, "CombiHistory") == 0)
-        return new CCombiHistory();
-    return CCore::CreateInterface(name);
 }
 
 void CAdventureCore::BeginFrame()

@@ -29,8 +29,6 @@ public:
     static uint8_t GetFontTableSize();
 
     void BeginFrame() override;
-    // The game's screens by name: "CombiHistory".
-    CScriptOwner* CreateInterface(const char* name) override;
     void Release() override;
     // The transition of a kind: a cross-fade or a black fade with the
     // kind's duration, the panorama camera locked while it runs; null for a
@@ -60,7 +58,7 @@ public:
     // commands (dialogues, music) need it.
     CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
 
-    // The game's screens by name, without case ("Atelier"); queued to open
+    // The game's screens by name, without case ("Atelier", "CombiHistory"); queued to open
     // at the next frame. Null for a name the game has no screen for.
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.

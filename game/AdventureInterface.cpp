@@ -277,9 +277,7 @@ void CAdventureInterface::OpenWorkshop()
 
 void CAdventureInterface::StartPuzzle(const char* name)
 {
-    CCore& core = *GetCore();
-    if (CScriptOwner* screen = core.CreateInterface(name))
-        core.OpenScreen(screen);
+    GetCore()->CreateInterface(name);
 }
 
 void CAdventureInterface::UpdateTips()

@@ -211,8 +211,6 @@ public:
     }
 
     // Menus and screens.
-    // The engine's menu screen; none while there is none.
-    virtual CMenu* GetMenu() { return nullptr; }
     // The name of the screen open over the game; null when none is open.
     virtual const char* GetCurScreenName() { return nullptr; }
     // The current interface's script id while a screen is open; false when

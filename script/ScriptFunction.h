@@ -354,11 +354,6 @@ public:
     // component keeps its low byte.
     static int32_t SetColorTxtButtonItem(const char* name, int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
                                          int32_t green2, int32_t blue2, int32_t red3, int32_t green3, int32_t blue3);
-    // The script an item notifies, and whether it does (only 1 counts as on),
-    // handing the menu with its notifications; -1 when no item has the name
-    // or, for the notify flag, without a menu.
-    static int32_t SetScriptItem(const char* name, int32_t scriptId);
-    static int32_t SetNotifyItem(const char* name, CMenu* menu, int32_t flag);
     // List boxes by name: -1 when no list box has the name.
     static int32_t ClearLstLines(const char* name);
     static int32_t GetLstPos(const char* name);

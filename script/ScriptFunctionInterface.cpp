@@ -205,24 +205,6 @@ int32_t CScriptFunction::SetColorTxtButtonItem(const char* name, int32_t red1, i
     return 0;
 }
 
-int32_t CScriptFunction::SetScriptItem(const char* name, int32_t scriptId)
-{
-    CItem* item = Find<CItem>(name);
-    if (!item)
-        return -1;
-    item->SetScriptId(scriptId);
-    return 0;
-}
-
-int32_t CScriptFunction::SetNotifyItem(const char* name, CMenu* menu, int32_t flag)
-{
-    CItem* item = Find<CItem>(name);
-    if (!item || !menu)
-        return -1;
-    item->SetNotify(flag == 1, menu);
-    return 0;
-}
-
 int32_t CScriptFunction::ClearLstLines(const char* name)
 {
     CLstBoxItem* list = Find<CLstBoxItem>(name);

@@ -3,7 +3,7 @@
 // second leaves the player in the attic. Both answers are replayed clicks.
 #include "core/Interface.h"
 #include "tests/e2e/SampleGardenTest.h"
-#include "ui/BoxButton.h"
+#include "ui/ButtonItem.h"
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"

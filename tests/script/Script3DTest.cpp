@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,9 @@ protected:
 
     CRecordingDevice m_device;
     CMemoryLoader m_files;
+    // A scene the hero is placed in outlives it: the hero's release asks it
+    // for its sounds.
+    std::optional<CViewScene> m_viewScene;
     C3DItem m_hero;
     CItem m_lamp{"Lamp"};
     CFixedView3DItem m_view;
@@ -204,7 +208,7 @@ TEST_F(Script3DTest, AWalkFollowsTheGroundAndEndsWithTheFinalApproach)
     EXPECT_EQ(m_hero.GetBehavior(), "walk");
 
     GiveGround();
-    CViewScene scene(m_view);
+    CViewScene& scene = m_viewScene.emplace(m_view);
     std::unique_ptr<ItemBlock> record = CViewScene::Record("Hero");
     scene.carried = &m_hero;
     ASSERT_EQ(C3DItem::Creater(record.get(), &scene), &m_hero);
