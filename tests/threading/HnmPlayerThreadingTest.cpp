@@ -348,15 +348,25 @@ TEST(HnmPlayerThreading, TheFrameEventWakesAWaiterOnEveryFrameAndAtTheEnd)
     ASSERT_NE(event, nullptr);
     ASSERT_EQ(player.Open(file.data(), kHnmOutput32, file.size()), kHnmOk);
     ASSERT_EQ(player.Start(nullptr, kHnmStartMemory, nullptr), kHnmOk);
+    // Signals that come while the waiter is away are kept for its next wait
+    // (several as one): every wake counts, the one that finds the play over
+    // ends the wait.
     std::atomic<int32_t> wakes{0};
+    std::atomic<bool> sawTheEnd{false};
     std::thread waiter([&] {
-        while (event->Wait(5000) && player.IsPlaying())
+        while (event->Wait(5000)) {
             ++wakes;
+            if (!player.IsPlaying()) {
+                sawTheEnd = true;
+                break;
+            }
+        }
     });
     RunUntilEnd(player, [&] { clock.Advance(40); });
     waiter.join();
     EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(sawTheEnd.load());
     EXPECT_GE(wakes.load(), 1);
-    EXPECT_LE(wakes.load(), 5);
+    EXPECT_LE(wakes.load(), 6);
     player.Stop();
 }
