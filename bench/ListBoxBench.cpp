@@ -1,7 +1,7 @@
 // One frame of a list box against drawing its lines alone.
 #include "bench/TextScreen.h"
 #include "ui/LstBoxItem.h"
-#include "ui/ScrollBarItem.h"
+#include "ui/SliderItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,19 +12,6 @@ namespace {
 
 constexpr int kLines = 15;
 constexpr float kLineHeight = 0.04f;
-
-// A scroll bar that only keeps its numbers.
-class CBenchScrollBar : public CScrollBarItem {
-public:
-    void SetRange(int32_t, int32_t maximum) override { m_maximum = maximum; }
-    void SetValue(int32_t value) override { m_value = value; }
-    int32_t GetValue() const override { return m_value; }
-    bool IsDragging() const override { return false; }
-
-private:
-    int32_t m_maximum = 0;
-    int32_t m_value = 0;
-};
 
 std::vector<std::string> Lines()
 {
@@ -45,7 +32,7 @@ static void BM_ListBoxFrame(benchmark::State& state)
     list.Create("List", 0.1f, 0.1f, 0.5f, kLineHeight * kLines + 0.001f, 1, kLineHeight, 0xFFFFFFFFu, 0xFF000000u,
                 0xFF323232u, -1, 0xFFFFFF00u);
     list.SetBackgroundSprite(new CItem("Background"));
-    list.SetScrollBar(new CBenchScrollBar);
+    list.SetScrollBar(new CSliderItem);  // a bar without sprites: its numbers and mouse handling
     for (const std::string& line : Lines())
         list.AddLine(line);
     int32_t time = 0;

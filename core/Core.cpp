@@ -16,7 +16,9 @@
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
+#include "platform/DebuggerLink.h"
 #include "platform/Window.h"
+#include "script/LuaDebuggerServer.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManagerEx.h"
 #include "sound/StaticSoundManager.h"
@@ -362,6 +364,8 @@ bool CCore::CreateScriptManager()
     host.actionNotify = [this](int id, const char* name, const char* action, int32_t value, int32_t value2) {
         ActionNotify(id, name, action, value, value2);
     };
+    host.debugger = m_debugger;
+    host.mainWindow = static_cast<Platform::WindowHandle>(GetWindowHandle());
     m_scriptManager.SetHost(std::move(host));
     m_scriptManager.SetCore(&m_scriptLink);
     return m_scriptManager.Create("Scp\\Global.scp");
@@ -495,6 +499,7 @@ void CCore::Release()
     m_restoreWarpState = false;
     while (m_currentScreen)
         DoCloseScreen();
+    ReleaseClosedScreens();
     m_screenStack.clear();
     CWarpItem::ReleaseFaces();
     m_levelToDestroy.clear();
@@ -601,7 +606,11 @@ bool CCore::PresentNow()
 
 void CCore::OnDropFiles(const std::vector<std::string>&) {}
 
-void CCore::OnCopyData(uintptr_t, intptr_t) {}
+void CCore::OnCopyData(uintptr_t wParam, intptr_t lParam)
+{
+    if (CLuaDebuggerServer* server = CLuaDebuggerServer::GetInstance())
+        server->OnCopyData(*reinterpret_cast<const Platform::CopyDataBlock*>(lParam), wParam);
+}
 
 bool CCore::Notify(CItem*, const char*, const char* event, const char*, int32_t value)
 {

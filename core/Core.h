@@ -123,6 +123,10 @@ public:
     virtual void ResumeScreen() { m_screenSuspended = false; }
     virtual void ActivateScreen();
     virtual void DoCloseScreen();
+    // DoCloseScreen asked by a script, which may be the screen's own: the
+    // previous screen comes back now, the closed one is released when the
+    // next frame starts.
+    void CloseScreenFromScript();
     virtual CTransition* CreateTransition(int32_t id);
     virtual void ReleaseTransition(CTransition* transition);
     virtual bool PresentNow();
@@ -444,6 +448,9 @@ public:
     // previous one, written by the game's BeginFrame.
     std::array<uint8_t, 8>& GetMouseButtons() { return m_mouseButtons; }
     std::array<uint8_t, 8>& GetLastMouseButtons() { return m_lastMouseButtons; }
+    // The scripts' copy of this frame's buttons (0 left, 1 right, 2 middle),
+    // written with the others; taking a click does not clear it.
+    std::array<uint8_t, 3>& GetScriptMouseButtons() { return m_scriptMouseButtons; }
     // The core's window procedure: what the core handles, then the window's
     // own procedure.
     static intptr_t WindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -518,6 +525,7 @@ protected:
     void RestoreCenterView(CScriptOwner* screen);
     void DeleteScreen(CScriptOwner* screen);
     void ForgetSceneItem(CItem* item);
+    void ReleaseClosedScreens();
     void ApplySceneChange();
     void ApplyCamera();
     void PlaceCursor(CSprItem* sprite, bool current, float& x, float& y);
@@ -670,6 +678,8 @@ protected:
     CInterface* m_mainInterface = nullptr;
     CScriptOwner* m_currentScreen = nullptr;
     std::vector<std::pair<CScriptOwner*, CInterface*>> m_screenStack;
+    std::vector<CScriptOwner*> m_closedScreens;
+    bool m_keepClosedScreens = false;
     std::map<CScriptOwner*, bool> m_centerViewMemory;
     std::unique_ptr<CMenu> m_menu;
 
@@ -731,6 +741,7 @@ protected:
     // ---- Mouse buttons (the game's BeginFrame writes them) -----------------
     std::array<uint8_t, 8> m_mouseButtons{};
     std::array<uint8_t, 8> m_lastMouseButtons{};
+    std::array<uint8_t, 3> m_scriptMouseButtons{};
 
     // ---- Dialogue (the game's) ---------------------------------------------
     CDialogManager* m_dialogManager = nullptr;

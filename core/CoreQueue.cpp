@@ -45,6 +45,7 @@ void CCore::Queue(Command type, std::vector<std::string> arguments)
 
 void CCore::RunCommandQueue()
 {
+    ReleaseClosedScreens();
     while (m_commandPosition < m_commands.size()) {
         // A command may queue more: the vector can move under a reference.
         const QueuedCommand command = m_commands[m_commandPosition];
@@ -215,9 +216,30 @@ void CCore::RestoreCenterView(CScriptOwner* screen)
 void CCore::DeleteScreen(CScriptOwner* screen)
 {
     RestoreCenterView(screen);
+    m_mouseButtons[0] = m_mouseButtons[1] = m_mouseButtons[2] = 0;
+    if (m_keepClosedScreens) {
+        m_closedScreens.push_back(screen);
+        return;
+    }
     screen->ReleaseScript();
     delete screen;
-    m_mouseButtons[0] = m_mouseButtons[1] = m_mouseButtons[2] = 0;
+}
+
+void CCore::CloseScreenFromScript()
+{
+    m_keepClosedScreens = true;
+    DoCloseScreen();
+    m_keepClosedScreens = false;
+}
+
+void CCore::ReleaseClosedScreens()
+{
+    std::vector<CScriptOwner*> closed;
+    closed.swap(m_closedScreens);
+    for (CScriptOwner* screen : closed) {
+        screen->ReleaseScript();
+        delete screen;
+    }
 }
 
 void CCore::DoCloseScreen()

@@ -9,7 +9,10 @@
 #include "platform/FileWrite.h"
 #include "platform/PathResolver.h"
 #include "ui/Menu.h"
+#include "ui/SprItem.h"
+#include "ui/TxtItem.h"
 #include "views3d/3DItem.h"
+#include "views3d/FixedView3DItem.h"
 
 #include <algorithm>
 
@@ -148,6 +151,12 @@ void CCoreScriptLink::StartTransition(int32_t id) { m_core.StartTransition(id); 
 
 CItem* CCoreScriptLink::FindItem(const char* name) { return name ? m_core.FindItem(name) : nullptr; }
 
+CFixedView3DItem* CCoreScriptLink::GetCurView3D()
+{
+    CScene* scene = m_core.GetCurScene();
+    return scene ? dynamic_cast<CFixedView3DItem*>(scene->GetBackgroundItem()) : nullptr;
+}
+
 bool CCoreScriptLink::AddSpwInstance(CItem* item)
 {
     CScene* scene = m_core.GetCurScene();
@@ -197,6 +206,67 @@ bool CCoreScriptLink::IsDevMode() { return m_core.IsDevMode(); }
 bool CCoreScriptLink::IsDemoMode() { return m_core.IsDemoMode(); }
 
 void CCoreScriptLink::RequestResetDisplay() { m_core.RequestResetDisplay(); }
+
+const char* CCoreScriptLink::GetCurScreenName()
+{
+    const CScriptOwner* screen = m_core.GetCurScreen();
+    return screen ? screen->GetName().c_str() : nullptr;
+}
+
+bool CCoreScriptLink::GetScreenInterfaceScriptId(int32_t& id)
+{
+    const CInterface* interface = m_core.GetInterface();
+    if (!m_core.GetCurScreen() || !interface)
+        return false;
+    id = interface->GetScriptId();
+    return true;
+}
+
+void CCoreScriptLink::SetMenuShown(bool shown)
+{
+    m_core.SetMenuMode(shown);
+    m_core.SetMenuCursorMode(shown);
+}
+
+void CCoreScriptLink::CreateInterface(const char* name) { m_core.CreateInterface(name); }
+
+void CCoreScriptLink::CloseScreen() { m_core.CloseScreen(); }
+
+bool CCoreScriptLink::AddItem(CItem* item) { return m_core.AddItem(item); }
+
+Ondrel::CSurface* CCoreScriptLink::GetFrameSurface() { return m_core.GetFrameSurface(); }
+
+CItem* CCoreScriptLink::CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y,
+                                       float width, float height, uint32_t colour, int32_t horizontalAlign,
+                                       int32_t verticalAlign)
+{
+    const std::string text = stringId == -1 ? std::string() : m_core.GetStringManager().GetString(uint32_t(stringId));
+    auto* item = new CTxtItem;
+    if (font < 0 || font > 255 ||
+        !item->Create(name, text.c_str(), uint8_t(font), &colour, x, y, horizontalAlign, verticalAlign, width,
+                      height)) {
+        delete item;
+        return nullptr;
+    }
+    m_core.AddItem(item);
+    return item;
+}
+
+CItem* CCoreScriptLink::CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y)
+{
+    if (CItem* found = m_core.FindItem(name))
+        return found;
+    const CInterface* interface = m_core.GetInterface();
+    const int32_t width = interface ? int32_t(interface->GetWidth()) : 640;
+    const int32_t height = interface ? int32_t(interface->GetHeight()) : 480;
+    auto* item = new CSprItem;
+    if (!item->Create(name, file, framePeriod, x, y, width, height, 0, false)) {
+        delete item;
+        return nullptr;
+    }
+    m_core.AddItem(item);
+    return item;
+}
 
 void CCoreScriptLink::PlaySequence(const char* file)
 {
@@ -300,12 +370,4 @@ bool CCoreScriptLink::IsLooseDataFile(const char* name)
 {
     const std::optional<std::string> path = name ? Platform::ResolvePath(m_core.GetFileRoot(), name) : std::nullopt;
     return path && Platform::FileExists(*path);
-}
-
-int32_t CCoreScriptLink::AddInventoryItem(const char* name)
-{
-    CInterface* inventory = m_core.GetMainInterface();
-    if (!inventory)
-        return -1;
-    return inventory->AddItem(FindItem(name)) ? 0 : -1;
 }

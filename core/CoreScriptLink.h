@@ -11,7 +11,6 @@ public:
     explicit CCoreScriptLink(CCore& core) : m_core(core) {}
 
     std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override;
-    int32_t AddInventoryItem(const char* name) override;
     void ExitGame() override;
     uint32_t GetTime() override;
     std::string GetRootPath() override;
@@ -76,6 +75,7 @@ public:
                    uint32_t colour) override;
     void SkipFlips(int32_t count) override;
     CItem* FindItem(const char* name) override;
+    CFixedView3DItem* GetCurView3D() override;
     bool AddSpwInstance(CItem* item) override;
     bool DestroyItem(CItem* item) override;
     bool DestroyItemByName(const char* name) override;
@@ -88,6 +88,17 @@ public:
     bool IsDevMode() override;
     bool IsDemoMode() override;
     void RequestResetDisplay() override;
+    CMenu* GetMenu() override;
+    const char* GetCurScreenName() override;
+    bool GetScreenInterfaceScriptId(int32_t& id) override;
+    void SetMenuShown(bool shown) override;
+    void CreateInterface(const char* name) override;
+    void CloseScreen() override;
+    bool AddItem(CItem* item) override;
+    Ondrel::CSurface* GetFrameSurface() override;
+    CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
+                          float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign) override;
+    CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y) override;
 
     CSoundManagerEx* GetSoundManager() override;
     void SetVolumeSfx(int32_t volume) override;
@@ -109,6 +120,21 @@ public:
     bool AddSaveVariable(const char* name, int32_t type) override;
     bool IsLooseDataFile(const char* name) override;
 
+    bool ShowMessageHBox(const char* spriteFile, int32_t textId, bool first, bool second, int32_t scriptId) override;
+    bool ShowMessageTBox(const char* spriteFile, const char* text, bool first, bool second,
+                         int32_t scriptId) override;
+    void CreateMask(const char* pictureFile) override;
+    void DestroyMask() override;
+    CInterface* GetCurInterface() override;
+    CInterface* GetMainInterface() override;
+    CScriptOwner* GetCurScreen() override;
+    CSoundManagerEx* GetActiveSceneSoundManager() override;
+    void CloseScreenNow() override;
+    void SuspendScreen() override;
+    void ResumeScreen() override;
+    void ClearClickButtons() override;
+    int32_t GetInputEvent() override;
+    bool AddGlobalItem(CItem* item) override;
     CDataBase* GetDataBase() override;
     std::string GetString(uint32_t id) override;
     bool ShowBaseDoc(int32_t level, int32_t handle) override;

@@ -112,10 +112,10 @@ bool CCore::Cursor(int32_t index, const char* spriteFile)
     if (!sprite) {
         if (FindGlobalItem(spriteFile))
             return false;
-        sprite = new CSprItem;
-        const float width = m_interface ? float(m_interface->GetWidth()) : float(m_screenWidth);
-        const float height = m_interface ? float(m_interface->GetHeight()) : float(m_screenHeight);
-        if (!sprite->Create(spriteFile, spriteFile, kCursorFramePeriod, 0.0f, 0.0f, width, height, 1, 0)) {
+        sprite = new CCursorItem;
+        const int32_t width = m_interface ? int32_t(m_interface->GetWidth()) : int32_t(m_screenWidth);
+        const int32_t height = m_interface ? int32_t(m_interface->GetHeight()) : int32_t(m_screenHeight);
+        if (!sprite->Create(spriteFile, spriteFile, kCursorFramePeriod, 0.0f, 0.0f, width, height, 1, false)) {
             delete sprite;
             return false;
         }

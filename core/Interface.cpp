@@ -27,7 +27,27 @@ bool SameName(const CItem* item, const char* name) { return strcasecmp(item->Get
 
 } // namespace
 
-CInterface::~CInterface() { CInterface::Release(); }
+CInterface::CInterface(uint32_t width, uint32_t height) : m_width(width), m_height(height) { s_pages.push_back(this); }
+
+CInterface::~CInterface()
+{
+    CInterface::Release();
+    s_pages.erase(std::remove(s_pages.begin(), s_pages.end(), this), s_pages.end());
+}
+
+void CInterface::ForgetWidget(const CWidget* widget)
+{
+    if (!widget)
+        return;
+    for (CWidget** place : {&s_leftPressed, &s_rightPressed})
+        if (*place == widget)
+            *place = nullptr;
+    for (CInterface* page : s_pages)
+        for (CWidget** place :
+             {&page->m_hovered, &page->m_dragged, &page->m_dragSource, &page->m_hintWidget, &page->m_messageBoxWidget})
+            if (*place == widget)
+                *place = nullptr;
+}
 
 // ---- Creation and release ----------------------------------------------------
 

@@ -29,8 +29,13 @@ public:
         float y;
     };
 
-    CInterface(uint32_t width, uint32_t height) : m_width(width), m_height(height) {}
+    CInterface(uint32_t width, uint32_t height);
     ~CInterface() override;
+    CInterface(const CInterface&) = delete;
+    CInterface& operator=(const CInterface&) = delete;
+    // A widget that goes is forgotten by every page: hovered, pressed,
+    // dragged, drag source, hint and message-box places.
+    static void ForgetWidget(const CWidget* widget);
 
     // ---- Script owner slots ------------------------------------------------
     using CScriptOwner::Create;
@@ -192,4 +197,6 @@ protected:
     static inline size_t s_nextItemName = 0;
     // The page the shared message box stands over.
     static inline CInterface* s_messageBoxPage = nullptr;
+    // Every page that exists.
+    static inline std::vector<CInterface*> s_pages;
 };

@@ -35,6 +35,10 @@ public:
     virtual int32_t StopAnimSprite(const char* item) = 0;
     virtual bool PauseAnimSprite(const char* item, bool pause) = 0;
 
+    // A screen with this flag lets dialogue lines play in the scene's sound
+    // manager while it is open.
+    void SetSceneDialog(bool on) { m_sceneDialog = on; }
+    bool IsSceneDialog() const { return m_sceneDialog; }
     void RequestClose() { m_closeRequested = true; }
     bool IsCloseRequested() const { return m_closeRequested; }
     int32_t GetScriptId() const { return m_scriptId; }
@@ -50,6 +54,7 @@ protected:
     int32_t m_scriptId = -1;
     std::string m_scriptFile;
     bool m_closeRequested = false;
+    bool m_sceneDialog = false;
     std::string m_name;
     float m_volume = 100.0f;
     // Owned by the derived classes that make one.

@@ -320,7 +320,8 @@ C3DPick C3DScene::Pick(const C3DVector& start, const C3DVector& end, float toler
 {
     C3DPick pick;
     float best = kFloatMax;
-    CCollisionQuery query;
+    // Picks run every frame: the query's lists keep their room between them.
+    thread_local CCollisionQuery query;
     for (const C3DObject& object : collisionGroup.objects) {
         if (!object.collision)
             continue;

@@ -7,7 +7,9 @@
 #include "files/FileManager.h"
 #include "files/StringManager.h"
 #include "framework/Mouse.h"
+#include "game/AdventureInterface.h"
 #include "game/AdventureSaveManager.h"
+#include "game/CombiHistory.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -123,7 +125,7 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     CoreStartup parameters;
     parameters.developerDataRoot =
         (std::filesystem::path(executablePath).parent_path() / ".." / ".." / "Datas").string();
-    parameters.interface = std::make_unique<CInterface>(kInterfaceWidth, kInterfaceHeight);
+    parameters.interface = std::make_unique<CAdventureInterface>(kInterfaceWidth, kInterfaceHeight);
     parameters.saveManager = std::make_unique<CAdventureSaveManager>();
     parameters.stringTableFile = "Txt\\demo.bin";
     parameters.fontCount = static_cast<uint8_t>(kFonts.size());
@@ -159,6 +161,8 @@ CScriptOwner* CAdventureCore::CreateInterface(const char* name)
     CScriptOwner* screen = nullptr;
     if (strcasecmp(name, "Atelier") == 0)
         screen = new CAtelier;
+    else if (strcasecmp(name, "CombiHistory") == 0)
+        screen = new CCombiHistory;
     if (screen)
         OpenScreen(screen);
     return screen;
@@ -254,6 +258,7 @@ void CAdventureCore::SampleMouseButtons()
         if (i == 0 && m_syntheticLeftClick)
             pressed = 1;
         GetMouseButtons()[i] = pressed;
+        GetScriptMouseButtons()[i] = pressed;
         m_sampledButtons[i] = pressed;
     }
     m_syntheticLeftClick = false;

@@ -58,7 +58,7 @@ public:
     // commands (dialogues, music) need it.
     CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
 
-    // The game's screens by name, without case ("Atelier"); queued to open
+    // The game's screens by name, without case ("Atelier", "CombiHistory"); queued to open
     // at the next frame. Null for a name the game has no screen for.
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.

@@ -16,7 +16,7 @@
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "sound/SoundManagerEx.h"
-#include "ui/BoxButton.h"
+#include "ui/ButtonItem2.h"
 #include "ui/JpegItem.h"
 #include "ui/SprItem.h"
 #include "ui/WidgetContainer.h"
@@ -77,6 +77,16 @@ void ShowFrame(CSprItem* sprite, int32_t frame)
 {
     if (sprite && sprite->GetFrameCount() > frame)
         sprite->SetCurrentFrame(frame);
+}
+
+// A page button: its sprite centred on (x, y) of the reference screen.
+CButtonItem2* MakeButton(const char* name, const char* sprite, int32_t x, int32_t y, uint8_t font, int32_t scriptId)
+{
+    auto* button = new CButtonItem2;
+    button->Create(name, float(x) / kReferenceWidth, float(y) / kReferenceHeight, sprite, nullptr, font, -1.0f,
+                   CButtonItem2::kRight, 0, 0.0f, false, false, true);
+    button->SetScriptId(scriptId);
+    return button;
 }
 
 }  // namespace
@@ -206,19 +216,14 @@ void CAtelierInterface::CreateLayout()
     for (const SideButton& side : kSideButtons) {
         if (std::string(side.widget) == "StoreAll")
             continue;
-        auto* button = new CBoxButton;
-        button->Create(side.button, side.sprite, float(side.x), float(side.y), kReferenceWidth, kReferenceHeight);
+        CButtonItem2* button = MakeButton(side.button, side.sprite, side.x, side.y, 8, m_scriptId);
         button->SetColors(0xFFE1E1E1, 0xFFFFFFFF, 0xFF817A6A);
-        button->SetScriptId(m_scriptId);
         m_widgets[side.widget] =
             AddWidget(side.widget, side.rect.x, side.rect.y, side.rect.w, side.rect.h, side.tooltip, button);
     }
     const SideButton& store = kSideButtons[6];
-    auto* storeButton = new CBoxButton;
-    storeButton->Create(store.button, store.sprite, float(store.x), float(store.y), kReferenceWidth,
-                        kReferenceHeight);
+    CButtonItem2* storeButton = MakeButton(store.button, store.sprite, store.x, store.y, 8, m_scriptId);
     storeButton->SetColors(0xFFE1E1E1, 0xFFFFFFFF, 0xFF817A6A);
-    storeButton->SetScriptId(m_scriptId);
     m_widgets["StoreAll"] = AddWidget("StoreAll", 848, 209, 174, 51, 1294, storeButton);
     m_widgets["Bricolage"]->Enable(!GetWorkshopHud().IsCombiHistoryEmpty());
     m_widgets["Noeuds"]->Enable(false);
@@ -229,11 +234,10 @@ void CAtelierInterface::CreateLayout()
     m_widgets["Unmount"] = AddWidget("Unmount", 78, 478, 56, 56, 86, key.release());
     CreateTabs();
     for (const auto& [name, y] : {std::pair<const char*, int32_t>{"Up", 474}, {"Down", 511}}) {
-        auto* button = new CBoxButton;
-        button->Create(name == std::string("Up") ? "SPR_Up" : "SPR_Down",
-                       name == std::string("Up") ? "spr\\I_atelier_const_haut.SPR" : "spr\\I_atelier_const_bas.SPR",
-                       939.0f, float(y + 18), kReferenceWidth, kReferenceHeight);
-        button->SetScriptId(m_scriptId);
+        const bool up = name == std::string("Up");
+        CButtonItem2* button = MakeButton(up ? "SPR_Up" : "SPR_Down",
+                                          up ? "spr\\I_atelier_const_haut.SPR" : "spr\\I_atelier_const_bas.SPR", 939,
+                                          y + 18, 0, m_scriptId);
         m_widgets[name] = AddWidget(name, 921, y, 37, y == 474 ? 36 : 36, 85, button);
     }
     BuildInventoryGrid(Inventory().GetCurrentTab());

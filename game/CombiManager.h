@@ -131,6 +131,13 @@ public:
     bool Load(CByteReader& in, uint32_t now);
 
     static void WriteInventoryEntry(CByteWriter& out, const InventoryEntry& entry, uint32_t now);
+    // A formula as the state record keeps it: the two flags, the ingredient
+    // list, the result list.
+    static void WriteFormula(CByteWriter& out, const CombiFormula& formula, uint32_t now);
+    // False for a short record, an impossible count or a name over 255 bytes.
+    static bool ReadFormula(CByteReader& in, CombiFormula& formula, uint32_t now);
+    // The smallest record of a formula.
+    static constexpr uint64_t kMinFormulaRecord = 16;
     // False for a short record or a name over 255 bytes.
     static bool ReadInventoryEntry(CByteReader& in, InventoryEntry& entry, uint32_t now);
     // A name in the records: an int32 length and its bytes; a length past

@@ -111,6 +111,16 @@ bool GetCombinations(CByteReader& in, std::map<int32_t, Combination>& table,
 
 }  // namespace
 
+void CCombiManager::WriteFormula(CByteWriter& out, const CombiFormula& formula, uint32_t now)
+{
+    PutFormula(out, formula, now);
+}
+
+bool CCombiManager::ReadFormula(CByteReader& in, CombiFormula& formula, uint32_t now)
+{
+    return GetFormula(in, formula, now);
+}
+
 void CCombiManager::WriteInventoryEntry(CByteWriter& out, const InventoryEntry& entry, uint32_t now)
 {
     PutString(out, entry.name);

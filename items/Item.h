@@ -38,11 +38,14 @@ class CItem {
 public:
     // Item kinds; GetKindName gives their names.
     static constexpr int32_t kButton = 0;
+    static constexpr int32_t kButton2 = 1;
     static constexpr int32_t kJpeg = 3;
+    static constexpr int32_t kSlider = 9;
     static constexpr int32_t kSprite = 10;
     static constexpr int32_t kSpw = 11;
     static constexpr int32_t kText = 12;
     static constexpr int32_t kTga = 13;
+    static constexpr int32_t kVerticalSlider = 14;
     static constexpr int32_t kVideo = 15;
     static constexpr int32_t kView = 16;
     static constexpr int32_t kWarp = 17;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class CCamera;
 class CItem;
 class CSceneItem;
 class CSoundManagerEx;
@@ -27,6 +28,8 @@ public:
     virtual CItem* TakeCarriedItem(const std::string&) { return nullptr; }
     // The sound manager of the scene's decor; null when there is none.
     virtual CSoundManagerEx* GetDecorSoundManager() const { return nullptr; }
+    // The camera the scene's 3D items are seen through; null when none.
+    virtual CCamera* GetFrame() { return nullptr; }
     // The scene's sprite-world items in the scene's order.
     virtual const std::vector<CSpwItem*>& GetSpwItems() const
     {

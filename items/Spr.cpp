@@ -205,6 +205,24 @@ bool CSpr::HitTest(Ondrel::CSurface&, int32_t px, int32_t py, int32_t x, int32_t
     return Spr_Collision(m_data.get(), &point, x, y, frame) == 1;
 }
 
+bool CSpr::GetFrameSize(int32_t frame, int32_t& width, int32_t& height) const
+{
+    width = height = 0;
+    if (!HasFrame(frame))
+        return false;
+    int32_t size[2] = {0, 0};
+    Spr_Gett(m_data.get(), frame, size);
+    width = size[0];
+    height = size[1];
+    return true;
+}
+
+void CSpr::ClearFrameOffsets()
+{
+    for (int32_t frame = 0; m_data && frame < m_frameCount; ++frame)
+        Spr_Modoff(m_data.get(), frame, 0, 0);
+}
+
 uint32_t CSpr::OpenSpriteCB(const char* name, void* fileManager)
 {
     uint32_t handle = 0;

@@ -38,6 +38,10 @@ public:
     // The pixels the frame would cover at (x, y); untouched without data or frame.
     int32_t GetZone(Ondrel::CSurface& surface, int32_t x, int32_t y, int32_t frame, SprZone& zone);
     bool HitTest(Ondrel::CSurface& surface, int32_t px, int32_t py, int32_t x, int32_t y, int32_t frame);
+    // The frame's pixel size; false (and 0 x 0) without such a frame.
+    bool GetFrameSize(int32_t frame, int32_t& width, int32_t& height) const;
+    // Every frame is drawn with its corner at the reference point.
+    void ClearFrameOffsets();
 
     // The sprite library's file callbacks over the file manager (context).
     static uint32_t OpenSpriteCB(const char* name, void* fileManager);

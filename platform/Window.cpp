@@ -1,4 +1,6 @@
 #include "platform/Window.h"
+
+#include "platform/DebuggerLink.h"
 #include "platform/LeakSuppressions.h"
 
 #include "platform/CodePage.h"
@@ -474,6 +476,7 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 
 void CollectEvents()
 {
+    PollDebuggerLinks();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event event;

@@ -40,19 +40,21 @@ constexpr int kRight = 5;
 constexpr float kZoneHalf = 0.35f;
 constexpr char kArchive[] = "cmn_cmn.bf";
 
-// A picture of one face, 3 bytes a pixel (blue, green, red), rows top down.
+// A picture of one face (or another size), 3 bytes a pixel (blue, green,
+// red), rows top down.
 class CFacePicture {
 public:
-    explicit CFacePicture(uint32_t rgb) : m_bgr(size_t(kSampleFaceSize) * kSampleFaceSize * 3)
+    explicit CFacePicture(uint32_t rgb, int32_t width = kSampleFaceSize, int32_t height = kSampleFaceSize)
+        : m_width(width), m_height(height), m_bgr(size_t(width) * size_t(height) * 3)
     {
-        Fill(0, 0, kSampleFaceSize, kSampleFaceSize, rgb);
+        Fill(0, 0, width, height, rgb);
     }
 
     void Fill(int32_t left, int32_t top, int32_t width, int32_t height, uint32_t rgb)
     {
-        for (int32_t y = std::max(top, 0); y < std::min(top + height, kSampleFaceSize); ++y)
-            for (int32_t x = std::max(left, 0); x < std::min(left + width, kSampleFaceSize); ++x) {
-                uint8_t* p = &m_bgr[(size_t(y) * kSampleFaceSize + x) * 3];
+        for (int32_t y = std::max(top, 0); y < std::min(top + height, m_height); ++y)
+            for (int32_t x = std::max(left, 0); x < std::min(left + width, m_width); ++x) {
+                uint8_t* p = &m_bgr[(size_t(y) * size_t(m_width) + size_t(x)) * 3];
                 p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
             }
     }
@@ -86,6 +88,8 @@ public:
     const Bytes& Pixels() const { return m_bgr; }
 
 private:
+    int32_t m_width;
+    int32_t m_height;
     Bytes m_bgr;
 };
 
@@ -125,6 +129,21 @@ void AddMessageBoxSprites(DataFiles& files)
             button.AddFrame(FramedPicture(kSampleButtonWidth, kSampleButtonHeight, colour, 0xFF000000u),
                             int16_t(-kSampleButtonWidth / 2), int16_t(-kSampleButtonHeight / 2));
         files[name] = button.Build();
+    }
+}
+
+void AddHudSprites(DataFiles& files)
+{
+    for (const SampleHudSprite& hud : kSampleHudSprites) {
+        CSpriteWriter writer = CSpriteWriter::Sprite();
+        for (int32_t frame = 0; frame < hud.frames; ++frame) {
+            // Each further state a little darker.
+            const uint32_t shade = frame == 0 ? hud.colour : (hud.colour >> 1) & 0x7F7F7Fu;
+            const int16_t left = hud.placed ? hud.left : int16_t(-hud.width / 2);
+            const int16_t top = hud.placed ? hud.top : int16_t(-hud.height / 2);
+            writer.AddFrame(SpriteImage::Filled(hud.width, hud.height, 0xFF000000u | shade), left, top);
+        }
+        files[hud.name] = writer.Build();
     }
 }
 
@@ -174,6 +193,7 @@ constexpr SampleZone kZones[] = {
     {0, kFront, "Door", 1}, {0, kRight, "Path", 1, "Front"}, {1, kFront, "Back", 0},
     {2, kRight, "Stairs", 3}, {3, kFront, "Window", 3},
     {2, kFront, "Cinema", 2},  // the hall's screen: its script plays the sample movie
+    {1, kRight, "Sign", 1},    // the pond's sign: its script opens the menu
 };
 
 // The named views: a quarter turn about the vertical axis from the front face
@@ -228,6 +248,7 @@ Bytes LevelFile()
     // The garden's ambience loops while the player is in the garden.
     writer.AddDecor("Garden", "gar").ambiance = {{"Snd\\Ambience.ogg", 70}};
     writer.AddDecor("House", "hou");
+    writer.AddDecor(kSamplePictureView.decor, "lob");
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {
         const SamplePlace& place = kSamplePlaces[i];
         LevelFileScene scene;
@@ -266,7 +287,35 @@ Bytes LevelFile()
     for (LevelFileDecor& decor : writer.Decors())
         if (decor.name == kSampleHallView.decor)
             decor.scenes.push_back(hall);
+    // A picture seen whole: a fixed view with no model.
+    LevelFileScene portrait;
+    portrait.type = 2;
+    portrait.name = kSamplePictureView.scene;
+    portrait.scriptFile = "Scp\\Hall.scp";
+    portrait.items.push_back({"Portrait", "CFixedViewItem",
+                              CItemRecordWriter::FixedViewData("Portrait", kSamplePictureView.picture, "")});
+    for (LevelFileDecor& decor : writer.Decors())
+        if (decor.name == kSamplePictureView.decor)
+            decor.scenes.push_back(portrait);
     return writer.Build();
+}
+
+// The picture under the hall's model: one dark colour over the screen.
+Bytes HallPicture()
+{
+    const CFacePicture picture(0x302820, kSamplePictureView.width, kSamplePictureView.height);
+    return EncodeJpegFace(picture.Pixels(), kSamplePictureView.width, kSamplePictureView.height);
+}
+
+// The picture view's picture: the screen's size, its colour with the top-left
+// quarter dark and a word in white, so a picture turned or mirrored shows.
+Bytes PortraitPicture()
+{
+    const int32_t width = kSamplePictureView.width, height = kSamplePictureView.height;
+    CFacePicture picture(kSamplePictureView.colour, width, height);
+    picture.Fill(0, 0, width / 2, height / 2, kSamplePictureView.markColour);
+    picture.Text("HALL", width * 3 / 4, height * 3 / 4, 4, 0xFFFFFF);
+    return EncodeJpegFace(picture.Pixels(), width, height);
 }
 
 // A decor's scene database: the frames "warp001" to "warp004", each at a
@@ -373,10 +422,42 @@ bool ReadSource(const fs::path& path, Bytes& out)
     return true;
 }
 
+// A control's sprite: one plain frame a state, drawn centred on the point
+// or from its corner.
+Bytes ControlSprite(const SampleControlSprite& sprite, bool centred = true)
+{
+    CSpriteWriter writer = CSpriteWriter::Sprite();
+    for (int32_t frame = 0; frame < sprite.frames; ++frame)
+        writer.AddFrame(SpriteImage::Filled(sprite.width, sprite.height, 0xFF000000u | sprite.colours[frame]),
+                        int16_t(centred ? -sprite.width / 2 : 0), int16_t(centred ? -sprite.height / 2 : 0));
+    return writer.Build();
+}
+
+// The menu page's picture and the sprites of its list box: a framed panel,
+// and the arrows and thumb of its scroll bar drawn from their corner.
+void AddMenuFiles(DataFiles& files)
+{
+    CFacePicture picture(kSampleMenuPage.colour, 1024, 768);
+    picture.Text("MENU", 512, 96, 4, 0xFFFFFF);
+    files[kSampleMenuPage.picture] = EncodeJpegFace(picture.Pixels(), 1024, 768);
+    CSpriteWriter panel = CSpriteWriter::Sprite();
+    panel.AddFrame(FramedPicture(300, 240, 0xFFE0E0E0u, 0xFF202020u));
+    files["Spr\\ListBack.spr"] = panel.Build();
+    files["Spr\\MenuButton.spr"] = ControlSprite(kSampleButtonSprite, false);
+    const std::pair<const char*, int32_t> parts[] = {
+        {"Spr\\Test_ButtonUp.spr", 20}, {"Spr\\Test_ButtonDown.spr", 20}, {"Spr\\Test_Slider.spr", 30}};
+    for (const auto& [name, height] : parts) {
+        CSpriteWriter part = CSpriteWriter::Sprite();
+        for (uint32_t colour : {0xFF606060u, 0xFF909090u, 0xFFC0C0C0u})
+            part.AddFrame(SpriteImage::Filled(20, height, colour));
+        files[name] = part.Build();
+    }
+}
+
 bool AddSources(const fs::path& source, DataFiles& files)
 {
-    const char* scripts[] = {"Global", "Interface", "Warp_1",      "Warp_2", "Warp_3",
-                             "Warp_4", "savearrays", "Dial_Keeper", "Hall",   "Encyclopedia"};
+    const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
+                             "Hall", "BUILDMENU", "MenuMain", "MenuPage", "Encyclopedia"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -406,7 +487,11 @@ bool AddSources(const fs::path& source, DataFiles& files)
     for (int16_t step = 0; step < 4; ++step)
         world.AddWorldFrame({{kFront, int16_t(640 + step * 16), int16_t(160 - step * 8), butterfly}});
     files["Spr\\Butterfly.spw"] = world.Build();
+    files["Spr\\Button.spr"] = ControlSprite(kSampleButtonSprite);
+    files["Spr\\Slider.spr"] = ControlSprite(kSampleSliderSprite);
     AddMessageBoxSprites(files);
+    AddMenuFiles(files);
+    AddHudSprites(files);
     return true;
 }
 
@@ -470,11 +555,18 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");
+    strings.Add(kSampleWindowQuestion, "Open the window?");
     strings.Add(185, "Yes");
     strings.Add(186, "No");
     strings.Add(kSampleQuestion, "Leave the garden?");
     strings.Add(2001, "A butterfly");
     strings.Add(2002, "A yellow butterfly flutters by the gate.");
+    strings.Add(kSampleMenuTitle, "Sample menu");
+    strings.Add(kSampleMenuBack, "Back");
+    strings.Add(33, "Back to the game");
+    strings.Add(4089, "Close");
+    for (size_t i = 0; i < std::size(kSampleClues); ++i)
+        strings.Add(uint32_t(kSampleClueFirst + int32_t(i)), kSampleClues[i]);
     for (const SampleText& text : kSampleEncyclopediaTexts)
         strings.Add(text.id, text.text);
     files["Txt\\demo.bin"] = strings.Build();
@@ -482,12 +574,15 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files["tga\\chest.tga"] = ChestPicture();
     files["db\\gar.db"] = DecorDatabase(1.0f);
     files["db\\hou.db"] = DecorDatabase(-1.0f);
+    files["db\\lob.db"] = DecorDatabase(2.0f);
     files["db\\Butterflygar.db"] = ButterflyTrack();
     files["db\\Hall.db"] = HallModel();
+    files[kSampleHallView.picture] = HallPicture();
+    files[kSamplePictureView.picture] = PortraitPicture();
     files["db\\chest.tga"] = ChestPicture();
     // The garden gate's card picture: grass on the left, the wall on the right.
     files["Pic\\Gate.jpg"] = TwoColourJpeg(320, 240, kSampleGatePictureLeft, kSampleGatePictureRight);
-    files["db\\Hero.db"] = BuildChainCharacter(kHeroBones).SaveToBytes();
+    files["db\\Hero.db"] = BuildSkinnedChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
     files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();
     for (size_t i = 0; i < std::size(kSamplePlaces); ++i) {

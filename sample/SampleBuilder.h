@@ -36,6 +36,33 @@ struct SampleFixedView {
 };
 constexpr SampleFixedView kSampleHallView = {"House", "Hall", "Jpg\\Hall.jpg", "db\\Hall.db"};
 
+// A picture seen whole: a decor of its own whose one fixed view shows one
+// picture of the screen's size, its colour with the top-left quarter in the
+// mark colour.
+struct SamplePictureView {
+    const char* decor;
+    const char* scene;
+    const char* picture;
+    int32_t width;
+    int32_t height;
+    uint32_t colour;
+    uint32_t markColour;
+};
+constexpr SamplePictureView kSamplePictureView = {"Lobby", "Portrait", "Jpg\\Portrait.jpg", 1024, 768, 0xC89650,
+                                                  0x283C64};
+
+// Sprites of interface controls ("Spr\\Button.spr", "Spr\\Slider.spr"):
+// one frame of one colour (0xRRGGBB) per state (normal, mouse over,
+// disabled, pressed), drawn centred on the point.
+struct SampleControlSprite {
+    int32_t width;
+    int32_t height;
+    int32_t frames;
+    uint32_t colours[4];
+};
+constexpr SampleControlSprite kSampleButtonSprite = {96, 32, 4, {0x406080, 0x60A0E0, 0x808080, 0xE0E040}};
+constexpr SampleControlSprite kSampleSliderSprite = {24, 24, 3, {0x404040, 0x808080, 0xC0C0C0, 0}};
+
 // The sample game's sounds: a tone of hz at amplitude (the right channel a
 // fifth above), stored as the name's extension says: WAV as it is, APC by the
 // codec's encoder, Ogg Vorbis by the Vorbis encoder.
@@ -90,12 +117,62 @@ std::vector<int16_t> SampleMovieSound(const SampleMovie& movie);
 // The message box of the sample: its question's string id, the frame and
 // button sprites' sizes in pixels and main colours (0xAARRGGBB).
 constexpr int32_t kSampleQuestion = 2000;
+// The attic's window asks this one (WINDOW_QUESTION of Scp\Global.scp).
+constexpr int32_t kSampleWindowQuestion = 2003;
 constexpr int16_t kSampleBoxWidth = 360;
 constexpr int16_t kSampleBoxHeight = 180;
 constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
 constexpr int16_t kSampleButtonWidth = 100;
 constexpr int16_t kSampleButtonHeight = 40;
 constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
+
+// The engine's menu "Menu" (Scp\BUILDMENU.scp): one page over a picture of
+// the screen's size in one colour, with a title, a list of two lines, a
+// volume slider, a save slot and the button "Back" (its label the text
+// kSampleMenuBack; "Spr\MenuButton.spr", the button sprite drawn from its
+// corner) that returns to the game. The pond's sign opens it.
+struct SampleMenuPage {
+    const char* picture;
+    uint32_t colour;  // 0xRRGGBB
+};
+constexpr SampleMenuPage kSampleMenuPage = {"Gfx\\Menu.jpg", 0x304878};
+constexpr int32_t kSampleMenuTitle = 2004;
+constexpr int32_t kSampleMenuBack = 2005;
+// The in-game interface's sprites: plain frames of one colour (0xRRGGBB; the
+// buttons' further states darker), drawn centred on the point, or, for the
+// frames around the object in hand and the object taken, with their corner at
+// (left, top) of the 1024 x 768 screen.
+struct SampleHudSprite {
+    const char* name;
+    int16_t width;
+    int16_t height;
+    int32_t frames;
+    uint32_t colour;
+    bool placed;
+    int16_t left;
+    int16_t top;
+};
+constexpr SampleHudSprite kSampleHudSprites[] = {
+    {"Spr\\A_cadre_texte.SPR", 40, 8, 1, 0x303030, false, 0, 0},
+    {"Spr\\i_quitter_bois.SPR", 100, 60, 1, 0x804020, false, 0, 0},
+    {"Spr\\I_Quitter.SPR", 48, 40, 4, 0xE08020, false, 0, 0},
+    {"Spr\\I_texte_fleche_haut.SPR", 24, 24, 4, 0xC0C0C0, false, 0, 0},
+    {"Spr\\I_texte_fleche_bas.SPR", 24, 24, 4, 0xC0C0C0, false, 0, 0},
+    {"Spr\\A_Cadre_objet_tenu.SPR", 122, 121, 1, 0x20C0C0, true, 3, 45},
+    {"Spr\\A_prise_objet.SPR", 120, 121, 1, 0xC0C020, true, 904, 45},
+    {"Spr\\I_enigme_txt_haut.spr", 24, 24, 3, 0x606060, false, 0, 0},
+    {"Spr\\I_enigme_txt_bas.spr", 24, 24, 3, 0x606060, false, 0, 0},
+    {"Spr\\I_enigme_slider.spr", 24, 24, 3, 0x909090, false, 0, 0},
+    {"Spr\\I_EnigmeClose.SPR", 96, 32, 4, 0x406040, false, 0, 0},
+    {"Spr\\I_EnigmeFond.SPR", 335, 446, 1, 0x283848, false, 0, 0},
+};
+// The clues of the sample's puzzle panel: string ids and texts.
+constexpr int32_t kSampleClueFirst = 4100;
+constexpr const char* kSampleClues[] = {
+    "The gate opens for whoever carries the key.",
+    "The keeper hides the key under the third stone of the path, the one that rings hollow.",
+    "The pond remembers the tower.",
+};
 
 // The texts of the sample's encyclopedia (Scp\Encyclopedia.scp): chapter 10
 // "The garden" with sub-chapters 11 (card 3) and 12 (cards 1 and 2); card 1

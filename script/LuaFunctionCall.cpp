@@ -8,7 +8,7 @@ namespace {
 struct CallContext {
     const char* global;
     const char* field;
-    const std::vector<LuaArgument>* arguments;
+    std::span<const LuaArgument> arguments;
     int results;
     LuaAnswer answer;
 };
@@ -32,11 +32,11 @@ int CallWork(lua_State* L)
         lua_getfield(L, -1, context->field);
     if (!lua_isfunction(L, -1))
         return 0;
-    for (const LuaArgument& argument : *context->arguments)
+    for (const LuaArgument& argument : context->arguments)
         PushArgument(L, argument);
     LuaAnswer& answer = context->answer;
     answer.called = true;
-    answer.status = LuaCallProtected(L, static_cast<int>(context->arguments->size()), context->results);
+    answer.status = LuaCallProtected(L, static_cast<int>(context->arguments.size()), context->results);
     if (answer.status != kLuaOk || context->results == 0)
         return 0;
     NormalizeLuaBoolean(L);
@@ -50,9 +50,9 @@ int CallWork(lua_State* L)
 }  // namespace
 
 LuaAnswer CallLuaFunction(lua_State* L, const char* global, const char* field,
-                          const std::vector<LuaArgument>& arguments, int results)
+                          std::span<const LuaArgument> arguments, int results)
 {
-    CallContext context{global, field, &arguments, results, {}};
+    CallContext context{global, field, arguments, results, {}};
     LuaEngineWork(L, CallWork, &context);
     return context.answer;
 }

@@ -2,6 +2,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // One argument the engine hands to a script function.
@@ -37,4 +38,4 @@ struct LuaAnswer {
 // the function up throws CLuaException (LuaErrorHook.h); an error inside the
 // function is reported and shows in the answer's status.
 LuaAnswer CallLuaFunction(lua_State* L, const char* global, const char* field,
-                          const std::vector<LuaArgument>& arguments, int results);
+                          std::span<const LuaArgument> arguments, int results);

@@ -1,6 +1,7 @@
 #include "script/Script.h"
 
 #include "framework/Log.h"
+#include "script/LuaDebuggerServer.h"
 #include "script/LuaErrorHook.h"
 #include "script/LuaFunctionCall.h"
 #include "script/ScriptManager.h"
@@ -111,6 +112,7 @@ bool CScript::ReadEntryPoints()
 bool CScript::RunText(const char* function)
 {
     const std::string text = m_tableName + "." + function + "()";
+    const CDebuggerSourceScope debugged(m_sourcePath);
     return LuaDoString(m_manager.GetLuaState(), text.c_str()) == kLuaOk;
 }
 
@@ -134,6 +136,7 @@ std::optional<LuaAnswer> CScript::CallEntryPoint(const char* function, const std
                                                  int results)
 {
     try {
+        const CDebuggerSourceScope debugged(m_sourcePath);
         return CallLuaFunction(m_manager.GetLuaState(), m_tableName.c_str(), function, arguments, results);
     } catch (const std::exception&) {
         LogMessage("Erreur dans CScript::%s() : l'exécution d'une fonction du script %s a rencontré une erreur !",

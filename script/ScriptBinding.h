@@ -8,6 +8,7 @@
 //   float, double       the same                                         the number (float: narrowed)
 //   const char*         a string, a number, or nil                       the text (16 digits), null for nil
 //   void*               any userdata, or nil                             its pointer, null for nil
+//   bool                a number, a boolean, or nil                      false for nil, false and 0
 //   T* (a user type)    a live value of T or "const T", or nil           the object, null for nil or a gone object
 //
 //   result              pushed as
@@ -103,6 +104,18 @@ struct Arg<const char*> {
     static const char* Expected() { return "string"; }
     static bool Check(lua_State* L, int i) { return lua_isstring(L, i) || lua_isnil(L, i); }
     static const char* Get(lua_State* L, int i) { return lua_isnil(L, i) ? nullptr : LuaToText(L, i); }
+};
+
+template <>
+struct Arg<bool> {
+    static const char* Expected() { return "boolean"; }
+    static bool Check(lua_State* L, int i) { return lua_isnumber(L, i) || lua_isboolean(L, i) || lua_isnil(L, i); }
+    static bool Get(lua_State* L, int i)
+    {
+        if (lua_isboolean(L, i))
+            return lua_toboolean(L, i) != 0;
+        return !lua_isnil(L, i) && lua_tonumber(L, i) != 0.0;
+    }
 };
 
 template <>

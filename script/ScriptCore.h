@@ -6,17 +6,24 @@
 #include <optional>
 #include <string>
 
+class CDataBase;
+class CFixedView3DItem;
+class CFrame;
+class CInterface;
+class CItem;
+class CItemScene;
+class CMenu;
+class CPrintManager;
+class CScreen;
+class CScriptOwner;
+class CSoundManagerEx;
+namespace Ondrel {
+class CSurface;
+}
+
 // The engine core as the script API reaches it. The core implements this and
 // hands itself to the script manager (CScriptManager::SetCore); without a
 // core every script function gives its "no core" answer.
-class CDataBase;
-class CFrame;
-class CItem;
-class CItemScene;
-class CPrintManager;
-class CScreen;
-class CSoundManagerEx;
-
 class CScriptCore {
 public:
     virtual ~CScriptCore() = default;
@@ -49,6 +56,40 @@ public:
     virtual int32_t GetInterfaceScriptId() = 0;  // the main interface's script id
     // CInterface::ExecuteCommand of the current interface, when there is one.
     virtual void InterfaceCommand(const char* command, const char* argument) = 0;
+
+    // What is put over the game picture. The message boxes report the
+    // button chosen to the script of that id; the mask is the picture item
+    // "Mask" over the whole screen.
+    virtual bool ShowMessageHBox(const char* spriteFile, int32_t textId, bool first, bool second,
+                                 int32_t scriptId) = 0;
+    virtual bool ShowMessageTBox(const char* spriteFile, const char* text, bool first, bool second,
+                                 int32_t scriptId) = 0;
+    virtual void CreateMask(const char* pictureFile) = 0;
+    virtual void DestroyMask() = 0;
+
+    // The interfaces and screens. The current interface receives input (a
+    // page or a screen's interface); the main one holds the inventory. Null
+    // when there is none.
+    virtual CInterface* GetCurInterface() = 0;
+    virtual CInterface* GetMainInterface() = 0;
+    virtual CScriptOwner* GetCurScreen() = 0;
+    // The current scene's sound manager while the scene is activated; null
+    // otherwise.
+    virtual CSoundManagerEx* GetActiveSceneSoundManager() = 0;
+    // Closes the open screen at once, not at the next frame.
+    virtual void CloseScreenNow() = 0;
+    virtual void SuspendScreen() = 0;
+    virtual void ResumeScreen() = 0;
+    // The frame's mouse buttons: the copy the items and interfaces take
+    // clicks from is cleared; the scripts' own copy is read as bits (1 right,
+    // 2 middle, 4 left).
+    virtual void ClearClickButtons() = 0;
+    virtual int32_t GetInputEvent() = 0;
+
+    // An item made by a script joins the core's global items, which own it.
+    virtual bool AddGlobalItem(CItem* item) = 0;
+    // The engine's menu screen; null when none is open.
+    virtual CMenu* GetMenu() = 0;
 
     // Where the player is. Names the core cannot give are null.
     virtual const char* GetCurLevelName() = 0;
@@ -116,12 +157,12 @@ public:
     virtual void RemoveIgnoredItem(const char* name) = 0;
     virtual bool IsIgnoredItem(const char* name) = 0;
     virtual void ResetFocus() = 0;
+    // The current scene's fixed 3D view; null without a current scene or
+    // when its view is no fixed 3D view.
+    virtual CFixedView3DItem* GetCurView3D() = 0;
     // A sprite-world item made by a script joins the global items and the
     // current scene's sprite-world items; false without a current scene.
     virtual bool AddSpwInstance(CItem* item) = 0;
-    // The item of that name (FindItem) joins the main interface's inventory:
-    // 0, or -1 without a main interface or when it refuses the item.
-    virtual int32_t AddInventoryItem(const char*) { return -1; }
     virtual bool IsDevMode() = 0;
     virtual bool IsDemoMode() = 0;
     virtual void RequestResetDisplay() = 0;
@@ -156,6 +197,41 @@ public:
     // not count). The name is relative and never climbs with "..".
     virtual bool IsLooseDataFile(const char* name) = 0;
 
+    // A text item among the core's global items (colour 0xAARRGGBB); null
+    // when it cannot be made.
+    virtual CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
+                                  float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign)
+    {
+        return nullptr;
+    }
+    // The global item of that name when there is one; otherwise a new sprite
+    // item drawn for the current interface's screen size, among the global
+    // items. Null when the sprite cannot be made.
+    virtual CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y)
+    {
+        return nullptr;
+    }
+
+    // Menus and screens.
+    // The name of the screen open over the game; null when none is open.
+    virtual const char* GetCurScreenName() { return nullptr; }
+    // The current interface's script id while a screen is open; false when
+    // no screen is open or there is no current interface.
+    virtual bool GetScreenInterfaceScriptId(int32_t& id) { return false; }
+    // Menu mode and the menu cursor, on or off together.
+    virtual void SetMenuShown(bool shown) {}
+    // The game's screen factory: opens the screen of that name when it
+    // knows it.
+    virtual void CreateInterface(const char* name) {}
+    // Stops the current screen and queues its closing.
+    virtual void CloseScreen() {}
+
+    // Interface items made by scripts.
+    // The item joins the core's global items, which own it from then on;
+    // false when the core cannot take it (the caller keeps it).
+    virtual bool AddItem(CItem* item) { return false; }
+    // The surface the interface items draw on.
+    virtual Ondrel::CSurface* GetFrameSurface() { return nullptr; }
     // The encyclopedia: the core's database (null without one) and the text
     // of a string id ("" for 0 or an unknown id).
     virtual CDataBase* GetDataBase() = 0;

@@ -228,12 +228,6 @@ double CScriptFunction::GetMouseY()
     return core ? core->GetMouseY() : 0;
 }
 
-int32_t CScriptFunction::AddInventoryItem(const char* name)
-{
-    CScriptCore* core = Core();
-    return core && name ? core->AddInventoryItem(name) : -1;
-}
-
 int32_t CScriptFunction::CenterMouse()
 {
     if (CScriptCore* core = Core())

@@ -7,12 +7,16 @@
 
 class CScriptManager;
 class CScriptCore;
+struct Quaternion3D;
+struct Vector3D;
 
 // The implementations behind the script API's global functions. Each answers
 // as the scripts expect: 0 success and -1 failure, 1 or 0 for questions, the
 // value or nil. They reach the engine through the manager whose Lua state is
 // open (SetManager) and its core; without a core they give their failure
 // answers.
+class CItem;
+
 class CScriptFunction {
 public:
     static void SetManager(CScriptManager* manager);
@@ -75,8 +79,6 @@ public:
     static double GetMouseX();
     static double GetMouseY();
     static int32_t CenterMouse();
-    // The named item joins the main interface's inventory: 0, else -1.
-    static int32_t AddInventoryItem(const char* name);
     static void CenterView(int32_t flag);
     static int32_t SetCursor(int32_t index, const char* spriteFile);
     static void ReleaseCursor();
@@ -157,6 +159,57 @@ public:
     static int32_t StartVideo(const char* file, const char* subtitleFile);
     static int32_t StartVideo2(const char* file, const char* subtitleFile, int32_t red, int32_t green, int32_t blue);
 
+    // What is put over the game picture (ScriptFunctionInterfaces.cpp). A
+    // script id of -1 opens no box; flags count when non-zero.
+    static int32_t ShowMessageHBox(int32_t scriptId, const char* spriteFile, int32_t textId, int32_t first,
+                                   int32_t second);
+    static int32_t ShowMessageTBox(int32_t scriptId, const char* spriteFile, const char* text, int32_t first,
+                                   int32_t second);
+    // -1 without a current interface or an open box.
+    static int32_t CloseMessageBox();
+    static void CreateMask(const char* pictureFile);
+    static void DestroyMask();
+    // Accepted and not drawn.
+    static void CreateColorFilter(int32_t red, int32_t green, int32_t blue);
+    static void DestroyColorFilter();
+
+    // Link text items (ScriptFunctionLinkText.cpp). Colour components above
+    // 255 count as 255; the second kind of link becomes invisible.
+    static CItem* CreateLinkTextItem(const char* name, const char* text, int32_t font, float x, float y, float width,
+                                     float height);
+    static int32_t SetColorLinkTextItem(const char* item, int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
+                                        int32_t green2, int32_t blue2, int32_t red3, int32_t green3, int32_t blue3);
+    static int32_t SetMemoSelectionLinkTextItem(const char* item, int32_t flag);
+    // The menu's name is compared without case.
+    static int32_t SetLinkTxtItem(const char* menu, const char* page, const char* item, const char* text);
+
+    // Puzzle screens, dialogue lines, the inventory, dragging, widgets and
+    // the mouse buttons, through the core's interfaces. Colours are three
+    // components of which the low 8 bits count, packed opaque.
+    static int32_t StopPuzzleIm();
+    static void PausePuzzle();
+    static void ResumePuzzle();
+    static int32_t PlayDialog(const char* name, int32_t mode, int32_t lineId, int32_t red, int32_t green,
+                              int32_t blue);
+    static int32_t PlayMultipleChoiceDialog(const char* name, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,
+                                            int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
+                                            int32_t green2, int32_t blue2);
+    static int32_t StopDialog();
+    static int32_t AddInventoryItem(const char* item);
+    static int32_t SupInventoryItem(const char* item);
+    static int32_t IsItemInInventory(const char* item);
+    static int32_t SetDraggedItem(const char* item);
+    static int32_t RemDraggedItem(const char* item);
+    static int32_t IsDraggedItem(const char* item);
+    static int32_t HasDraggedItem();
+    static std::optional<std::string> GetDraggedItemName();
+    static void UndoDrag();
+    static std::string GetWidgetItem(const char* widget);
+    static int32_t SetNotifyWidget(const char* widget, int32_t flag);
+    static std::optional<std::string> SendCommandInterface(const char* command, const char* arguments);
+    static void ClearInputEvent();
+    static int32_t GetInputEvent();
+
     // Sprite-world and sprite item animations (ScriptFunctionAnim.cpp). An
     // item of another kind answers -1 ("failed" for the name).
     static int32_t PlayAnimSprite(CScript* script, const char* item, const char* anim, int32_t frame);
@@ -230,6 +283,114 @@ public:
     static std::string ToString(float number);
     static int32_t And(double a, double b);
     static int32_t Or(double a, double b);
+
+    // Interface items made by scripts; they join the core's global items.
+    // The alignment words are "HA_DEFAULT", "HA_LEFT", "HA_RIGHT",
+    // "HA_CENTER", "HA_JUSTIFY" and "VA_DEFAULT", "VA_TOP", "VA_BOTTOM",
+    // "VA_CENTER", "VA_JUSTIFY"; any other word gives nil. String id -1
+    // gives the empty text.
+    static CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
+                                 float height, int32_t red, int32_t green, int32_t blue, const char* horizontal,
+                                 const char* vertical);
+    static CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y,
+                                int32_t unused);
+    // 3D characters and the current fixed 3D view (ScriptFunction3D.cpp). A
+    // name that is no 3D item logs its line and gives the neutral answer.
+    static Vector3D GetPosition3D(const char* name);
+    static Quaternion3D GetRotation3D(const char* name);
+    static void SetPosition3D(const char* item, Vector3D* position);
+    static void SetRotation3D(const char* item, Quaternion3D* rotation);
+    static void SetOrientation3DRotation(const char* item, Quaternion3D* rotation);
+    static void SetOrientation3D(const char* item, Vector3D* direction);
+    static double GetAngle3D(const char* item, Vector3D* point);
+    static void GotoPosition3D(const char* item, Vector3D* target, const char* ground, const char* behaviour,
+                               const char* argument);
+    static void GotoPosition3DRotation(const char* item, Vector3D* target, Quaternion3D* rotation,
+                                       const char* ground, const char* behaviour, const char* argument);
+    static void PlayAnim3D(const char* item, const char* state, float unused);
+    static void AddAnim3D(const char* item, const char* state, float frame);
+    static void SetAnimEvent3D(const char* item, const char* event);
+    static void StopAnim3D(const char* item);
+    // True lets the animation run, false freezes it.
+    static void PauseAnim3D(const char* item, bool run);
+    static void SetAnimSpeed3D(const char* item, float framesPerSecond);
+    static double GetAnimSpeed3D(const char* item);
+    static std::string GetAnim3D(const char* item);
+    static void SetAnimBehavior3D(const char* item, const char* behaviour);
+    static std::string GetAnimBehavior3D(const char* item);
+    static void ClearPath3D(const char* item);
+    // True once the point distance further reaches the path's end.
+    static bool ComputePathNextPosition3D(const char* item, float distance);
+    static Vector3D GetPathNextPosition3D(const char* item);
+    static Vector3D GetPathEndPosition3D(const char* item);
+    static void SteerTowardsPosition3D(const char* item, Vector3D* point, float fraction);
+    // True once nothing is left to do.
+    static bool FinalizeInterpolation3D(const char* item, float positionFraction, float rotationFraction);
+    static Vector3D GetClic3D();
+    static Vector3D GetRay3D();
+    static std::string GetUserInfo3D(const char* node);
+    static int32_t FrameExists(const char* name);
+    static double Distance(Vector3D* a, Vector3D* b);
+    static double SignedAngle(Vector3D* a, Vector3D* b, Vector3D* axis);
+    static Vector3D CrossProduct(Vector3D* a, Vector3D* b);
+    static Vector3D Transform(Quaternion3D* rotation, Vector3D* vector);
+    static void MoveCharacter(const char* character, const char* target);
+    // A list box with its background sprite "lstspr" (the list takes its
+    // size), margins and scroll bar "ScrollBar".
+    static CItem* CreateLstBoxItem(const char* name, const char* scrollBarSprite, int32_t font, float x, float y,
+                                   float width, float height);
+    // The label right of the sprite; text id -1 gives none.
+    static CItem* CreateButtonItem(const char* name, const char* sprite, int32_t textId, int32_t font, float gap,
+                                   float x, float y, float textOffset, int32_t referenceWidth, int32_t referenceHeight);
+    static CItem* CreateVerticalSliderItem(const char* name, const char* sprite, float x, float y, float width,
+                                           float height);
+    static CItem* CreateSaveItem(const char* name, float x, float y);
+    // Width and height both non-zero size the picture; otherwise it keeps its
+    // own size and file name.
+    static CItem* CreateJpegItem(const char* name, const char* file, float x, float y, float width, float height);
+    static CItem* CreateTgaItem(const char* name, const char* file, float x, float y, int32_t red, int32_t green,
+                                int32_t blue);
+    // The button's normal, highlighted and disabled text colours; each
+    // component keeps its low byte.
+    static int32_t SetColorTxtButtonItem(const char* name, int32_t red1, int32_t green1, int32_t blue1, int32_t red2,
+                                         int32_t green2, int32_t blue2, int32_t red3, int32_t green3, int32_t blue3);
+    // List boxes by name: -1 when no list box has the name.
+    static int32_t ClearLstLines(const char* name);
+    static int32_t GetLstPos(const char* name);
+    // The number of lines after adding.
+    static int32_t AddLstLine(const char* name, const char* text);
+    static int32_t SetLstPos(const char* name, int32_t line);
+
+    // The menu screen and its pages (ScriptFunctionMenu.cpp). A menu given
+    // by value may be any userdata: only a live menu counts, anything else
+    // answers as nil. A menu given by name must be the menu screen's name,
+    // case and all. Missing menus, pages and items answer -1 (nil for a
+    // page or menu).
+    static CMenu* GetMenuPtr();
+    static int32_t GetCurScript();
+    static std::string GetPuzzle();
+    static int32_t DisplayMenu(int32_t flag);
+    static int32_t ActivatePage(AnyMenu menu, const char* page);
+    static int32_t SetTxtTxtItem(const char* menu, const char* page, const char* item, const char* text);
+    static double GetSliderLevel(AnyMenu menu, const char* page, const char* item);
+    // Clamped to the slider's range; the slider sends "Scroll".
+    static int32_t SetSliderLevel(AnyMenu menu, const char* page, const char* item, float value);
+    static int32_t EnableItemMenu(const char* menu, const char* page, const char* item, int32_t flag);
+    static int32_t ShowItemMenu(const char* menu, const char* page, const char* item, int32_t flag);
+    static void ShowItemGame();
+    static int32_t ChangeScriptPage(AnyMenu menu, const char* page, const char* scriptFile);
+    static int32_t GetScriptPage(AnyMenu menu, const char* page);
+    // small 1 loads the picture of the same name ending "_S.jpg".
+    static int32_t ChangeImageItem(const char* menu, const char* page, const char* item, const char* file,
+                                   int32_t small);
+    // An item that does not exist is added as an entry every page loop skips.
+    static int32_t AddItemMenu(CMenu* menu, const char* page, const char* item);
+    // A page the menu refuses (its name is taken) is deleted: nil.
+    static CPage* CreatePageMenu(AnyMenu menu, const char* page, const char* background, const char* builderFile,
+                                 const char* scriptFile);
+    static int32_t RefreshPage(AnyMenu menu, const char* page);
+    static int32_t StartPuzzle(const char* screen);
+    static int32_t StopPuzzle();
 
     // Lua globals by name, for the saved games. False only when there is no
     // Lua state or Lua refused; a missing global reads as 0, false or "".

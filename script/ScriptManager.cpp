@@ -3,6 +3,7 @@
 #include "files/FileManager.h"
 #include "framework/Log.h"
 #include "platform/PathResolver.h"
+#include "script/LuaDebuggerServer.h"
 #include "script/LuaErrorHook.h"
 #include "script/LuaFunctionCall.h"
 #include "script/Script.h"
@@ -97,6 +98,7 @@ int CScriptManager::RunScriptFile(const std::string& path, std::string* sourcePa
             return -1;
         if (sourcePath)
             *sourcePath = path;
+        const CDebuggerSourceScope debugged(path);
         return LuaDoBuffer(m_lua, contents, "?");
     }
     const std::string fullPath = DeveloperPath(path);
@@ -104,6 +106,7 @@ int CScriptManager::RunScriptFile(const std::string& path, std::string* sourcePa
         *sourcePath = fullPath;
     if (!read)
         return kLuaErrFile;
+    const CDebuggerSourceScope debugged(fullPath);
     return LuaDoBuffer(m_lua, contents, ("@" + fullPath).c_str());
 }
 
@@ -118,10 +121,15 @@ bool CScriptManager::Create(const char* rootScript)
     if (lua_cpcall(m_lua, RememberManager, this) != 0 || !OpenLua40Library(m_lua, &m_reader, m_host.dataRoot) ||
         lua_cpcall(m_lua, RegisterApi, nullptr) != 0)
         return false;
+    if (m_host.debugger) {
+        m_debugger = std::make_unique<CLuaDebuggerServer>(m_host.mainWindow);
+        CLuaDebuggerServer::SetInstance(m_debugger.get());
+        m_debugger->Connect(m_lua);
+    }
     if (!rootScript)
         return true;
     m_rootScript = rootScript;
-    const int status = RunScriptFile(m_rootScript, nullptr);
+    const int status = RunScriptFile(m_rootScript, &m_rootSource);
     if (status == kLuaOk)
         return true;
     // A root script the file manager cannot open fails without a line of ours.
@@ -148,6 +156,11 @@ bool CScriptManager::ReInit()
 
 void CScriptManager::Release()
 {
+    if (m_debugger) {
+        m_debugger->Request(CLuaDebuggerServer::kAddBreakpoint, 0, nullptr);  // the goodbye
+        m_debugger->Disconnect();
+        m_debugger.reset();
+    }
     while (!m_scripts.empty())
         m_scripts.erase(m_scripts.begin());
     if (m_lua) {
@@ -317,18 +330,34 @@ bool CScriptManager::CallNotify(const char* global, const char* field, const cha
 {
     if (!m_lua || !global)
         return false;
-    std::vector<LuaArgument> arguments;
+    // Notices are sent every frame: their few arguments stay off the heap.
+    constexpr size_t kHeld = 8;
+    LuaArgument held[kHeld]{};
+    size_t count = 0;
+    std::vector<LuaArgument> more;
+    const auto add = [&](const LuaArgument& argument) {
+        if (count < kHeld) {
+            held[count++] = argument;
+            return;
+        }
+        if (more.empty())
+            more.assign(held, held + kHeld);
+        more.push_back(argument);
+    };
     for (const char* letter = format ? format : ""; *letter; ++letter) {
         if (*letter == 'd' || *letter == 'f')
-            arguments.push_back(LuaArgument::Number(va_arg(values, double)));
+            add(LuaArgument::Number(va_arg(values, double)));
         else if (*letter == 'i')
-            arguments.push_back(LuaArgument::Number(va_arg(values, int32_t)));
+            add(LuaArgument::Number(va_arg(values, int32_t)));
         else if (*letter == 's')
-            arguments.push_back(LuaArgument::String(va_arg(values, const char*)));
+            add(LuaArgument::String(va_arg(values, const char*)));
         else
             break;  // the letters after an unknown one cannot be read safely
     }
+    const std::span<const LuaArgument> arguments =
+        more.empty() ? std::span<const LuaArgument>(held, count) : std::span<const LuaArgument>(more);
     try {
+        const CDebuggerSourceScope debugged(m_rootSource);
         return CallLuaFunction(m_lua, global, field, arguments, 1).NonZeroNumber();
     } catch (const std::exception&) {
         LogMessage(errorText, errorName);
@@ -375,6 +404,7 @@ bool CScriptManager::CallArrayFunction(const char* function, void* stream, std::
     m_streamFailed = false;
     bool called = false;
     try {
+        const CDebuggerSourceScope debugged(m_rootSource);
         const LuaAnswer answer = CallLuaFunction(m_lua, function, nullptr, arguments, 0);
         called = answer.called;
         if (answer.Failed())

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/WindowMessages.h"
 #include "script/Lua40Library.h"
+#include "script/LuaDebuggerServer.h"
 #include "script/LuaFunctionCall.h"
 #include "script/Script.h"
 
@@ -32,6 +34,10 @@ struct ScriptHost {
     // CCore::ActionNotify: every flushed action goes there first.
     std::function<void(int scriptId, const char* name, const char* action, int32_t value, int32_t value2)>
         actionNotify;
+    // Option "DEBUGGER": the scripts are linked to the debugger client, which
+    // takes the main window for the game's.
+    bool debugger = false;
+    Platform::WindowHandle mainWindow = nullptr;
 };
 
 // One queued script action.
@@ -138,6 +144,9 @@ private:
     lua_State* m_lua = nullptr;
     std::vector<ActionNotifyRecord> m_actions;
     std::string m_rootScript;
+    // The path the root script ran from: the source of the global functions.
+    std::string m_rootSource;
+    std::unique_ptr<CLuaDebuggerServer> m_debugger;
     void* m_lentStream = nullptr;
     bool m_streamFailed = false;
 };

@@ -40,6 +40,27 @@ struct ScriptTypeName<CMenu> {
     static constexpr const char* kConstName = "const CMenu";
 };
 
+// A menu argument that takes any userdata: a live menu value gives the
+// menu; nil, a value of another type or a gone menu give none.
+struct AnyMenu {
+    CMenu* menu = nullptr;
+};
+
+namespace ScriptBinding {
+
+template <>
+struct Arg<AnyMenu> {
+    static const char* Expected() { return "userdata"; }
+    static bool Check(lua_State* L, int i) { return lua_isuserdata(L, i) || lua_isnil(L, i); }
+    static AnyMenu Get(lua_State* L, int i)
+    {
+        const char* const names[] = {ScriptTypeName<CMenu>::kName, ScriptTypeName<CMenu>::kConstName, nullptr};
+        return {static_cast<CMenu*>(ToScriptObject(L, i, names))};
+    }
+};
+
+}  // namespace ScriptBinding
+
 // Entered before any function, in this order.
 inline constexpr const char* kScriptUserTypes[] = {"CScript",  "CPage", "CItem",   "C3DVector",
                                                    "Quaternion3D", "CMenu", "Vector3D", "CQuaternion"};

@@ -4,7 +4,7 @@
 #include "framework/Mouse.h"
 #include "ui/FontManager.h"
 #include "ui/KeyboardQueue.h"
-#include "ui/ScrollBarItem.h"
+#include "ui/SliderItem.h"
 
 #include <algorithm>
 
@@ -153,7 +153,7 @@ void CLstBoxItem::FitToBackground()
         SetSize(m_background->GetWidth(), m_background->GetHeight());
 }
 
-void CLstBoxItem::SetScrollBar(CScrollBarItem* scrollBar)
+void CLstBoxItem::SetScrollBar(CSliderItem* scrollBar)
 {
     m_scrollBar.reset(scrollBar);
     UpdateScrollRange();

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/KeyboardReceiverItem.h"
-#include "ui/ScrollBarItem.h"
+#include "ui/SliderItem.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,8 +60,8 @@ public:
     void FitToBackground();
     void SetMargins(float left, float top, float right, float bottom);
     // Owned.
-    void SetScrollBar(CScrollBarItem* scrollBar);
-    CScrollBarItem* GetScrollBar() const { return m_scrollBar.get(); }
+    void SetScrollBar(CSliderItem* scrollBar);
+    CSliderItem* GetScrollBar() const { return m_scrollBar.get(); }
     // Selects the line clamped to the list, scrolled into view, without
     // telling the script.
     void SetLstPos(int32_t line);
@@ -102,5 +102,5 @@ private:
     float m_textTop = 0.0f;
     float m_textBottom = 0.0f;
     std::unique_ptr<CItem> m_background;
-    std::unique_ptr<CScrollBarItem> m_scrollBar;
+    std::unique_ptr<CSliderItem> m_scrollBar;
 };

@@ -3,7 +3,7 @@
 #include "core/Core.h"
 #include "core/Interface.h"
 #include "files/StringManager.h"
-#include "ui/BoxButton.h"
+#include "ui/ButtonItem.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
@@ -126,8 +126,10 @@ bool CMsgBox::Open(int32_t owner, int32_t kind, const std::string& text, bool li
 void CMsgBox::AddButton(int32_t number, const MsgBoxButtonDefinition& definition, int32_t placement)
 {
     const std::string name = "MsgBox_Button" + std::to_string(number);
-    auto* button = new CBoxButton;
-    button->Create(name.c_str(), definition.spriteFile.c_str(), 0.0f, 0.0f, kReferenceWidth, kReferenceHeight);
+    auto* button = new CButtonItem;
+    // The label is a text widget of its own beside the button.
+    button->Create(name.c_str(), definition.spriteFile.c_str(), nullptr, 0, 0.0f, 0.0f, 0.0f, int32_t(kReferenceWidth),
+                   int32_t(kReferenceHeight), 0.0f, CButtonItem::kLabelCentred);
     button->SetColors(kButtonNormal, kButtonHighlighted, kButtonDisabled);
     button->SetScriptId(s_scriptId);
     button->SetNotify(true, nullptr);
@@ -144,7 +146,7 @@ void CMsgBox::AddButton(int32_t number, const MsgBoxButtonDefinition& definition
         TextWidget("MsgBox_Txt1", label, 0.0f, 0.0f, widget->GetWidth(), widget->GetHeight(), placement), false);
 }
 
-CBoxButton* CMsgBox::GetButton(int32_t number)
+CButtonItem* CMsgBox::GetButton(int32_t number)
 {
     return number >= 1 && number <= 3 ? s_buttons[size_t(number - 1)] : nullptr;
 }
@@ -154,7 +156,7 @@ CTxtItem* CMsgBox::GetLabel(int32_t number) { return number >= 1 && number <= 3 
 int32_t CMsgBox::GetButtonCount()
 {
     int32_t count = 0;
-    for (const CBoxButton* button : s_buttons)
+    for (const CButtonItem* button : s_buttons)
         count += button != nullptr;
     return count;
 }

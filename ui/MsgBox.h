@@ -5,7 +5,7 @@
 
 class CWidget;
 class CWidgetContainer;
-class CBoxButton;
+class CButtonItem;
 class CTxtItem;
 
 // Called with the opener's owner value, the button chosen (1 to 3) and the
@@ -68,7 +68,7 @@ public:
     static int32_t GetScriptId() { return s_scriptId; }
     static int32_t GetOwner() { return s_owner; }
     // Button 1 to 3, or null when the box has no such button.
-    static CBoxButton* GetButton(int32_t number);
+    static CButtonItem* GetButton(int32_t number);
     static CTxtItem* GetText() { return s_text; }
     static CTxtItem* GetLabel(int32_t number);
     static int32_t GetButtonCount();
@@ -95,7 +95,7 @@ private:
     static inline MsgBoxCallback s_callback = nullptr;
     static inline int32_t s_userValue = 0;
     static inline CTxtItem* s_text = nullptr;
-    static inline std::array<CBoxButton*, 3> s_buttons{};
+    static inline std::array<CButtonItem*, 3> s_buttons{};
     static inline std::array<CTxtItem*, 3> s_labels{};
     static inline std::array<CWidget*, 3> s_buttonWidgets{};
 };

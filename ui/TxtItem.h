@@ -45,6 +45,11 @@ public:
     void SetColour(uint32_t colour) { m_colour = colour; }
     int32_t GetHorizontalAlign() const { return m_horizontalAlign; }
     int32_t GetVerticalAlign() const { return m_verticalAlign; }
+    void SetAlignment(int32_t horizontal, int32_t vertical)
+    {
+        m_horizontalAlign = horizontal;
+        m_verticalAlign = vertical;
+    }
     // A box of this ARGB colour behind the text (not behind a text that
     // begins with a blank).
     void SetBackground(bool on, uint32_t colour)

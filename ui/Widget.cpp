@@ -1,11 +1,17 @@
 #include "ui/Widget.h"
 
 #include "core/Core.h"
+#include "core/Interface.h"
+#include "framework/Color.h"
+#include "framework/Display.h"
+#include "framework/Surface.h"
 #include "items/Item.h"
+#include "ui/Draw2D.h"
 
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 
 CWidget::CWidget(const char* name, float x, float y, float width, float height, int32_t placement, int32_t textId,
                  bool resizable, bool outline)
@@ -15,7 +21,11 @@ CWidget::CWidget(const char* name, float x, float y, float width, float height, 
     SetTextId(textId);
 }
 
-CWidget::~CWidget() { DeleteItem(); }
+CWidget::~CWidget()
+{
+    DeleteItem();
+    CInterface::ForgetWidget(this);
+}
 
 namespace {
 
@@ -25,9 +35,40 @@ bool PlacedByCentre(const CItem& item) { return item.GetKind() == CItem::kSprite
 
 } // namespace
 
+CViewport CWidget::OutlineRect(int32_t screenWidth, int32_t screenHeight) const
+{
+    const double w = double(screenWidth - 1), h = double(screenHeight - 1);
+    const auto trunc = [](double v) { return int32_t(std::trunc(v)); };
+    return CViewport(trunc(w * m_x - 1.0), trunc(h * m_y - 1.0), trunc(w * (m_x + m_width) + 1.0),
+                     trunc(h * (m_y + m_height) + 1.0));
+}
+
+void CWidget::DrawOutline() const
+{
+    CCore* core = GetCore();
+    if (!core)
+        return;
+    Ondrel::CSurface& frame = *core->GetFrameSurface();
+    const uint32_t colour = m_enabled ? kOutlineEnabled : kOutlineDisabled;
+    Ondrel::CSurface::CScopedLock lock(frame, Ondrel::kSurfaceLockTarget);
+    CDisplay::PushStates(false);
+    CDisplay::SetCullMode(0);
+    CDisplay::SetDepthTest(0);
+    CDisplay::EnableConstantColor(true);
+    CDisplay::SetConstantColor(CColor::FromARGB(colour));
+    CDisplay::SetTexture(0, nullptr);
+    SetPixelProjection();
+    DrawRectangle(OutlineRect(core->GetScreenWidth(), core->GetScreenHeight()), colour, false);
+    CDisplay::PopStates();
+}
+
 void CWidget::Draw()
 {
-    if (!m_visible || !m_item)
+    if (!m_visible)
+        return;
+    if (m_outline)
+        DrawOutline();
+    if (!m_item)
         return;
     if (m_placeItem && m_itemAlignment == 16) {
         const bool centre = PlacedByCentre(*m_item);
@@ -148,7 +189,10 @@ void CWidget::SetTextId(int32_t id)
         m_textFound = false;
         return;
     }
-    const std::string& text = GetCore()->GetStringManager().GetString(static_cast<uint32_t>(id));
+    CCore* core = GetCore();
+    if (!core)
+        return;
+    const std::string& text = core->GetStringManager().GetString(static_cast<uint32_t>(id));
     m_text = text;
     m_textFound = !text.empty();
 }

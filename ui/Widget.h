@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/Viewport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,8 +10,9 @@ class CItem;
 // one item, hit-test the pointer and hold a text from the string table. The
 // game's widget classes derive from it and override its operations.
 //
-// This is the part of the widget the interface pages rely on: a widget
-// draws no outline and arranges no children.
+// A widget with its outline flag draws a one-pixel frame just outside itself:
+// yellow while enabled, red while disabled. Deleting a widget makes every
+// interface page forget it.
 class CWidget {
 public:
     CWidget(const char* name, float x, float y, float width, float height, int32_t placement, int32_t textId,
@@ -19,6 +22,8 @@ public:
     CWidget& operator=(const CWidget&) = delete;
 
     virtual void Draw();
+    static constexpr uint32_t kOutlineEnabled = 0xffffff00;
+    static constexpr uint32_t kOutlineDisabled = 0xffff0000;
     // Around a display reset: forwarded to the item.
     virtual void Invalidate();
     virtual void Refresh();
@@ -47,8 +52,16 @@ public:
     CItem* DetachItem();
     bool DeleteItem();
     CItem* GetItem() const { return m_item; }
+    // The string table's text of the id; -1 or an id the table does not know
+    // empties it. Without a core the id is stored and the text kept.
     void SetTextId(int32_t id);
     void SetText(const char* text);
+    // The frame's pixels on a W x H screen: one pixel outside the widget.
+    CViewport OutlineRect(int32_t screenWidth, int32_t screenHeight) const;
+    bool HasOutline() const { return m_outline; }
+    void SetOutline(bool outline) { m_outline = outline; }
+    int32_t GetLayoutMode() const { return m_layoutMode; }
+    bool IsResizable() const { return m_resizable; }
 
     const std::string& GetName() const { return m_name; }
     // Pages whose widgets carry their state in their names rename them.
@@ -78,6 +91,8 @@ public:
     float GetAnchorY() const { return m_anchorY; }
 
 protected:
+    void DrawOutline() const;
+
     bool m_resizable;
     float m_x;
     float m_y;

@@ -153,3 +153,85 @@ void CWidgetContainer::RemoveChild(CWidget* child)
     if (found != m_children.end())
         m_children.erase(found);
 }
+
+bool CWidgetContainer::SetLayout(int32_t mode) { return Arrange(mode); }
+
+namespace {
+
+// What is left of the container's 1.0 once every child's extent (and the
+// spacing after each) is taken.
+float FreeSpace(const std::deque<CWidget*>& children, bool vertical, float spacing)
+{
+    float free = 1.0f;
+    for (const CWidget* child : children)
+        free -= (vertical ? child->GetHeight() : child->GetWidth()) + spacing;
+    return free;
+}
+
+}  // namespace
+
+bool CWidgetContainer::Arrange(int32_t mode)
+{
+    m_layoutMode = mode;
+    float widest = 0.0f, tallest = 0.0f;
+    for (const CWidget* child : m_children) {
+        widest = std::max(widest, child->GetWidth());
+        tallest = std::max(tallest, child->GetHeight());
+    }
+    switch (mode) {
+    case 0:
+        for (CWidget* child : m_children)
+            child->Resize(child->GetWidth(), tallest);
+        return true;
+    case 1:
+        for (CWidget* child : m_children)
+            child->Resize(widest, child->GetHeight());
+        return false;
+    case 2:
+        for (CWidget* child : m_children)
+            child->Resize(widest, tallest);
+        return true;
+    case 3:
+    case 4: {
+        const bool vertical = mode == 3;
+        const float free = FreeSpace(m_children, vertical, 0.0f);
+        if (free <= 0.0f)
+            return false;
+        const float gap = free / float(m_children.size() + 1);
+        float at = gap;
+        for (CWidget* child : m_children) {
+            if (vertical) {
+                child->SetPos(child->GetX(), at);
+                at += child->GetHeight() + gap;
+            } else {
+                child->SetPos(at, child->GetY());
+                at += child->GetWidth() + gap;
+            }
+        }
+        return true;
+    }
+    case 8: {
+        if (FreeSpace(m_children, true, m_spacing) <= 0.0f)
+            return false;
+        float at = 0.0f;
+        for (CWidget* child : m_children) {
+            child->SetPos(child->GetX(), at);
+            at += child->GetHeight() + m_spacing;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CWidgetContainer::CanArrange(int32_t mode)
+{
+    m_layoutMode = mode;
+    switch (mode) {
+    case 3: return FreeSpace(m_children, true, 0.0f) >= 0.0f;
+    case 4: return FreeSpace(m_children, false, 0.0f) >= 0.0f;
+    case 8: return FreeSpace(m_children, true, m_spacing) > 0.0f;
+    default: return mode < 9;
+    }
+}

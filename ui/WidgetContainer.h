@@ -22,6 +22,19 @@ public:
     void Enable(bool enabled) override;
     // Searches the children only.
     CWidget* FindWidget(const char* name) override;
+    // Arrange.
+    bool SetLayout(int32_t mode) override;
+
+    // Lays the children out in relative values. 0, 1, 2: every child gets the
+    // largest height, width or both (mode 1 answers false); 3 and 4: a column
+    // or a row with equal gaps; 8: a column spaced by the spacing. Modes 3, 4
+    // and 8 refuse, moving nothing, when the children do not fit; other modes
+    // answer false.
+    bool Arrange(int32_t mode);
+    // Whether Arrange could lay the children out in that mode.
+    bool CanArrange(int32_t mode);
+    void SetSpacing(float spacing) { m_spacing = spacing; }
+    float GetSpacing() const { return m_spacing; }
 
     // Takes ownership; answers the number of children (0 for a null child).
     int AddChild(CWidget* child, bool front);
@@ -38,4 +51,5 @@ private:
     auto AtPlace(CWidget& child, Work work) const;
 
     std::deque<CWidget*> m_children;
+    float m_spacing = 0.0f;
 };

@@ -88,6 +88,7 @@ CItem* C3DItem::Creater(ItemBlock* block, CItemScene* scene)
     }
     item->SetScriptId(scene->GetScriptId());
     item->m_view = dynamic_cast<CFixedView3DItem*>(scene->GetBackgroundItem());
+    item->m_triggerView = nullptr;  // a new view may stand where the old one was
     item->m_soundSets = &record->soundSets;
     item->m_scene = scene;
     // A taken-over item plays the new record's set of its state.

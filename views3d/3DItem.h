@@ -1,6 +1,7 @@
 #pragma once
 #include "engine3d/3DScene.h"
 #include "engine3d/NavPath.h"
+#include "engine3d/RenderQueue.h"
 #include "framework/3DVector.h"
 #include "framework/Frame.h"
 #include "framework/Quaternion.h"
@@ -12,7 +13,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CCamera;
 class CFixedView3DItem;
 class CItemSoundSet;
 class CLoader;
@@ -68,6 +71,12 @@ public:
     // The same with the model's folder opened by loader (null: no files).
     bool Create(const std::string& itemName, const std::string& modelFileName, CLoader* loader);
     void Release() override;
+    // One frame: the animation or the automaton steps by the time since the
+    // last update, the item follows the view's ground, plays its sounds,
+    // reports the trigger volumes it is in and tells "PostUpdate".
+    void Update(int32_t time) override;
+    // Draws the item through the scene's camera when it is visible.
+    void OnPaint() override;
     bool IsInside(float, float) const override { return false; }
     void Refresh() override {}
     // A take-over by a new scene: no elapsed time at the next update, no
@@ -126,6 +135,37 @@ public:
     // orientation. Nothing without a view or such an object.
     void PlaceOnObject(const std::string& name, uint32_t flags);
 
+    // ---- Update steps ------------------------------------------------------
+    // The model's own animation: seconds at animationSpeed; past the end it
+    // loops or stays on the last frame, telling "End" each time.
+    void AdvanceAnimation(float seconds, bool loop);
+    // "UpdateAutomaton" to the scripts, before the automaton's step.
+    void NotifyUpdateAutomaton();
+    // The automaton's step with the pending event, which is then spent.
+    void UpdateAutomaton(float seconds);
+    // "TriggerNotify" Enter, Inside and Leave for the view's "#Trigger"
+    // volumes holding the item's position.
+    void UpdateTriggers();
+    const std::vector<std::string>& GetTriggersInside() const { return m_triggersInside; }
+
+    // ---- Drawing -----------------------------------------------------------
+    struct Sphere {
+        C3DVector centre;
+        float radius = 0.0f;
+    };
+    // The model's bounding sphere placed in the world; it follows the
+    // skeleton when the model has one. The radius is not scaled.
+    Sphere GetBoundingSphere() const;
+    // The model through queue seen by camera, with the view's projector,
+    // two strongest lights and fog.
+    void Draw(CRenderQueue& queue, const CCamera& camera);
+    // Texture stage 1 throws the view's projector picture onto the model.
+    void SetupProjector(const CCamera& camera);
+    void QueueModel(CRenderQueue& queue);
+    // The developer overlay: a floor grid, the item's frames, its path and
+    // its pending targets.
+    void DrawDebug();
+
     // ---- Fields read by the scene, the view and the scripts ----------------
     C3DScene& GetModel() { return m_model; }
     bool HasAutomaton() const { return m_hasAutomaton; }
@@ -157,6 +197,13 @@ private:
     void PlaceBody(const C3DVector& position, const CQuaternion& rotation);
     CItemSoundSet* FindSoundSet(const std::string& stateName) const;
     bool LoadAutomaton(const std::string& stateFile, CLoader* loader);
+    void FollowGround();
+    void UpdateSounds(int32_t now);
+    void DebugKeys(float seconds);
+    void NotifyTrigger(const char* event, const std::string& trigger);
+    // The view's trigger objects, found again when the view changes.
+    const std::vector<const C3DObject*>& TriggerObjects();
+    void ChooseLights(CRenderQueue& queue, const C3DVector& centre);
 
     static bool s_strictStateFiles;
 
@@ -180,4 +227,14 @@ private:
     CItemSoundSet* m_currentSoundSet = nullptr;
     const std::map<std::string, std::unique_ptr<CItemSoundSet>>* m_soundSets = nullptr;
     CItemScene* m_scene = nullptr;
+    std::vector<std::string> m_triggersInside;  // in name order
+
+    // Kept from frame to frame so that a frame allocates nothing.
+    CRenderQueue m_queue;
+    const CFixedView3DItem* m_triggerView = nullptr;
+    size_t m_triggerSceneObjects = 0;
+    std::vector<const C3DObject*> m_triggerObjects;
+    std::vector<const std::string*> m_triggersNow;
+    std::vector<uint8_t> m_stillInside;
+    std::vector<std::pair<float, const CLight*>> m_lightWeights;
 };

@@ -96,7 +96,7 @@ public:
     bool Step(int32_t milliseconds);
     void UpdateSound();
     // The scene's 3D camera, looked up once per activation.
-    CCamera* GetFrame();
+    CCamera* GetFrame() override;
     // The next GetFrame looks the camera up again.
     void ClearCameraCache() { m_cameraCached = false; }
 

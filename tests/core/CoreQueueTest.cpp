@@ -130,6 +130,9 @@ TEST_F(QueueTest, AnOpenedScreenBecomesCurrent)
     EXPECT_EQ(m_core->GetCurScreen(), screen);
     EXPECT_TRUE(m_core->IsScreenMode());
     EXPECT_TRUE(m_core->GetQueuedCommands().empty());
+    // Closed here, while the flag it sets at its end still exists.
+    m_core->DoCloseScreen();
+    EXPECT_TRUE(deleted);
 }
 
 // The CloseScreen queued by the failing Create runs in the same pass.

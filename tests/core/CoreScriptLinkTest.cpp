@@ -3,6 +3,7 @@
 #include "core/Interface.h"
 #include "platform/Profile.h"
 #include "script/ScriptCore.h"
+#include "ui/TxtItem.h"
 
 #include <memory>
 
@@ -92,3 +93,42 @@ TEST_F(CoreTest, ScriptsReloadTheMainPageAndSendItCommands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoreTest, ScriptsMakeTextItemsWithAlignmentWords)
+{
+    WriteData("Scp/Global.scp",
+              "made = ''\n"
+              "function Try(name, h, v)\n"
+              "  if CreateTextItem(name, -1, 0, 0.1, 0.2, 0.3, 0.05, 300, 0, 16, h, v) then\n"
+              "    made = made .. name .. ';'\n"
+              "  end\n"
+              "end\n"
+              "Try('Title', 'HA_CENTER', 'VA_BOTTOM')\n"
+              "Try('Plain', 'HA_DEFAULT', 'VA_DEFAULT')\n"
+              "Try('Lower', 'ha_left', 'VA_TOP')\n"
+              "Try('Middle', 'HA_LEFT', 'VA_MIDDLE')\n"
+              "SetMemoVar('Made', made)\n");
+    WriteConfig("[OPTION]\nLOG=1\n[INSTALL]\nPATH=" + DataRoot() + "\n");
+    CCore& core = MakeCore();
+    ASSERT_TRUE(core.Create(Parameters())) << Log();
+    std::string made;
+    core.GetMemoVar("Made", made);
+    EXPECT_EQ(made, "Title;Plain;");
+    auto* title = dynamic_cast<CTxtItem*>(core.FindItem("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetHorizontalAlign(), 2);
+    EXPECT_EQ(title->GetVerticalAlign(), 1);
+    EXPECT_EQ(title->GetColour(), 0xFF2C0010u) << "each component keeps its low byte";
+    EXPECT_FLOAT_EQ(title->GetWidth(), 0.3f);
+    auto* plain = dynamic_cast<CTxtItem*>(core.FindItem("Plain"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetHorizontalAlign(), 4);
+    EXPECT_EQ(plain->GetVerticalAlign(), 0);
+    EXPECT_EQ(core.FindItem("Lower"), nullptr);
+    EXPECT_EQ(core.FindItem("Middle"), nullptr);
+}
+
+}  // namespace
+

@@ -444,3 +444,36 @@ TEST_F(SceneCoreTest, DialogueScriptBelongsToTheSceneWhichHearsItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A widget deleted while it is hovered, pressed, lent from or dragged is
+// forgotten by the page: the next frames run without it.
+TEST_F(InterfaceTest, AWidgetDeletedWhileInUseIsForgottenByThePage)
+{
+    struct Case {
+        const char* what;
+        bool press;
+        bool draggable;
+    };
+    const Case kCases[] = {{"hovered", false, false}, {"pressed", true, false}, {"drag source", true, true}};
+    for (const Case& c : kCases) {
+        NotingWidget* shelf = Add("Shelf", 0.1f, 0.1f, "Key");
+        shelf->SetDraggable(c.draggable);
+        Frame(0.2f, 0.2f, c.press);
+        ASSERT_EQ(m_page->GetHoveredWidget(), shelf) << c.what;
+        m_page->GetRoot()->RemoveChild(shelf);
+        delete shelf;
+        EXPECT_EQ(m_page->GetHoveredWidget(), nullptr) << c.what;
+        Frame(0.2f, 0.2f, false);
+        Frame(0.25f, 0.2f, true);
+        Frame(0.9f, 0.9f, false);
+        EXPECT_EQ(m_page->GetHoveredWidget(), m_page->GetRoot()) << c.what;
+        if (m_page->GetDraggedItem())
+            m_page->SetDraggedItem(nullptr);
+        Events();
+        States();
+    }
+}
+
+}  // namespace

@@ -89,6 +89,17 @@ protected:
             << m_game.Log();
     }
 
+    // A pixel of the last presented picture; 0 outside it.
+    uint32_t PixelAt(int32_t x, int32_t y) const
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return picture[size_t(y) * size_t(width) + size_t(x)];
+    }
+
     CSampleGame m_game;
     CAdventureCore* m_core = nullptr;
 };

@@ -46,7 +46,7 @@ TEST_P(SampleGameTest, StartupCreatesEveryServiceAndLogsNoError)
 }
 
 // The level file read from the data: two decors, four panoramas, their zones.
-TEST_P(SampleGameTest, TheLevelHoldsTwoDecorsAndFourPanoramas)
+TEST_P(SampleGameTest, TheLevelHoldsThreeDecorsFourPanoramasAndAFixedView)
 {
     ASSERT_TRUE(m_game.Start()) << m_game.Log();
     std::string name;
@@ -54,7 +54,7 @@ TEST_P(SampleGameTest, TheLevelHoldsTwoDecorsAndFourPanoramas)
     ASSERT_TRUE(CLevel::Load("Levels\\Sample.lvl", name, loaded)) << m_game.Log();
     std::unique_ptr<CLevel> level(loaded);
     EXPECT_EQ(name, "Sample");
-    EXPECT_EQ(level->GetDecors().size(), 2u);
+    EXPECT_EQ(level->GetDecors().size(), 3u);
     for (const SamplePlace& place : kSamplePlaces) {
         CDecor* decor = level->FindDecor(place.decor);
         ASSERT_NE(decor, nullptr) << place.decor;
@@ -62,6 +62,11 @@ TEST_P(SampleGameTest, TheLevelHoldsTwoDecorsAndFourPanoramas)
         ASSERT_NE(scene, nullptr) << place.scene;
         EXPECT_EQ(scene->GetType(), 0) << place.scene;
     }
+    CDecor* lobby = level->FindDecor(kSamplePictureView.decor);
+    ASSERT_NE(lobby, nullptr);
+    CScene* portrait = lobby->FindScene(kSamplePictureView.scene);
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetType(), 2);
     CScene* gate = level->FindDecor("Garden")->FindScene("Warp_1");
     for (const char* item : {"Pano", "Door", "Path", "Butterfly"})
         EXPECT_NE(gate->FindItemRecord(item), nullptr) << item;

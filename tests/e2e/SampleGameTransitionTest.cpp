@@ -107,4 +107,23 @@ TEST_F(SampleGameTransitionTest, TheDoorCrossFadesFromTheGardenGateToTheHall)
     EXPECT_FALSE(CWarpItem::Look().IsCameraLocked());
 }
 
+// A script that turns the running fade's drawing off sees the frame under
+// it: one place whole, while the transition still runs.
+TEST_F(SampleGameTransitionTest, AScriptTurnsTheFadesDrawingOff)
+{
+    ClickCentre();
+    ASSERT_TRUE(RunUntil([this] { return Running() != nullptr; })) << m_game.Log();
+    ASSERT_TRUE(RunUntil([this] { return !Running() || Running()->GetProgress() >= 0.3f; }, 5 * kMillisecond));
+    ASSERT_NE(Running(), nullptr) << m_game.Log();
+    ASSERT_FALSE(CentreShowsPlace(m_game, 0) || CentreShowsPlace(m_game, 2)) << "the fade mixes the places";
+    m_core->GetScriptManager().ExecuteString("r = SetStateTransition(0)");
+    EXPECT_EQ(Global(*m_core, "r"), "0");
+    EXPECT_TRUE(RunUntil([this] { return CentreShowsPlace(m_game, 0) || CentreShowsPlace(m_game, 2); },
+                         5 * kMillisecond, 20))
+        << std::hex << CentrePixel(m_game);
+    EXPECT_NE(Running(), nullptr) << "the fade waits, undrawn";
+    m_core->GetScriptManager().ExecuteString("r = SetStateTransition(1)");
+    ASSERT_TRUE(RunUntil([this] { return !Running() && CentreShowsPlace(m_game, 2); })) << m_game.Log();
+}
+
 }  // namespace

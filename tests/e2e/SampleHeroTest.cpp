@@ -42,7 +42,9 @@ TEST(SampleHeroTest, IdleAndWalkFollowEachOtherAsTheStateFileSays)
     CBFLoader loader(game.Core()->GetFileManager(), "db\\");
     C3DScene model;
     ASSERT_NO_THROW(model.Load("Hero.db", &loader));
-    ASSERT_EQ(model.skinGroup.objects.size(), size_t(kHeroBones));
+    // The bones, then the skinned body drawn with them.
+    ASSERT_EQ(model.skinGroup.objects.size(), size_t(kHeroBones) + 1);
+    EXPECT_EQ(model.skinGroup.objects.back().name, "Skin");
     CAnimationAutomaton automaton;
     const bool loaded = LoadAnimationAutomaton(automaton, "Hero.au2", &loader, true);
     Platform::SetMessageBoxHandler({});
@@ -98,6 +100,7 @@ TEST(SampleHeroTest, TheHallsHeroTellsItsScriptAndFollowsThePlayer)
     EXPECT_EQ(hero->GetAnimationName(), "Idle");
     hero->PlayAnimation("Walk");
     EXPECT_EQ(Global(core, "HEARD"), "Hero End Idle;Hero Start Walk;");
+    hero->SetPlaying(false);  // the walk holds while the player moves
     const C3DScene* model = &hero->GetModel();
 
     ASSERT_TRUE(goTo(3)) << game.Log();

@@ -2,7 +2,7 @@
 // string table with the game's frame and buttons, answered by a replayed
 // click that reaches the interface script, then closed.
 #include "tests/e2e/SampleGardenTest.h"
-#include "ui/BoxButton.h"
+#include "ui/ButtonItem.h"
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
 
@@ -12,18 +12,7 @@ namespace {
 
 using namespace e2e;
 
-class SampleMessageBoxTest : public SampleGardenTest {
-protected:
-    uint32_t PixelAt(int32_t x, int32_t y) const
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return 0;
-        return picture[size_t(y) * size_t(width) + size_t(x)];
-    }
-};
+using SampleMessageBoxTest = SampleGardenTest;
 
 TEST_F(SampleMessageBoxTest, TheBoxShowsItsQuestionAndAClickedButtonReachesTheInterfaceScript)
 {

@@ -1,3 +1,4 @@
+#include "core/CoreScriptLink.h"
 #include "framework/Log.h"
 #include "framework/Mouse.h"
 #include "game/AdventureCore.h"
@@ -75,6 +76,31 @@ TEST_F(AdventureCoreTest, SampleMouseButtonsKeepsThisAndThePreviousFrame)
         EXPECT_EQ(core.GetMouseButtons()[1], row.right);
         EXPECT_EQ(core.GetMouseButtons()[2], row.middle);
         EXPECT_EQ(core.GetLastMouseButtons()[0], row.lastLeft);
+    }
+}
+
+// The scripts read their own copy of the buttons: a click taken by an item
+// or by ClearInputEvent leaves it.
+TEST_F(AdventureCoreTest, TheScriptsCopyOfTheButtonsOutlivesATakenClick)
+{
+    CAdventureCore core(m_install.ExecutablePath());
+    CCoreScriptLink scripts(core);
+    CScriptCore* link = &scripts;
+    struct Row {
+        uint8_t buttons;
+        int32_t event;
+    };
+    const Row rows[] = {
+        {CMouse::kLeft, 4}, {CMouse::kRight, 1}, {CMouse::kMiddle, 2},
+        {CMouse::kLeft | CMouse::kRight | CMouse::kMiddle, 7}, {0, 0},
+    };
+    for (const Row& row : rows) {
+        GetMouse().SetButtons(row.buttons);
+        core.SampleMouseButtons();
+        EXPECT_EQ(link->GetInputEvent(), row.event) << int(row.buttons);
+        link->ClearClickButtons();
+        EXPECT_EQ(core.GetMouseButtons()[0] | core.GetMouseButtons()[1] | core.GetMouseButtons()[2], 0);
+        EXPECT_EQ(link->GetInputEvent(), row.event) << int(row.buttons);
     }
 }
 

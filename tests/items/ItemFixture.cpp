@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
 const char* const kRootScript =
     "defaults = \"\"\n"
     "function Show(value)\n"
@@ -59,19 +53,7 @@ ItemTest::ItemTest()
     CreateLog(m_folder.File("report.log").c_str(), true, false);
 
     AddScript("Scp\\Global.scp", kRootScript);
-    ScriptHost host;
-    host.readDataFile = [this](const std::string& name, std::string& contents) {
-        const auto found = m_scripts.find(Upper(name));
-        if (found == m_scripts.end())
-            return false;
-        contents = found->second;
-        return true;
-    };
-    host.actionNotify = [this](int id, const char* name, const char* action, int32_t value, int32_t value2) {
-        m_actions.push_back(std::to_string(id) + "|" + name + "|" + action + "|" + std::to_string(value) + "|" +
-                            std::to_string(value2));
-    };
-    m_core->GetScriptManager().SetHost(std::move(host));
+    m_scripts.Install(m_core->GetScriptManager());
     m_core->GetScriptManager().Create("Scp\\Global.scp");
     GetMouse().SetPosition(0, 0);
 }
@@ -85,28 +67,15 @@ ItemTest::~ItemTest()
     GetMouse().SetPosition(0, 0);
 }
 
-void ItemTest::AddScript(const std::string& name, const std::string& text) { m_scripts[Upper(name)] = text; }
+void ItemTest::AddScript(const std::string& name, const std::string& text) { m_scripts.Add(name, text); }
 
 int32_t ItemTest::LoadScript(const std::string& name)
 {
-    const int32_t id = CScriptManager::NewScriptId();
-    return m_core->GetScriptManager().CreateScript(nullptr, id, name.c_str()) ? id : -1;
+    return CMemoryScripts::Load(m_core->GetScriptManager(), name);
 }
 
-std::string ItemTest::Global(const char* name)
-{
-    lua_State* L = m_core->GetScriptManager().GetLuaState();
-    lua_getglobal(L, name);
-    const char* text = lua_tostring(L, -1);
-    std::string value = text ? text : "nil";
-    lua_pop(L, 1);
-    return value;
-}
+std::string ItemTest::Global(const char* name) { return CMemoryScripts::Global(m_core->GetScriptManager(), name); }
 
 std::string ItemTest::Log() const { return m_folder.Read("report.log"); }
 
-std::vector<std::string> ItemTest::FlushActions()
-{
-    m_core->GetScriptManager().FlushActionNotifies();
-    return std::exchange(m_actions, {});
-}
+std::vector<std::string> ItemTest::FlushActions() { return m_scripts.Flush(m_core->GetScriptManager()); }

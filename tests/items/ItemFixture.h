@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Core.h"
 #include "items/ItemScene.h"
+#include "tests/support/MemoryScripts.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/SprItem.h"
 
@@ -63,6 +64,5 @@ public:
     CRecordingCore* m_core = nullptr;
 
 private:
-    std::map<std::string, std::string> m_scripts;
-    std::vector<std::string> m_actions;
+    CMemoryScripts m_scripts;
 };

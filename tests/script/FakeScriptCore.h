@@ -13,6 +13,16 @@
 class CFakeScriptCore : public CScriptCore {
 public:
     std::vector<std::string> calls;
+    // The interfaces, the open screen and the activated scene's sound manager.
+    std::vector<CItem*> globalItems;  // items made by scripts
+    CMenu* engineMenu = nullptr;
+    CInterface* curInterface = nullptr;
+    CInterface* mainInterface = nullptr;
+    CScriptOwner* screen = nullptr;
+    CSoundManagerEx* sceneSound = nullptr;
+    // The two copies of the frame's buttons, as bits (1 right, 2 middle, 4 left).
+    int32_t clickButtons = 0;
+    int32_t inputButtons = 0;
     std::map<std::string, std::string> memo;  // "SECTION/key" -> value
     bool memoWrites = true;
     bool interface = true;
@@ -31,6 +41,7 @@ public:
     bool panorama = true;
     std::map<std::string, CFrame*> itemFrames;
     std::map<std::string, CItem*> items;  // what FindItem finds
+    CFixedView3DItem* view3D = nullptr;    // the current scene's 3D view
     std::vector<CItem*> added;             // instances made by scripts
     std::set<CItem*> globals;              // what DestroyItem may destroy (the test deletes)
     CItemScene* itemScene = nullptr;       // the current scene as items know it
@@ -251,12 +262,44 @@ public:
         Record("AddSaveVariable " + S(name) + " " + std::to_string(type));
         return saveAnswers && saveVariables.emplace(S(name), type).second;
     }
+    CFixedView3DItem* GetCurView3D() override { return view3D; }
     bool IsLooseDataFile(const char* name) override
     {
         Record("IsLooseDataFile " + S(name));
         return looseFiles.count(S(name)) != 0;
     }
 
+    bool ShowMessageHBox(const char* sprite, int32_t textId, bool first, bool second, int32_t scriptId) override
+    {
+        Record("ShowMessageHBox " + S(sprite) + " " + std::to_string(textId) + " " + (first ? "1" : "0") +
+               (second ? "1" : "0") + " " + std::to_string(scriptId));
+        return true;
+    }
+    bool ShowMessageTBox(const char* sprite, const char* text, bool first, bool second, int32_t scriptId) override
+    {
+        Record("ShowMessageTBox " + S(sprite) + " " + S(text) + " " + (first ? "1" : "0") + (second ? "1" : "0") +
+               " " + std::to_string(scriptId));
+        return true;
+    }
+    void CreateMask(const char* file) override { Record("CreateMask " + S(file)); }
+    void DestroyMask() override { Record("DestroyMask"); }
+    CInterface* GetCurInterface() override { return curInterface; }
+    CInterface* GetMainInterface() override { return mainInterface; }
+    CScriptOwner* GetCurScreen() override { return screen; }
+    CSoundManagerEx* GetActiveSceneSoundManager() override { return sceneSound; }
+    void CloseScreenNow() override { Record("CloseScreenNow"); }
+    void SuspendScreen() override { Record("SuspendScreen"); }
+    void ResumeScreen() override { Record("ResumeScreen"); }
+    void ClearClickButtons() override { clickButtons = 0; }
+    int32_t GetInputEvent() override { return inputButtons; }
+    bool AddGlobalItem(CItem* item) override
+    {
+        if (!item)
+            return false;
+        globalItems.push_back(item);
+        return true;
+    }
+    CMenu* GetMenu() override { return engineMenu; }
     // No database nor print manager; the string table and the interface's
     // encyclopedia page answer from these.
     std::map<uint32_t, std::string> strings;

@@ -86,6 +86,17 @@ CSceneDatabase BuildChainCharacter(int boneCount, float boneLength)
     return db;
 }
 
+CSceneDatabase BuildSkinnedChainCharacter(int boneCount, float boneLength)
+{
+    CSceneDatabase db = BuildChainCharacter(boneCount, boneLength);
+    db.environment["skin"] = "1";
+    DbNodeRecord skin = db.hierarchy.at("Body");
+    db.hierarchy.erase("Body");
+    skin.name = "Skin";
+    db.hierarchy["Skin"] = skin;
+    return db;
+}
+
 CSceneDatabase BuildChainAnimation(int boneCount, int32_t frameCount, float stride, float turn, float boneLength,
                                    int32_t keyStep)
 {

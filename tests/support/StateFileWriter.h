@@ -30,6 +30,11 @@ std::string ChainBoneName(int index);
 // bone.
 CSceneDatabase BuildChainCharacter(int boneCount, float boneLength = 5.0f);
 
+// The same character as a skinned model is drawn: every node in the skin
+// group ("skin" = "1"), the box under the node "Skin", which comes after the
+// bones, so that the first bone stays the body the automaton moves.
+CSceneDatabase BuildSkinnedChainCharacter(int boneCount, float boneLength = 5.0f);
+
 // An animation of that chain over frameCount frames: the first bone moves
 // stride along +x, every other bone turns by turn radians about y; each
 // track has samples at every keyStep frames and at the last frame.

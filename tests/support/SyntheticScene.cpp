@@ -128,6 +128,17 @@ DbMeshRecord BuildMeshRecord(const std::string& name, const std::vector<C3DVecto
     return mesh;
 }
 
+DbMeshRecord BuildBoxMesh(const std::string& name, const C3DVector& low, const C3DVector& high,
+                          const std::string& material)
+{
+    std::vector<C3DVector> positions;
+    std::vector<uint16_t> indices;
+    CubeGeometry(positions, indices);
+    for (C3DVector& p : positions)
+        p = {p.x < 0 ? low.x : high.x, p.y < 0 ? low.y : high.y, p.z < 0 ? low.z : high.z};
+    return BuildMeshRecord(name, positions, indices, std::vector<uint8_t>(indices.size() / 3, 0), {material});
+}
+
 DbMeshRecord BuildGridMesh(const std::string& name, int columns, int rows)
 {
     std::vector<C3DVector> positions;

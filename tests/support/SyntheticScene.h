@@ -24,6 +24,10 @@ DbMeshRecord BuildMeshRecord(const std::string& name, const std::vector<C3DVecto
                              const std::vector<uint16_t>& indices, const std::vector<uint8_t>& faceMaterials,
                              const std::vector<std::string>& materialNames);
 
+// A box from low to high with one material, its faces wound outwards.
+DbMeshRecord BuildBoxMesh(const std::string& name, const C3DVector& low, const C3DVector& high,
+                          const std::string& material);
+
 // A flat ground of columns x rows quads (two triangles each), cell size 10,
 // in the x-z plane; positions are shared between cells.
 DbMeshRecord BuildGridMesh(const std::string& name, int columns, int rows);

@@ -1,10 +1,11 @@
-#include "tests/ui/UiFixture.h"
+#include "tests/ui/UiItemFixture.h"
 
 #include "framework/Mouse.h"
 #include "script/ScriptManager.h"
 #include "ui/KeyboardQueue.h"
 #include "ui/LstBoxItem.h"
-#include "ui/ScrollBarItem.h"
+#include "ui/SliderItem.h"
+#include "ui/SprItem.h"
 
 #include <cmath>
 #include <memory>
@@ -15,23 +16,9 @@ namespace {
 using Codes = std::vector<int32_t>;
 using Q = CKeyboardQueue;
 
-class CTestScrollBar : public CScrollBarItem {
-public:
-    void SetRange(int32_t minimum, int32_t maximum) override
-    {
-        this->minimum = minimum;
-        this->maximum = maximum;
-    }
-    void SetValue(int32_t value) override { this->value = value; }
-    int32_t GetValue() const override { return value; }
-    bool IsDragging() const override { return dragging; }
-    int32_t minimum = 0, maximum = 0, value = 0;
-    bool dragging = false;
-};
-
 // 800 x 600: rows of 0.0625 of the height (37 pixels), five of them in the
 // list's 0.3125, the text area from pixel row 75.
-class LstBoxTest : public UiTest {
+class LstBoxTest : public UiItemTest {
 protected:
     LstBoxTest()
     {
@@ -208,24 +195,38 @@ TEST_F(LstBoxTest, AClickTakesTheFocusAndDropsTheQueuedKeys)
 
 TEST_F(LstBoxTest, TheScrollBarFollowsTheLinesAndLeadsTheFirstVisibleLine)
 {
-    auto* bar = new CTestScrollBar;
+    // Arrows and thumb of 0.05 x 0.05 on a bar (0.7, 0.1) 0.05 x 0.5: the
+    // thumb travels 0.35 below the up arrow.
+    WriteSprite("spr/Part.spr", {{40, 30}, {40, 30}, {40, 30}});
+    auto* bar = new CSliderItem;
+    ASSERT_TRUE(bar->Create("ScrollBar", 0.7f, 0.1f, 0.05f, 0.5f, "spr\\Part.spr", "spr\\Part.spr", "spr\\Part.spr"));
+    CSliderItem::ResetSharedClock();
     m_list->SetScrollBar(bar);
     Fill(3);
-    EXPECT_EQ(bar->maximum, 0) << "all lines fit";
+    EXPECT_EQ(bar->GetMaximum(), 0) << "all lines fit";
     Fill(5);
-    EXPECT_EQ(bar->maximum, 3);
+    EXPECT_EQ(bar->GetMaximum(), 3);
     m_list->SetLstPos(7);
-    EXPECT_EQ(bar->value, 3);
-    bar->value = 1;
+    EXPECT_EQ(bar->GetValue(), 3);
+    bar->SetValue(1);
     m_list->Update(10);
     EXPECT_EQ(m_list->GetFirstVisible(), 1);
-    bar->dragging = true;
-    Press(200, 75 + 3);
+
+    // Grab the thumb, then drag it up over the list's rows with a press there.
+    const float thumbY = bar->GetThumb()->GetY() + 0.01f;
+    GetMouse().SetPosition(580, int32_t(thumbY * 600.0f));
+    GetMouse().SetButtons(CMouse::kLeft);
     m_list->Update(20);
+    ASSERT_TRUE(bar->IsDragging());
+    Press(200, 75 + 3);
+    m_list->Update(30);
     EXPECT_EQ(Clics(), Codes{}) << "no clicks while the bar is dragged";
+    EXPECT_EQ(bar->GetValue(), 0);
+    EXPECT_EQ(m_list->GetFirstVisible(), 0) << "the list follows the dragged bar";
+    GetMouse().SetButtons(0);
     m_list->ClearLines();
-    EXPECT_EQ(bar->maximum, 0);
-    EXPECT_EQ(bar->value, 0);
+    EXPECT_EQ(bar->GetMaximum(), 0);
+    EXPECT_EQ(bar->GetValue(), 0);
 }
 
 TEST_F(LstBoxTest, SetLstPosClampsAndScrollsWithoutTellingTheScript)

@@ -2,6 +2,7 @@
 
 #include "script/ScriptManager.h"
 #include "sound/SoundManagerEx.h"
+#include "tests/support/JP6Writer.h"
 #include "tests/support/OggWriter.h"
 #include "ui/JpegItem.h"
 #include "ui/Menu.h"
@@ -26,6 +27,7 @@ protected:
         AddData("Scp/Empty.scp", "EMPTY = {}\nfunction EMPTY.Initialize() end\n");
         const std::vector<int16_t> tone(4410, 1000);
         AddData("Snd/Theme.ogg", EncodeOgg(tone, 1, 22050));
+        AddData("Gfx/Back.jpg", EncodeJpegFace(std::vector<uint8_t>(16 * 12 * 3, 0x80), 16, 12));
         g_test = this;
     }
     ~MenuTest() override

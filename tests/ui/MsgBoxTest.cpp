@@ -5,7 +5,7 @@
 #include "script/ScriptManager.h"
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StringTableWriter.h"
-#include "ui/BoxButton.h"
+#include "ui/ButtonItem.h"
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
@@ -154,7 +154,7 @@ TEST_F(MsgBoxTest, TheBoxIsCentredWithTheFrameSpriteSizeAndItsTextDisabled)
             EXPECT_FALSE(child->IsEnabled());
         }
     EXPECT_EQ(labels, 2u);
-    CBoxButton* yes = CMsgBox::GetButton(1);
+    CButtonItem* yes = CMsgBox::GetButton(1);
     EXPECT_EQ(yes->GetNormalColour(), 0xFFFFFFFFu);
     EXPECT_EQ(yes->GetHighlightedColour(), 0xFFC4544Bu);
     EXPECT_EQ(yes->GetDisabledColour(), 0xFFC0C0C0u);
@@ -230,7 +230,7 @@ TEST_F(MsgBoxTest, APressOnAButtonNotifiesTheScriptOnce)
     m_core->GetInputSwitch().Set(true);
     CMsgBox::Update(10);
     CMsgBox::Draw();
-    CBoxButton* no = CMsgBox::GetButton(2);
+    CButtonItem* no = CMsgBox::GetButton(2);
     // Where the button's sprite was drawn.
     const CViewport zone = no->GetSprite()->BuildZone();
     GetMouse().SetPosition((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);

@@ -60,3 +60,23 @@ double ScreenTest::LuaNumber(const char* name) const
     lua_pop(L, 1);
     return value;
 }
+
+std::string ScreenTest::Run(const std::string& code) const
+{
+    lua_State* L = m_core->GetScriptManager().GetLuaState();
+    lua_pushnil(L);
+    lua_setglobal(L, "r");
+    if (luaL_dostring(L, code.c_str()) != 0) {
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return "error: " + error;
+    }
+    lua_getglobal(L, "r");
+    const char* text = lua_tostring(L, -1);
+    std::string value = lua_isnil(L, -1)        ? "nil"
+                        : lua_isuserdata(L, -1) ? "userdata"
+                        : text                  ? text
+                                                : lua_typename(L, lua_type(L, -1));
+    lua_pop(L, 1);
+    return value;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Core.h"
 #include "items/Item.h"
+#include "ui/Menu.h"
 #include "tests/support/CoreInstall.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// A core that notes the transitions it is asked for and makes none.
+// A core that notes the transitions and screens it is asked for and makes
+// none.
 class CScreenTestCore : public CCore {
 public:
     using CCore::CCore;
@@ -18,7 +20,23 @@ public:
         transitions.push_back(id);
         return nullptr;
     }
+    // With openScreens, a screen of that name (a menu without pages) opens.
+    CScriptOwner* CreateInterface(const char* name) override
+    {
+        screens.push_back(name);
+        if (!openScreens)
+            return nullptr;
+        auto* screen = new CMenu;
+        if (!screen->Create(name, "", "", 100.0f)) {
+            delete screen;
+            return nullptr;
+        }
+        OpenScreen(screen);
+        return screen;
+    }
     std::vector<int32_t> transitions;
+    std::vector<std::string> screens;
+    bool openScreens = false;
 };
 
 // An item that counts its updates, paints and deletion, and runs a test's
@@ -61,6 +79,9 @@ protected:
     std::string Log() const;
     // The value of a number global of the scripts (-1 when absent).
     double LuaNumber(const char* name) const;
+    // Runs a chunk in the scripts' state and answers its global r as text:
+    // "nil", "userdata", the number or string, or "error: " and the error.
+    std::string Run(const std::string& code) const;
 
     CCoreInstall m_install;
     CScreenTestCore* m_core = nullptr;

@@ -13,6 +13,7 @@
 #include "tests/support/TileTexture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/FontManager.h"
+#include "ui/Menu.h"
 
 // A core whose screen and modes the interface tests choose.
 class CUiTestCore : public CCore {
@@ -27,9 +28,17 @@ public:
         m_interfaceCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
         m_screenCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
     }
+    void SetMenu(std::unique_ptr<CMenu> menu) { m_menu = std::move(menu); }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
+    void SetScreenFormat(CPixelFormat format) { m_screenFormat = format; }
     void SetSaveManager(std::unique_ptr<CSaveManager> manager) { m_saveManager = std::move(manager); }
+    // Pages the test owns: taken back with null before the core goes.
+    void SetPages(CInterface* current, CInterface* main)
+    {
+        m_interface = current;
+        m_mainInterface = main;
+    }
 };
 
 

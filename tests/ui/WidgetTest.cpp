@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include "core/Core.h"
 
 namespace {
 
@@ -141,3 +144,112 @@ TEST(WidgetTest, OtherItemsAreCentredByTheirCornerAndNeverPushedOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WidgetTest, EveryPlacementAnchorsItsChild)
+{
+    // Container (0.2, 0.1, 0.5, 0.4); child at relative (0.2, 0.5), size 0.4 x 0.5.
+    struct Case {
+        int32_t placement;
+        float x;
+        float y;
+    };
+    const float left = 0.2f, top = 0.1f, relX = 0.2f + 0.5f * 0.2f, relY = 0.1f + 0.4f * 0.5f;
+    const float centreX = 0.2f + 0.5f * 0.6f / 2, centreY = 0.1f + 0.4f * 0.5f / 2;
+    const float right = 0.2f + 0.5f * 0.6f, bottom = 0.1f + 0.4f * 0.5f;
+    const Case kCases[] = {
+        {0, relX, relY},       {1, centreX, centreY}, {2, centreX, relY},   {3, centreX, bottom},
+        {4, centreX, top},     {5, relX, centreY},    {6, left, centreY},   {7, right, centreY},
+        {8, left, relY},       {9, relX, top},        {10, right, relY},    {11, relX, bottom},
+        {12, left, bottom},    {13, right, bottom},   {14, left, top},      {15, right, top},
+        {16, centreX, centreY}, {17, 0.2f, 0.5f},     {-1, 0.2f, 0.5f},
+    };
+    for (const Case& c : kCases) {
+        CWidgetContainer box("Box", 0.2f, 0.1f, 0.5f, 0.4f, 0, -1, true, false);
+        CWidget* child = Widget("Child", 0.2f, 0.5f, 0.4f, 0.5f, c.placement);
+        box.AddChild(child, false);
+        EXPECT_FLOAT_EQ(child->GetAnchorX(), c.x) << c.placement;
+        EXPECT_FLOAT_EQ(child->GetAnchorY(), c.y) << c.placement;
+    }
+}
+
+TEST(WidgetTest, ArrangeLaysChildrenOutOrRefusesWithoutMovingThem)
+{
+    struct Case {
+        int32_t mode;
+        std::vector<float> heights;
+        bool answer;
+        std::vector<float> ys;
+        bool can;
+    };
+    const Case kCases[] = {
+        {3, {0.2f, 0.2f}, true, {0.2f, 0.6f}, true},
+        {3, {0.5f, 0.5f}, false, {0.9f, 0.9f}, true},
+        {3, {0.6f, 0.5f}, false, {0.9f, 0.9f}, false},
+        {8, {0.2f, 0.3f}, true, {0.0f, 0.3f}, true},
+        {8, {0.45f, 0.45f}, false, {0.9f, 0.9f}, false},
+        {1, {0.2f, 0.2f}, false, {0.9f, 0.9f}, true},
+        {5, {0.2f, 0.2f}, false, {0.9f, 0.9f}, true},
+        {9, {0.2f, 0.2f}, false, {0.9f, 0.9f}, false},
+    };
+    for (const Case& c : kCases) {
+        CWidgetContainer box("Box", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, false);
+        box.SetSpacing(0.1f);
+        std::vector<CWidget*> children;
+        for (float height : c.heights) {
+            children.push_back(Widget("Child", 0.1f, 0.9f, 0.3f, height));
+            box.AddChild(children.back(), false);
+        }
+        EXPECT_EQ(box.CanArrange(c.mode), c.can) << c.mode;
+        EXPECT_EQ(box.Arrange(c.mode), c.answer) << c.mode;
+        EXPECT_EQ(box.GetLayoutMode(), c.mode);
+        for (size_t i = 0; i < children.size(); ++i) {
+            EXPECT_FLOAT_EQ(children[i]->GetY(), c.ys[i]) << c.mode << " child " << i;
+            EXPECT_FLOAT_EQ(children[i]->GetX(), 0.1f) << c.mode;
+        }
+    }
+    CWidgetContainer row("Row", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, false);
+    CWidget* a = Widget("A", 0.0f, 0.0f, 0.1f, 0.2f);
+    CWidget* b = Widget("B", 0.0f, 0.0f, 0.3f, 0.4f);
+    row.AddChild(a, false);
+    row.AddChild(b, false);
+    EXPECT_TRUE(row.SetLayout(4));
+    EXPECT_FLOAT_EQ(a->GetX(), 0.2f);
+    EXPECT_FLOAT_EQ(b->GetX(), 0.5f);
+    EXPECT_TRUE(row.Arrange(2));
+    EXPECT_FLOAT_EQ(a->GetWidth(), 0.3f);
+    EXPECT_FLOAT_EQ(a->GetHeight(), 0.4f);
+    CWidgetContainer empty("Empty", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, false);
+    EXPECT_TRUE(empty.CanArrange(8));
+}
+
+TEST(WidgetTest, TextIdsEmptyTheTextUnlessTheTableKnowsThem)
+{
+    CCore::SetInstance(nullptr);
+    CWidget widget("W", 0, 0, 0.1f, 0.1f, 0, -1, true, false);
+    widget.SetText("Kept");
+    EXPECT_EQ(widget.GetTextId(), -2);
+    EXPECT_TRUE(widget.HasHint());
+    widget.SetTextId(40);
+    EXPECT_EQ(widget.GetTextId(), 40);
+    EXPECT_EQ(widget.GetText(), "") << "an id the table does not know";
+    EXPECT_FALSE(widget.HasHint());
+    widget.SetText("Again");
+    widget.SetTextId(-2);
+    EXPECT_EQ(widget.GetText(), "Again") << "the current id changes nothing";
+    widget.SetTextId(-1);
+    EXPECT_EQ(widget.GetText(), "");
+    EXPECT_FALSE(widget.HasHint());
+    CCore::SetInstance(nullptr);
+}
+
+TEST(WidgetTest, TheOutlineRunsOnePixelOutsideTheWidget)
+{
+    CWidget widget("W", 0.25f, 0.25f, 0.5f, 0.5f, 0, -1, true, true);
+    EXPECT_EQ(widget.OutlineRect(800, 600), CViewport(198, 148, 600, 450));
+    CWidget corner("C", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, true);
+    EXPECT_EQ(corner.OutlineRect(800, 600), CViewport(-1, -1, 800, 600));
+}
+
+}  // namespace

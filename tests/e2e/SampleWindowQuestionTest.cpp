@@ -1,0 +1,118 @@
+// The attic's window asks "Open the window?" in the message box before it
+// opens: the first button takes the player back to the garden gate, the
+// second leaves the player in the attic. Both answers are replayed clicks.
+#include "core/Interface.h"
+#include "tests/e2e/SampleGardenTest.h"
+#include "ui/ButtonItem.h"
+#include "ui/MsgBox.h"
+#include "ui/SprItem.h"
+#include "ui/TxtItem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace e2e;
+
+constexpr int kAttic = 3;
+
+class SampleWindowQuestionTest : public SampleGardenTest {
+protected:
+    void SetUp() override
+    {
+        SampleGardenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_core->ChangeScene(kSamplePlaces[kAttic].decor, kSamplePlaces[kAttic].scene, "Front");
+        ASSERT_TRUE(m_game.RunUntil([this] {
+            return IsCurrent(*m_core, kAttic) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, kAttic);
+        })) << m_game.Log();
+    }
+
+    // Clicks the window in the middle of the attic's front face and waits for
+    // the box's two buttons.
+    bool AskAtTheWindow()
+    {
+        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
+        ReplayLeftClick(*m_core);
+        if (!m_game.RunUntil([this] { return BoxShown() && CMsgBox::GetButtonCount() == 2; }, 60))
+            return false;
+        // The replayed click ends, and the buttons are drawn where they take
+        // the pointer.
+        m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }, 60);
+        m_game.RunPasses(3);
+        return true;
+    }
+
+    void ClickButton(int32_t number)
+    {
+        const CViewport zone = CMsgBox::GetButton(number)->GetSprite()->BuildZone();
+        GetMouse().SetPosition((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
+        ReplayLeftClick(*m_core);
+    }
+
+    bool BoxShown() const { return m_core->GetInterface() && m_core->GetInterface()->IsMessageBoxShown(); }
+};
+
+TEST_F(SampleWindowQuestionTest, TheFirstButtonOpensTheWindowToTheGardenGate)
+{
+    ASSERT_TRUE(AskAtTheWindow()) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "CLICKED"), "Window");
+    ASSERT_NE(CMsgBox::GetText(), nullptr);
+    EXPECT_EQ(CMsgBox::GetText()->GetText(), "Open the window?");
+    EXPECT_TRUE(IsCurrent(*m_core, kAttic)) << "the window waits for the answer";
+
+    ClickButton(1);
+    ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && CentreShowsPlace(m_game, 0); }))
+        << m_game.Log() << Global(*m_core, "WINDOW_ANSWER") << " " << Global(*m_core, "LAST_CLIC") << " "
+        << IsCurrent(*m_core, 0) << BoxShown();
+    EXPECT_EQ(Global(*m_core, "WINDOW_ANSWER"), "MsgBox_Button1");
+    EXPECT_FALSE(BoxShown());
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+TEST_F(SampleWindowQuestionTest, TheSecondButtonKeepsThePlayerInTheAttic)
+{
+    ASSERT_TRUE(AskAtTheWindow()) << m_game.Log();
+    ClickButton(2);
+    ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "WINDOW_ANSWER") == "MsgBox_Button2"; }, 60))
+        << m_game.Log();
+    ASSERT_TRUE(m_game.RunUntil([this] { return !BoxShown() && CentreShowsPlace(m_game, kAttic); }, 20));
+    m_game.RunPasses(20);
+    EXPECT_TRUE(IsCurrent(*m_core, kAttic));
+    EXPECT_TRUE(CentreShowsPlace(m_game, kAttic)) << "the box is gone and the attic stays";
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The script functions over the running game: one flag gives one button, a
+// box sprite given once stays for later boxes, a refused script id opens
+// nothing and leaves the sprite.
+TEST_F(SampleWindowQuestionTest, ScriptsOpenBoxesWithTheirSpriteAndButtons)
+{
+    CScriptManager& scripts = m_core->GetScriptManager();
+    const auto run = [&](const std::string& chunk) {
+        scripts.ExecuteString(("r = " + chunk).c_str());
+        return Global(*m_core, "r");
+    };
+    EXPECT_EQ(run("ShowMessageHBox(0, 'spr\\\\i_popup_h.spr', WINDOW_QUESTION, 1, 0)"), "0");
+    EXPECT_EQ(CMsgBox::GetBackgroundSprite(), "spr\\i_popup_h.spr");
+    EXPECT_EQ(CMsgBox::GetButtonCount(), 1);
+    EXPECT_TRUE(BoxShown());
+    EXPECT_EQ(run("CloseMessageBox()"), "0");
+    EXPECT_FALSE(BoxShown());
+    EXPECT_EQ(run("CloseMessageBox()"), "-1") << "no box is open";
+
+    EXPECT_EQ(run("ShowMessageHBox(0, nil, WINDOW_QUESTION, 1, 1)"), "0");
+    EXPECT_EQ(CMsgBox::GetBackgroundSprite(), "spr\\i_popup_h.spr");
+    EXPECT_EQ(CMsgBox::GetButtonCount(), 2);
+    ASSERT_TRUE(m_game.RunUntil([this] { return !CentreShowsPlace(m_game, kAttic); }, 20)) << "the box is drawn";
+    EXPECT_EQ(run("CloseMessageBox()"), "0");
+
+    EXPECT_EQ(run("ShowMessageTBox(-1, 'Spr\\\\Other.spr', 'Never', 1, 1)"), "-1");
+    EXPECT_FALSE(BoxShown());
+    EXPECT_EQ(CMsgBox::GetBackgroundSprite(), "spr\\i_popup_h.spr");
+    ASSERT_TRUE(m_game.RunUntil([this] { return CentreShowsPlace(m_game, kAttic); }, 20));
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+}  // namespace

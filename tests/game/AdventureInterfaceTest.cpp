@@ -1,0 +1,325 @@
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
+#include "framework/Keyboard.h"
+#include "game/AdventureInterface.h"
+#include "game/CombiHistory.h"
+#include "game/HeldObjectFrame.h"
+#include "game/WorkshopInventory.h"
+#include "tests/support/StringTableWriter.h"
+#include "tests/ui/UiItemFixture.h"
+#include "ui/SprItem.h"
+#include "ui/TxtItem.h"
+#include "ui/WidgetContainer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class AdventureInterfaceTest : public UiItemTest {
+protected:
+    AdventureInterfaceTest()
+    {
+        CStringTableWriter strings;
+        strings.Add(12, "The gate is locked");
+        strings.Add(33, "Back to the game");
+        const std::vector<uint8_t> table = strings.Build();
+        EXPECT_TRUE(m_core->GetStringManager().Load(table));
+        WriteSprite("spr/Key.spr", {{40, 30}, {40, 30}, {40, 30}, {40, 30}, {40, 30}});
+        AddScript("Scp\\Interface.scp", "INTERFACE = {}\nfunction INTERFACE.Initialize() end\n");
+        m_hud = std::make_unique<CAdventureInterface>(1024, 768);
+        m_core->SetPages(m_hud.get(), m_hud.get());
+        EXPECT_TRUE(m_hud->Create("Scp\\Interface.scp"));
+        m_key = new CSprItem();
+        EXPECT_TRUE(m_key->Create("Key", "spr\\Key.spr", -1, 0.2f, 0.2f, 800, 600, 0, false));
+        m_core->AddItem(m_key);
+        FlushActions();
+    }
+    ~AdventureInterfaceTest() override
+    {
+        m_core->DetachFromCursor();
+        m_hud.reset();
+        m_core->SetPages(nullptr, nullptr);
+        GetWorkshopInventory().SetInterface(nullptr);
+        for (const int32_t key : {CAdventureInterface::kKeySpace, CAdventureInterface::kKeyEnter})
+            GetKeyboard().SetKeyDown(GetKeyboard().ToPlatformCode(key), false);
+    }
+    void Buttons(std::array<uint8_t, 3> now, std::array<uint8_t, 3> before)
+    {
+        for (size_t i = 0; i < 3; ++i) {
+            m_core->GetMouseButtons()[i] = now[i] ? 0x80 : 0;
+            m_core->GetLastMouseButtons()[i] = before[i] ? 0x80 : 0;
+        }
+    }
+
+    std::unique_ptr<CAdventureInterface> m_hud;
+    CSprItem* m_key = nullptr;
+};
+
+TEST_F(AdventureInterfaceTest, TheLayoutPlacesEveryWidgetHiddenInTheRoot)
+{
+    struct Row {
+        const char* name;
+        int32_t x, y, w, h;
+    };
+    // Pixels at 1024 x 768, in the order of the root.
+    const Row rows[] = {
+        {"WEnigme", 450, 50, 335, 446},    {"FondDuTexte", 124, 604, -1, -1}, {"Dialogue1", 138, 610, 754, 146},
+        {"Dialogue2", 110, 660, 804, 100}, {"Dialogue3", 138, 610, 754, 146}, {"TxtInfo", 512, 5, 508, 40},
+        {"BackToGame2", 914, 655, 109, 69}, {"BackToGame", 914, 655, 109, 69}, {"InHand", 3, 45, 122, 121},
+        {"Taken", 904, 45, 120, 121},      {"TxtUp", 908, 604, 42, 41},       {"TxtDown", 908, 726, 42, 41},
+    };
+    const auto& children = m_hud->GetRoot()->GetChildren();
+    ASSERT_EQ(children.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const CWidget& widget = *children[i];
+        EXPECT_EQ(widget.GetName(), row.name);
+        // The puzzle panel is laid out on the test's 800 x 600 screen.
+        const float width = i == 0 ? 800.0f : 1024.0f, height = i == 0 ? 600.0f : 768.0f;
+        EXPECT_EQ(std::lround(widget.GetX() * width), row.x) << row.name;
+        EXPECT_EQ(std::lround(widget.GetY() * height), row.y) << row.name;
+        if (row.w >= 0) {
+            EXPECT_EQ(std::lround(widget.GetWidth() * width), row.w) << row.name;
+            EXPECT_EQ(std::lround(widget.GetHeight() * height), row.h) << row.name;
+        }
+        EXPECT_FALSE(widget.IsVisible()) << row.name;
+    }
+    EXPECT_EQ(m_hud->GetBackToGame()->GetText(), "Back to the game");
+    EXPECT_EQ(m_hud->GetTextMode(), 0);
+    EXPECT_EQ(m_hud->GetCurrentPanel(), m_hud->GetDialogue(1));
+    for (const CWidget* notifying : {m_hud->GetBackToGame(), m_hud->GetTxtUp(), m_hud->GetTxtDown(),
+                                     static_cast<CWidget*>(m_hud->GetDialogue(1))})
+        EXPECT_TRUE(notifying->GetItem()->IsNotifying()) << notifying->GetName();
+    EXPECT_FALSE(m_hud->GetBackToGame2()->GetItem()->IsNotifying());
+}
+
+TEST_F(AdventureInterfaceTest, TheRightClickOpensTheWorkshopOnlyWhenNothingStandsInItsWay)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CAdventureInterface&)> setUp;
+        std::array<uint8_t, 3> now, before;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a plain right click", [](CAdventureInterface&) {}, {0, 1, 0}, {0, 0, 0}, true},
+        {"held from before", [](CAdventureInterface&) {}, {0, 1, 0}, {0, 1, 0}, false},
+        {"left held", [](CAdventureInterface&) {}, {1, 1, 0}, {1, 0, 0}, false},
+        {"left just released", [](CAdventureInterface&) {}, {0, 1, 0}, {1, 0, 0}, false},
+        {"cursor hidden", [](CAdventureInterface& hud) { hud.ShowCursor(false); }, {0, 1, 0}, {0, 0, 0}, false},
+        {"inventory disabled", [](CAdventureInterface& hud) { hud.SetInventoryEnabled(false); }, {0, 1, 0},
+         {0, 0, 0}, false},
+        {"puzzle panel open",
+         [](CAdventureInterface& hud) { hud.GetEnigme().GetContainer()->SetVisible(true); }, {0, 1, 0}, {0, 0, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        m_hud->ShowCursor(true);
+        m_hud->SetInventoryEnabled(true);
+        m_hud->GetEnigme().GetContainer()->SetVisible(false);
+        m_hud->GetTaken()->SetVisible(false);
+        c.setUp(*m_hud);
+        m_hud->ShowInfo("Something", 0xFFFFFFFF);
+        Buttons(c.now, c.before);
+        m_hud->Update(100);
+        // Opening hides the info line first.
+        EXPECT_EQ(!m_hud->GetTxtInfo()->IsVisible(), c.opens) << c.what;
+    }
+}
+
+TEST_F(AdventureInterfaceTest, ARightClickWithALinkedItemUndoesTheLink)
+{
+    m_hud->LinkItemToCursor("--", "x", "Key");
+    ASSERT_TRUE(m_hud->IsItemLinkedToCursor());
+    m_hud->ShowInfo("Something", 0xFFFFFFFF);
+    Buttons({0, 1, 0}, {0, 0, 0});
+    m_hud->Update(100);
+    EXPECT_FALSE(m_hud->IsItemLinkedToCursor());
+    EXPECT_TRUE(m_hud->GetTxtInfo()->IsVisible()) << "the workshop did not open";
+}
+
+TEST_F(AdventureInterfaceTest, TipsAreAskedOncePerEnterPressOnALevel)
+{
+    // Without a level nothing is asked.
+    GetKeyboard().SetKeyDown(GetKeyboard().ToPlatformCode(CAdventureInterface::kKeyEnter), true);
+    Buttons({0, 0, 0}, {0, 0, 0});
+    m_hud->Update(10);
+    EXPECT_THAT(FlushActions(), IsEmpty());
+}
+
+TEST_F(AdventureInterfaceTest, LinkingAnItemCopiesItToTheCursorAndHand)
+{
+    m_hud->LinkItemToCursor("--", "second", "Key");
+    ASSERT_TRUE(m_hud->IsItemLinkedToCursor());
+    EXPECT_EQ(m_hud->GetUndoShowName(), "") << "'--' keeps no undo words";
+    EXPECT_EQ(m_hud->GetUndoSecondWord(), "");
+    EXPECT_EQ(m_hud->GetObjectInHand(), m_hud->GetCursorLinkedItem());
+    CItem* attached = m_core->GetCursorAttachment();
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(attached->GetName(), "MouseLink");
+    EXPECT_EQ(static_cast<CSprItem*>(attached)->GetCurrentFrame(), 3);
+
+    m_hud->LinkItemToCursor("Door", "second", "Key");
+    EXPECT_EQ(m_hud->GetUndoShowName(), "Door");
+    EXPECT_EQ(m_hud->GetUndoSecondWord(), "second");
+
+    m_hud->LinkItemToCursor("Door", "second", "Nothing");
+    EXPECT_FALSE(m_hud->IsItemLinkedToCursor()) << "no global item of that name";
+    EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
+}
+
+TEST_F(AdventureInterfaceTest, UndoDragWithNothingDraggedTellsTheSceneNoUndoDrag)
+{
+    // Without a scene nothing is told.
+    m_hud->UndoDrag();
+    EXPECT_THAT(FlushActions(), IsEmpty());
+    m_hud->LinkItemToCursor("--", "", "Key");
+    m_hud->UndoDrag();
+    EXPECT_FALSE(m_hud->IsItemLinkedToCursor());
+    EXPECT_EQ(m_hud->GetObjectInHand(), nullptr);
+    EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
+}
+
+TEST_F(AdventureInterfaceTest, HideHudThenRestoreHudGivesEveryWidgetBack)
+{
+    m_hud->ShowInventoryButtons(true);
+    m_hud->GetDialogue(1)->SetVisible(true);
+    m_hud->GetTaken()->SetVisible(true);
+    // The arrows and the puzzle panel come back enabled when they were shown.
+    m_hud->GetTxtUp()->SetVisible(true);
+    m_hud->GetTxtUp()->Enable(true);
+    m_hud->GetTxtDown()->SetVisible(false);
+    m_hud->GetTxtDown()->Enable(false);
+    m_hud->GetEnigme().GetContainer()->SetVisible(true);
+    m_hud->GetEnigme().GetContainer()->Enable(true);
+    std::vector<std::pair<bool, bool>> before;
+    const std::vector<CWidget*> lent(m_hud->GetRoot()->GetChildren().begin(), m_hud->GetRoot()->GetChildren().end());
+    for (const CWidget* widget : lent)
+        before.emplace_back(widget->IsVisible(), widget->IsEnabled());
+
+    CWidgetContainer borrower("Borrower", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, false);
+    CAdventureInterface::HudState state;
+    m_hud->HideHud(&borrower, state);
+    EXPECT_EQ(borrower.GetChildren().size(), 12u) << "each widget lent once";
+    EXPECT_TRUE(state.dialogue1);
+    EXPECT_TRUE(state.backToGame);
+    EXPECT_TRUE(state.enigme);
+    m_hud->HideAll();
+    m_hud->SetTextMode(1);
+    for (const CWidget* widget : lent)
+        EXPECT_FALSE(widget->IsVisible() && widget->GetName() != "Dialogue2") << widget->GetName();
+
+    m_hud->RestoreHud(&borrower, state, false);
+    EXPECT_TRUE(borrower.GetChildren().empty());
+    EXPECT_EQ(m_hud->GetTextMode(), 0);
+    for (size_t i = 0; i < lent.size(); ++i) {
+        EXPECT_EQ(lent[i]->IsVisible(), before[i].first) << lent[i]->GetName();
+        EXPECT_EQ(lent[i]->IsEnabled(), before[i].second) << lent[i]->GetName();
+    }
+    // The borrower must not delete what it was lent.
+    while (!borrower.GetChildren().empty())
+        borrower.RemoveChild(borrower.GetChildren().front());
+}
+
+TEST_F(AdventureInterfaceTest, TheObjectInHandShowsInItsFrame)
+{
+    m_hud->SetObjectInHand(m_key, false);
+    EXPECT_TRUE(m_hud->GetInHand()->IsVisible());
+    EXPECT_EQ(m_hud->GetInHand()->GetItem(), m_key);
+    EXPECT_TRUE(m_hud->GetInHand()->IsHoldMode());
+    EXPECT_EQ(m_hud->GetDraggedItem(), m_key);
+    m_hud->SetObjectInHand(nullptr, false);
+    EXPECT_TRUE(m_hud->GetInHand()->IsVisible());
+    EXPECT_EQ(m_hud->GetInHand()->GetItem(), nullptr);
+    EXPECT_EQ(m_hud->GetDraggedItem(), nullptr);
+}
+
+TEST_F(AdventureInterfaceTest, TheItemListTakesAnyItemButNull)
+{
+    CItem a("Key"), b("key");
+    EXPECT_TRUE(m_hud->AddItem(&a));
+    EXPECT_TRUE(m_hud->AddItem(&b)) << "no duplicate check";
+    EXPECT_FALSE(m_hud->AddItem(nullptr));
+    EXPECT_EQ(m_hud->FindItemByName("Key"), nullptr) << "the workshop does not hold it";
+    GetWorkshopInventory().AddObjectToHolding("Key", 1);
+    EXPECT_EQ(m_hud->FindItemByName("Key"), &a);
+    EXPECT_TRUE(m_hud->RemoveItemByName("KEY"));
+    m_hud->ClearItems();
+}
+
+TEST_F(AdventureInterfaceTest, AnEmptyChunkIsEightZeroBytesAndTheHistoryTravelsInIt)
+{
+    ClearCombiHistory();
+    CByteWriter empty;
+    ASSERT_TRUE(m_hud->SaveChunk(empty));
+    EXPECT_EQ(empty.Bytes(), std::vector<uint8_t>(8, 0));
+
+    CombiFormula formula;
+    formula.ingredients.push_back({{"Rope", 3, -1}, CombiElement::kPlaced, false, false});
+    formula.ingredients.push_back({{"Hook", 4, -1}, CombiElement::kPlaced, true, false});
+    formula.results.push_back({{"Grapnel", 9, -1}, CombiElement::kPlaced, false, false});
+    AddCombiHistoryFormula(formula);
+    CByteWriter saved;
+    ASSERT_TRUE(m_hud->SaveChunk(saved));
+    ClearCombiHistory();
+    CByteReader in(saved.Bytes());
+    ASSERT_TRUE(m_hud->LoadChunk(in));
+    ASSERT_EQ(GetCombiHistory().size(), 1u);
+    EXPECT_EQ(GetCombiHistory()[0].results[0].Name(), "Grapnel");
+    EXPECT_TRUE(GetCombiHistory()[0].ingredients[1].tool);
+
+    struct Bad {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Bad bad[] = {{"nothing", {}},
+                       {"negative count", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
+                       {"count beyond the record", {0x10, 0, 0, 0, 0, 0, 0, 0}},
+                       {"no told retorts", {0, 0, 0, 0}}};
+    for (const Bad& b : bad) {
+        CByteReader reader(b.bytes);
+        EXPECT_FALSE(m_hud->LoadChunk(reader)) << b.what;
+    }
+    EXPECT_EQ(GetCombiHistory().size(), 1u) << "a failed load leaves the history as it was";
+    ClearCombiHistory();
+}
+
+TEST_F(AdventureInterfaceTest, AHistoryRecordNeedsARealResult)
+{
+    ClearCombiHistory();
+    Combination failed;
+    failed.formula.ingredients.push_back({{"Rope", 1, -1}, CombiElement::kPlaced, false, false});
+    EXPECT_FALSE(AddCombiHistoryRecord(failed)) << "no result";
+    failed.formula.results.push_back({{"NULL", 1, -1}, CombiElement::kPlaced, false, false});
+    EXPECT_FALSE(AddCombiHistoryRecord(failed)) << "only NULL";
+    failed.formula.results.push_back({{"NULL", 1, -1}, CombiElement::kPlaced, false, false});
+    EXPECT_TRUE(AddCombiHistoryRecord(failed)) << "two results enter whatever their names";
+    EXPECT_FALSE(IsCombiHistoryEmpty());
+    ClearCombiHistory();
+    EXPECT_TRUE(IsCombiHistoryEmpty());
+}
+
+TEST_F(AdventureInterfaceTest, TheInfoLineEndsFifteenPixelsFromTheRightAndFiveFromTheTop)
+{
+    m_hud->ShowInfo("You take the key", 0xFFFFFFFF);
+    const CWidget& info = *m_hud->GetTxtInfo();
+    ASSERT_TRUE(info.IsVisible());
+    const CItem& text = *info.GetItem();
+    EXPECT_NEAR((info.GetX() + text.GetWidth()) * 1024.0f, 1024.0f - 15.0f, 0.01f);
+    EXPECT_NEAR(info.GetY() * 768.0f, 5.0f, 0.01f);
+    EXPECT_NEAR((info.GetWidth() - text.GetWidth()) * 1024.0f, 10.0f, 0.01f);
+    m_hud->ShowInfo("", 0xFFFFFFFF);
+    EXPECT_FALSE(info.IsVisible());
+}
+
+}  // namespace
