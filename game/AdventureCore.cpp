@@ -10,6 +10,7 @@
 #include "game/AdventureInterface.h"
 #include "game/AdventureSaveManager.h"
 #include "game/CombiHistory.h"
+#include "game/MsgBoxScreen.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -163,6 +164,8 @@ CScriptOwner* CAdventureCore::CreateInterface(const char* name)
         screen = new CAtelier;
     else if (strcasecmp(name, "CombiHistory") == 0)
         screen = new CCombiHistory;
+    else if (strcasecmp(name, "MsgBox") == 0)
+        screen = new CMsgBoxScreen;
     if (screen)
         OpenScreen(screen);
     return screen;
