@@ -79,6 +79,8 @@ constexpr SampleSound kSampleSounds[] = {
     {"Snd\\Click.apc", 1, 22050, 2205, 1500, 16000},
     {"Snd\\Ambience.ogg", 2, 22050, 44100, 110, 6000},
     {"Music\\Theme.ogg", 2, 44100, 88200, 440, 8000},
+    {"WAV\\ouverturemenu.wav", 1, 22050, 4410, 660, 8000},
+    {"WAV\\choixmenu.wav", 1, 22050, 2205, 880, 8000},
 };
 // The PCM a sample sound is made from, interleaved 16-bit samples.
 std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
@@ -125,6 +127,17 @@ constexpr uint32_t kSampleBoxColour = 0xFFE8D8A0u;
 constexpr int16_t kSampleButtonWidth = 100;
 constexpr int16_t kSampleButtonHeight = 40;
 constexpr uint32_t kSampleButtonColour = 0xFF2060C0u;
+
+// The game's question screen ("MsgBox"): its background and its three
+// buttons, each drawn from its corner at its place on the 1024 x 768 screen.
+struct SampleScreenRect {
+    int16_t x, y, width, height;
+};
+constexpr SampleScreenRect kSampleQuestionBox = {312, 284, 400, 200};
+constexpr SampleScreenRect kSampleQuestionButtons[3] = {
+    {332, 424, 100, 40}, {462, 424, 100, 40}, {592, 424, 100, 40}};
+constexpr uint32_t kSampleQuestionColour = 0xFF80C0A0u;
+constexpr uint32_t kSampleQuestionButtonColour = 0xFFC04020u;
 
 // The engine's menu "Menu" (Scp\BUILDMENU.scp): one page over a picture of
 // the screen's size in one colour, with a title, a list of two lines, a

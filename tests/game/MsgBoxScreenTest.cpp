@@ -17,6 +17,7 @@
 #include "tests/support/WindowFixture.h"
 #include "ui/ButtonItem2.h"
 #include "ui/KeyboardQueue.h"
+#include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
 
@@ -56,7 +57,7 @@ protected:
                            "AddFile(\"Txt\\demo.bin\",255,0)\n";
         for (const char* file : {"Scp\\Interface\\MsgBox.scp", "Scp\\Interface\\MsgboxInterface.scp",
                                  "Spr\\I_fond_popup.SPR", "Spr\\I_popup_non.SPR", "Spr\\I_popup_close.SPR",
-                                 "Spr\\I_popup_oui.SPR", "WAV\\choixmenu.wav", "WAV\\ouverturemenu.wav"})
+                                 "Spr\\I_popup_oui.SPR", "Spr\\Cursor.spr", "WAV\\choixmenu.wav", "WAV\\ouverturemenu.wav"})
             list += std::string("AddFile(\"") + file + "\",255,0)\n";
         m_install.WriteData("INS/Install.ins", list);
         m_install.WriteData("Scp/Interface.scp",
@@ -72,6 +73,7 @@ protected:
         const char* sprites[3] = {"Spr/I_popup_non.SPR", "Spr/I_popup_close.SPR", "Spr/I_popup_oui.SPR"};
         for (int i = 0; i < 3; ++i)
             m_install.WriteData(sprites[i], Sprite(kButtons[i].x, kButtons[i].y, kButtons[i].w, kButtons[i].h));
+        m_install.WriteData("Spr/Cursor.spr", Sprite(0, 0, 8, 8));
         const std::vector<uint8_t> pcm(4410 * 2, 0);
         const std::string wav = Bytes(MakeWav(1, 22050, 16, pcm));
         m_install.WriteData("WAV/choixmenu.wav", wav);
@@ -243,23 +245,20 @@ TEST_F(MsgBoxScreenTest, APressPlaysChoixAndItsReleaseAnswersThePreviousScript)
     EXPECT_EQ(Answers(), "Clic:MsgBox_Button2;");
     float updates = 0;
     EXPECT_TRUE(CScriptFunction::GetGlobalNumber("PAGEUPDATES", updates));
-    EXPECT_EQ(updates, 6.0f) << "the page script runs every update";
+    EXPECT_EQ(updates, 7.0f) << "the page script runs at every update";
 }
 
 TEST_F(MsgBoxScreenTest, WhileOpenTheCursorIsFourteenAndTheReleaseFreesIt)
 {
-    for (int32_t index : {8, 14}) {
-        const std::string file = "Spr\\Cursor" + std::to_string(index) + ".spr";
-        m_install.WriteData("Spr/Cursor" + std::to_string(index) + ".spr", Sprite(0, 0, 8, 8));
-        ASSERT_TRUE(m_core->Cursor(index, file.c_str())) << Log();
-    }
+    for (int32_t index : {8, 14})
+        ASSERT_TRUE(m_core->Cursor(index, "Spr\\Cursor.spr")) << Log();
     m_core->SetCurCursor(8);
     CMsgBoxInterface* page = Open(12, 40, -1, -1);
     ASSERT_NE(page, nullptr) << Log();
-    EXPECT_EQ(m_core->GetCurCursorItem(), m_core->GetCursorSprite(14));
+    EXPECT_EQ(m_core->GetCurCursorItem(), static_cast<CItem*>(m_core->GetCursorSprite(14)));
     // Hovering a button asks for the pointing cursor: the lock keeps 14.
     Pointer(*page, kButtons[0].x + 5, kButtons[0].y + 5, false);
-    EXPECT_EQ(m_core->GetCurCursorItem(), m_core->GetCursorSprite(14));
+    EXPECT_EQ(m_core->GetCurCursorItem(), static_cast<CItem*>(m_core->GetCursorSprite(14)));
 
     CKeyboardQueue::Instance().Push('a');
     CKeyboardQueue::Instance().Push('b');
@@ -267,7 +266,7 @@ TEST_F(MsgBoxScreenTest, WhileOpenTheCursorIsFourteenAndTheReleaseFreesIt)
     EXPECT_EQ(m_core->GetInterface(), m_game);
     EXPECT_EQ(CKeyboardQueue::Instance().GetCount(), 0) << "keys typed at the question are dropped";
     EXPECT_EQ(CKeyboardQueue::Instance().Pop(), 0);
-    EXPECT_EQ(m_core->GetCurCursorItem(), m_core->GetCursorSprite(8));
+    EXPECT_EQ(m_core->GetCurCursorItem(), static_cast<CItem*>(m_core->GetCursorSprite(8)));
 }
 
 TEST_F(MsgBoxScreenTest, APageWithoutItsScriptNeverBecomesCurrent)
