@@ -59,7 +59,7 @@ public:
     CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
 
     // The game's screens by name, without case ("Atelier", "CombiHistory",
-    // "MsgBox"); queued to open at the next frame. Null for a name the game
+    // "MsgBox", "Comics"); queued to open at the next frame. Null for a name the game
     // has no screen for.
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.

@@ -531,10 +531,10 @@ Bytes MovieFile(const SampleMovie& movie)
 }
 
 // The game's question screen: its scripts, its background and its three
-// buttons (normal, under the pointer, disabled, pressed).
+// buttons (normal, under the pointer, disabled, pressed); the comics' frames.
 bool AddQuestionScreen(const fs::path& source, DataFiles& files)
 {
-    for (const char* script : {"MsgBox", "MsgboxInterface"})
+    for (const char* script : {"MsgBox", "MsgboxInterface", "Comics", "ComicsInterface"})
         if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
                         files[std::string("Scp\\Interface\\") + script + ".scp"]))
             return false;
@@ -551,6 +551,11 @@ bool AddQuestionScreen(const fs::path& source, DataFiles& files)
             button.AddFrame(FramedPicture(place.width, place.height, colour, 0xFF000000u), place.x, place.y);
         files[names[i]] = button.Build();
     }
+    CSpriteWriter comics = CSpriteWriter::Sprite();
+    for (const SampleComicsFrame& frame : kSampleComicsFrames)
+        comics.AddFrame(FramedPicture(frame.place.width, frame.place.height, frame.colour, 0xFF101010u), frame.place.x,
+                        frame.place.y);
+    files["Spr\\Comics.spr"] = comics.Build();
     return true;
 }
 

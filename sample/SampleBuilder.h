@@ -81,6 +81,7 @@ constexpr SampleSound kSampleSounds[] = {
     {"Music\\Theme.ogg", 2, 44100, 88200, 440, 8000},
     {"WAV\\ouverturemenu.wav", 1, 22050, 4410, 660, 8000},
     {"WAV\\choixmenu.wav", 1, 22050, 2205, 880, 8000},
+    {"Snd\\Comics.wav", 1, 22050, 44100, 330, 8000},
 };
 // The PCM a sample sound is made from, interleaved 16-bit samples.
 std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
@@ -138,6 +139,16 @@ constexpr SampleScreenRect kSampleQuestionButtons[3] = {
     {332, 424, 100, 40}, {462, 424, 100, 40}, {592, 424, 100, 40}};
 constexpr uint32_t kSampleQuestionColour = 0xFF80C0A0u;
 constexpr uint32_t kSampleQuestionButtonColour = 0xFFC04020u;
+
+// The sample's comics: "Spr\Comics.spr", three frames side by side, each one
+// colour, drawn from its corner on the 1024 x 768 screen, over the sound
+// "Snd\Comics.wav".
+struct SampleComicsFrame {
+    SampleScreenRect place;
+    uint32_t colour;
+};
+constexpr SampleComicsFrame kSampleComicsFrames[3] = {
+    {{112, 234, 240, 300}, 0xFFD02020u}, {{392, 234, 240, 300}, 0xFF20D020u}, {{672, 234, 240, 300}, 0xFF2020D0u}};
 
 // The engine's menu "Menu" (Scp\BUILDMENU.scp): one page over a picture of
 // the screen's size in one colour, with a title, a list of two lines, a
