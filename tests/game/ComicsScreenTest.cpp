@@ -80,6 +80,8 @@ protected:
         CCore::SetInstance(m_core);
         CoreStartup parameters = CCoreInstall::Parameters();
         parameters.interface = std::make_unique<CWordHud>(1024, 768);
+        parameters.fontCount = CAdventureCore::GetFontTableSize();
+        parameters.fonts = CAdventureCore::GetFontTable();
         EXPECT_TRUE(m_core->Create(std::move(parameters)));
         m_hud = dynamic_cast<CWordHud*>(m_core->GetMainInterface());
     }
@@ -112,7 +114,8 @@ protected:
         m_comics = comics;
         auto* page = dynamic_cast<CComicsInterface*>(m_core->GetInterface());
         if (page) {
-            // The opening transition is over.
+            // The transition of the comics closed before is over.
+            m_core->EndTransition();
             page->OnEndFrame(true);
         }
         return page;
