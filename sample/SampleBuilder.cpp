@@ -556,6 +556,11 @@ bool AddQuestionScreen(const fs::path& source, DataFiles& files)
         comics.AddFrame(FramedPicture(frame.place.width, frame.place.height, frame.colour, 0xFF101010u), frame.place.x,
                         frame.place.y);
     files["Spr\\Comics.spr"] = comics.Build();
+    CSpriteWriter strip = CSpriteWriter::Sprite();
+    for (int32_t i = 0; i < kSampleLongComicsFrames; ++i)
+        strip.AddFrame(SpriteImage::Filled(128, 96, 0xFF000000u | uint32_t(0x081020 * (i + 1))), int16_t(128 * (i % 8)),
+                       int16_t(96 * (i / 8)));
+    files["Spr\\ComicsLong.spr"] = strip.Build();
     return true;
 }
 

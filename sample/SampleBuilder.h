@@ -149,6 +149,9 @@ struct SampleComicsFrame {
 };
 constexpr SampleComicsFrame kSampleComicsFrames[3] = {
     {{112, 234, 240, 300}, 0xFFD02020u}, {{392, 234, 240, 300}, 0xFF20D020u}, {{672, 234, 240, 300}, 0xFF2020D0u}};
+// A long strip for measuring: "Spr\ComicsLong.spr", 32 frames of 128 x 96
+// in rows of eight over the screen.
+constexpr int32_t kSampleLongComicsFrames = 32;
 
 // The engine's menu "Menu" (Scp\BUILDMENU.scp): one page over a picture of
 // the screen's size in one colour, with a title, a list of two lines, a
