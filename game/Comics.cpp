@@ -43,8 +43,7 @@ bool CComics::Create()
 {
     if (!CScriptOwner::Create("Comics", "scp\\Interface\\Comics.scp", 100.0f))
         return false;
-    CCore& core = *GetCore();
-    m_previous = core.GetInterface();
+    RememberPrevious();
     m_page = new CComicsInterface();
     m_page->SetOwner(this);
     m_page->SetPreviousInterface(m_previous);
@@ -56,8 +55,7 @@ bool CComics::Create()
         m_page = nullptr;
         return false;
     }
-    core.SetInterface(m_page);
-    m_previousKept = true;
+    MakeCurrent(m_page);
     return true;
 }
 
@@ -74,9 +72,6 @@ void CComics::ReleaseScript()
         m_page = nullptr;
         delete page;
     }
-    if (m_previousKept) {
-        GetCore()->SetInterface(m_previous);
-        m_previousKept = false;
-    }
+    GiveBackPrevious();
     CScriptOwner::ReleaseScript();
 }

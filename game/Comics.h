@@ -1,5 +1,5 @@
 #pragma once
-#include "core/ScriptOwner.h"
+#include "game/PageScreen.h"
 
 #include <cstdint>
 #include <map>
@@ -7,12 +7,11 @@
 #include <string>
 
 class CComicsInterface;
-class CInterface;
 
 // The owner the game core opens for "Comics": a page of drawn frames that
 // appear one after the other over a sound track, described by a comics
 // script whose command words fill this owner while it opens.
-class CComics : public CScriptOwner {
+class CComics : public CPageScreen {
 public:
     // What a frame's text is: a voice off screen, a dialogue voice, a caption
     // shown with subtitles on, a caption always shown.
@@ -29,13 +28,6 @@ public:
     // the page's script cannot be made.
     bool Create() override;
     void ReleaseScript() override;
-    void Update(int32_t) override {}
-    void Draw() override {}
-    void RestoreSurfaces() override {}
-    void OnReload() override {}
-    bool PlayAnimSprite(const char*, const char*, int32_t) override { return false; }
-    int32_t StopAnimSprite(const char*) override { return 0; }
-    bool PauseAnimSprite(const char*, bool) override { return false; }
 
     void SetComicsScript(const std::string& file) { m_comicsScript = file; }
     void SetSpriteFile(const std::string& file) { m_spriteFile = file; }
@@ -57,11 +49,8 @@ public:
     bool IsClear() const { return m_clear; }
     uint32_t GetTextColour() const { return m_textColour; }
     CComicsInterface* GetPage() const { return m_page; }
-    CInterface* GetPreviousInterface() const { return m_previous; }
 
 private:
-    CInterface* m_previous = nullptr;
-    bool m_previousKept = false;
     CComicsInterface* m_page = nullptr;
     std::string m_comicsScript;
     std::string m_spriteFile;

@@ -19,7 +19,7 @@ bool CMsgBoxScreen::Create()
     if (!CScriptOwner::Create("MsgBox", "scp\\Interface\\MsgBox.scp", 100.0f))
         return false;
     CCore& core = *GetCore();
-    m_previous = core.GetInterface();
+    RememberPrevious();
     m_page = new CMsgBoxInterface(core.GetScreenWidth(), core.GetScreenHeight());
     m_page->SetOwner(this);
     m_page->SetPreviousInterface(m_previous);
@@ -30,8 +30,7 @@ bool CMsgBoxScreen::Create()
         m_page = nullptr;
         return false;
     }
-    core.SetInterface(m_page);
-    m_previousKept = true;
+    MakeCurrent(m_page);
     return m_scriptManager ? m_scriptManager->InitializeScript(m_scriptId) : true;
 }
 
@@ -42,9 +41,6 @@ void CMsgBoxScreen::ReleaseScript()
         m_page = nullptr;
         delete page;
     }
-    if (m_previousKept) {
-        GetCore()->SetInterface(m_previous);
-        m_previousKept = false;
-    }
+    GiveBackPrevious();
     CScriptOwner::ReleaseScript();
 }

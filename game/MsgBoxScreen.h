@@ -1,14 +1,13 @@
 #pragma once
-#include "core/ScriptOwner.h"
+#include "game/PageScreen.h"
 
 #include <cstdint>
 
-class CInterface;
 class CMsgBoxInterface;
 
 // The owner the game core opens for "MsgBox": it makes the question's page
 // the current interface and gives the previous interface back when it closes.
-class CMsgBoxScreen : public CScriptOwner {
+class CMsgBoxScreen : public CPageScreen {
 public:
     CMsgBoxScreen() = default;
     ~CMsgBoxScreen() override;
@@ -23,21 +22,10 @@ public:
     // the page's script cannot be made.
     bool Create() override;
     void ReleaseScript() override;
-    void Update(int32_t) override {}
-    // The core draws the current interface, and resets its surfaces, itself.
-    void Draw() override {}
-    void RestoreSurfaces() override {}
-    void OnReload() override {}
-    bool PlayAnimSprite(const char*, const char*, int32_t) override { return false; }
-    int32_t StopAnimSprite(const char*) override { return 0; }
-    bool PauseAnimSprite(const char*, bool) override { return false; }
 
     CMsgBoxInterface* GetPage() const { return m_page; }
-    CInterface* GetPreviousInterface() const { return m_previous; }
 
 private:
-    CInterface* m_previous = nullptr;
-    bool m_previousKept = false;
     CMsgBoxInterface* m_page = nullptr;
     int32_t m_text = -1;
     int32_t m_buttons[3] = {-1, -1, -1};
