@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -277,6 +278,9 @@ public:
     bool BuildPrintManager();
     void DestroyPrintManager();
     CPrintManager* GetPrintManager() const { return m_printManager.get(); }
+    // What BuildPrintManager makes; the engine's own print manager when empty.
+    using PrintManagerFactory = std::function<std::unique_ptr<CPrintManager>()>;
+    void SetPrintManagerFactory(PrintManagerFactory factory) { m_printManagerFactory = std::move(factory); }
     void DestroyCaptureTool();
     bool IsCaptureToolActive() const { return m_captureToolRunning; }
     CCaptureTool* GetCaptureTool() const { return m_captureTool.get(); }
@@ -682,6 +686,7 @@ protected:
     // ---- Saves, printing, input --------------------------------------------
     std::unique_ptr<CSaveManager> m_saveManager;
     std::unique_ptr<CPrintManager> m_printManager;
+    PrintManagerFactory m_printManagerFactory;
     std::unique_ptr<CInputRecorder> m_inputRecorder;
 
     // ---- Levels ------------------------------------------------------------

@@ -236,11 +236,6 @@ bool CCoreScriptLink::AddItem(CItem* item) { return m_core.AddItem(item); }
 
 Ondrel::CSurface* CCoreScriptLink::GetFrameSurface() { return m_core.GetFrameSurface(); }
 
-std::string CCoreScriptLink::GetString(int32_t id)
-{
-    return id < 0 ? std::string() : m_core.GetStringManager().GetString(uint32_t(id));
-}
-
 CItem* CCoreScriptLink::CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y,
                                        float width, float height, uint32_t colour, int32_t horizontalAlign,
                                        int32_t verticalAlign)

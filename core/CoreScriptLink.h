@@ -96,7 +96,6 @@ public:
     void CloseScreen() override;
     bool AddItem(CItem* item) override;
     Ondrel::CSurface* GetFrameSurface() override;
-    std::string GetString(int32_t id) override;
     CItem* CreateTextItem(const char* name, int32_t stringId, int32_t font, float x, float y, float width,
                           float height, uint32_t colour, int32_t horizontalAlign, int32_t verticalAlign) override;
     CItem* CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y) override;
@@ -136,6 +135,13 @@ public:
     void ClearClickButtons() override;
     int32_t GetInputEvent() override;
     bool AddGlobalItem(CItem* item) override;
+    CDataBase* GetDataBase() override;
+    std::string GetString(uint32_t id) override;
+    bool ShowBaseDoc(int32_t level, int32_t handle) override;
+    bool CloseBaseDoc() override;
+    bool BuildPrintManager() override;
+    void DestroyPrintManager() override;
+    CPrintManager* GetPrintManager() override;
 
 private:
     CCore& m_core;

@@ -209,7 +209,10 @@ void CCore::CloseMessageBox()
 bool CCore::BuildPrintManager()
 {
     DestroyPrintManager();
-    m_printManager.reset(new (std::nothrow) CPrintManager);
+    if (m_printManagerFactory)
+        m_printManager = m_printManagerFactory();
+    else
+        m_printManager.reset(new (std::nothrow) CPrintManager);
     if (!m_printManager) {
         LogMessage("Erreur( CCore \\ BuildPrintManager ) : Erreur allocation gestionaire d'impression !\n");
         return false;

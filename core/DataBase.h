@@ -80,6 +80,10 @@ public:
     const char* GetSubChapterName(int32_t chapter, int32_t subChapter);
 
     size_t GetChapterCount() const { return m_chapterOrder.size(); }
+    // The handle of the chapter at index of the chapter order; -1 out of range.
+    int32_t GetChapterHandle(size_t index) const { return index < m_chapterOrder.size() ? m_chapterOrder[index] : -1; }
+    // Null for an unknown chapter; nothing is logged.
+    const Chapter* FindChapterByHandle(int32_t chapter) const { return FindChapter(chapter); }
     size_t GetCardCount() const { return m_cards.size(); }
 
 private:

@@ -1,6 +1,6 @@
 // The puzzle panel's record from any bytes: a record that loads must save
 // and load again to the same bytes.
-#include "core/Core.h"
+#include "fuzz/FuzzCore.h"
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
 #include "game/EnigmeList.h"
@@ -9,19 +9,10 @@
 
 namespace {
 
-class CFuzzCore : public CCore {
-public:
-    CFuzzCore() : CCore("/nonexistent/bin/game")
-    {
-        m_screenWidth = 1024;
-        m_screenHeight = 768;
-    }
-};
-
 CEnigmeList& Panel()
 {
     static CEnigmeList* panel = [] {
-        CCore::SetInstance(new CFuzzCore());
+        InstallFuzzCore();
         auto* made = new CEnigmeList();
         if (!made->Create(450.0f, 50.0f))
             std::abort();

@@ -1,6 +1,6 @@
 // The in-game interface's saved record (the combination history, then the
 // told retorts) from any bytes: a record that loads must save and load again.
-#include "core/Core.h"
+#include "fuzz/FuzzCore.h"
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
 #include "game/AdventureDialogManager.h"
@@ -8,20 +8,10 @@
 
 namespace {
 
-class CFuzzCore : public CCore {
-public:
-    CFuzzCore() : CCore("/nonexistent/bin/game")
-    {
-        m_screenWidth = 1024;
-        m_screenHeight = 768;
-    }
-};
-
 CAdventureInterface& Hud()
 {
     static CAdventureInterface* hud = [] {
-        auto* core = new CFuzzCore();
-        CCore::SetInstance(core);
+        CFuzzCore* core = &InstallFuzzCore();
         core->SetDialogManager(new CAdventureDialogManager());
         return new CAdventureInterface(1024, 768);
     }();

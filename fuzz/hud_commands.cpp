@@ -1,26 +1,17 @@
 // The in-game interface's command words from any text: the first word is the
 // command, the rest its argument. Nothing may crash, whatever the numbers and
 // names say.
-#include "core/Core.h"
+#include "fuzz/FuzzCore.h"
 #include "game/AdventureInterface.h"
 
 #include <string>
 
 namespace {
 
-class CFuzzCore : public CCore {
-public:
-    CFuzzCore() : CCore("/nonexistent/bin/game")
-    {
-        m_screenWidth = 1024;
-        m_screenHeight = 768;
-    }
-};
-
 CAdventureInterface& Hud()
 {
     static CAdventureInterface* hud = [] {
-        CCore::SetInstance(new CFuzzCore());
+        InstallFuzzCore();
         return new CAdventureInterface(1024, 768);
     }();
     return *hud;

@@ -14,6 +14,7 @@
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StateFileWriter.h"
 #include "tests/support/StringTableWriter.h"
+#include "tests/support/TwoColourJpeg.h"
 #include "tests/support/SyntheticScene.h"
 #include "tests/support/TgaFixture.h"
 
@@ -456,7 +457,7 @@ void AddMenuFiles(DataFiles& files)
 bool AddSources(const fs::path& source, DataFiles& files)
 {
     const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
-                             "Hall", "BUILDMENU", "MenuMain", "MenuPage"};
+                             "Hall", "BUILDMENU", "MenuMain", "MenuPage", "Encyclopedia"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -600,6 +601,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(4089, "Close");
     for (size_t i = 0; i < std::size(kSampleClues); ++i)
         strings.Add(uint32_t(kSampleClueFirst + int32_t(i)), kSampleClues[i]);
+    for (const SampleText& text : kSampleEncyclopediaTexts)
+        strings.Add(text.id, text.text);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();
@@ -611,6 +614,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files[kSampleHallView.picture] = HallPicture();
     files[kSamplePictureView.picture] = PortraitPicture();
     files["db\\chest.tga"] = ChestPicture();
+    // The garden gate's card picture: grass on the left, the wall on the right.
+    files["Pic\\Gate.jpg"] = TwoColourJpeg(320, 240, kSampleGatePictureLeft, kSampleGatePictureRight);
     files["db\\Hero.db"] = BuildSkinnedChainCharacter(kHeroBones).SaveToBytes();
     files["db\\HeroIdle.db"] = BuildChainAnimation(kHeroBones, kHeroIdleFrames, 0.0f, 0.3f).SaveToBytes();
     files["db\\HeroWalk.db"] = BuildChainAnimation(kHeroBones, kHeroWalkFrames, 10.0f, -0.2f).SaveToBytes();

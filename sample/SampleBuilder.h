@@ -201,6 +201,31 @@ constexpr const char* kSampleClues[] = {
     "The pond remembers the tower.",
 };
 
+// The texts of the sample's encyclopedia (Scp\Encyclopedia.scp): chapter 10
+// "The garden" with sub-chapters 11 (card 3) and 12 (cards 1 and 2); card 1
+// has a picture, its text and a caption.
+struct SampleText {
+    int32_t id;
+    const char* text;
+};
+constexpr SampleText kSampleEncyclopediaTexts[] = {
+    {3000, "The garden"},
+    {3001, "Plants"},
+    {3002, "Walls and gates"},
+    {3010, "The gate"},
+    {3011, "An iron gate in the @2[stone wall], painted green."},
+    {3012, "The gate seen from the lane"},
+    {3013, "Photo: the keeper"},
+    {3020, "The stone wall"},
+    {3021, "Dry stone, older than the house."},
+    {3030, "The rose"},
+    {3031, "A climbing rose, red in June."},
+};
+
+// Card 1's picture "Pic\Gate.jpg", 320 x 240: its left and right halves' colours.
+constexpr uint32_t kSampleGatePictureLeft = 0x30A030u;
+constexpr uint32_t kSampleGatePictureRight = 0x806040u;
+
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
 // archive), "Datas" the same files loose for developer mode. False, with a

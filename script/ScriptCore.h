@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+class CDataBase;
 class CFixedView3DItem;
 class CFrame;
 class CInterface;
 class CItem;
 class CItemScene;
 class CMenu;
+class CPrintManager;
 class CScreen;
 class CScriptOwner;
 class CSoundManagerEx;
@@ -230,6 +232,15 @@ public:
     virtual bool AddItem(CItem* item) { return false; }
     // The surface the interface items draw on.
     virtual Ondrel::CSurface* GetFrameSurface() { return nullptr; }
-    // The string table's text of an id; empty when it has none.
-    virtual std::string GetString(int32_t id) { return {}; }
+    // The encyclopedia: the core's database (null without one) and the text
+    // of a string id ("" for 0 or an unknown id).
+    virtual CDataBase* GetDataBase() = 0;
+    virtual std::string GetString(uint32_t id) = 0;
+    // The current interface's encyclopedia page; false without an interface.
+    virtual bool ShowBaseDoc(int32_t level, int32_t handle) = 0;
+    virtual bool CloseBaseDoc() = 0;
+    // The core's print manager, made on demand; null before.
+    virtual bool BuildPrintManager() = 0;
+    virtual void DestroyPrintManager() = 0;
+    virtual CPrintManager* GetPrintManager() = 0;
 };

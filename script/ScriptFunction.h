@@ -444,4 +444,45 @@ public:
     static int32_t AddVariableSav(const char* name);
     // 1 for a loose file under the data root, else 0.
     static int32_t IsFileExist(const char* path);
+
+    // The encyclopedia (ScriptFunctionDataBase.cpp): 0 done, -1 refused, no
+    // database or a nil text. Texts are string ids; handles reach scripts
+    // unsigned, so the database's error -1 reads 4294967295.
+    static int32_t CreateDatabase(const char* file);
+    static int32_t DestroyDatabase();
+    static int32_t AddChapter(int32_t chapter, int32_t title);
+    static int32_t AddSubChapter(int32_t chapter, int32_t subChapter, int32_t title);
+    static int32_t AddCard(int32_t chapter, int32_t subChapter, int32_t card, int32_t title, int32_t text1,
+                           const char* picture, int32_t text2, int32_t text3);
+    static int32_t SetCard(int32_t card);
+    static uint32_t GetNextCard();
+    static uint32_t GetPrevCard();
+    // level: "INDEX", "CHAPTER", "SUBCHAPTER" or "CARD", with case.
+    static int32_t ShowBaseDoc(const char* level, int32_t handle);
+    static int32_t CloseBaseDoc();
+    static std::string GetString(int32_t id);
+
+    // Printing, through the core's print manager: -1 without one.
+    static int32_t CreatePrintManager();
+    static int32_t DestroyPrintManager();
+    static int32_t CreatePrinter();
+    static int32_t DestroyPrinter();
+    static int32_t SetGreyscale(int32_t flag);
+    static int32_t GetGreyscale();
+    // 0 high, 1 medium, 2 low, anything else draft.
+    static int32_t SetQuality(int32_t quality);
+    static int32_t GetQuality();
+    // mode 0: the titles, the card's title and text 1; 1: text 2, text 3 and
+    // the picture; anything else: all of them.
+    static int32_t PrintCard(int32_t card, int32_t mode);
+    static int32_t PrintChapter(int32_t chapter, int32_t withPictures);
+    static int32_t PrintDatabase(int32_t withPictures);
+    static int32_t PrintBitmap(const char* file);
+    static int32_t PrintScreenshot();
 };
+
+// The encyclopedia's plain Lua functions SetCurChapter, SetCurSubChapter and
+// GetCard, which answer several results: entered into the state by the
+// script manager when it opens it, set back to nil when it closes it.
+void RegisterEncyclopediaFunctions(lua_State* L);
+void CloseEncyclopediaFunctions(lua_State* L);

@@ -143,7 +143,7 @@ CItem* CScriptFunction::CreateButtonItem(const char* name, const char* sprite, i
     auto button = NewItem<CButtonItem>();
     if (!core || !button || !IsFont(font))
         return nullptr;
-    const std::string text = textId == -1 ? std::string() : core->GetString(textId);
+    const std::string text = textId == -1 ? std::string() : core->GetString(uint32_t(textId));
     if (!button->Create(name, sprite, textId == -1 ? nullptr : text.c_str(), uint8_t(font), gap, x, y,
                         referenceWidth, referenceHeight, textOffset, CButtonItem::kLabelRight))
         return nullptr;

@@ -31,12 +31,14 @@ int RememberManager(lua_State* L)
 int RegisterApi(lua_State* L)
 {
     RegisterScriptApi(L);
+    RegisterEncyclopediaFunctions(L);
     return 0;
 }
 
 int CloseApi(lua_State* L)
 {
     CloseScriptApi(L);
+    CloseEncyclopediaFunctions(L);
     return 0;
 }
 

@@ -125,6 +125,24 @@ void CButtonBase::Refresh()
     CItem::Refresh();
 }
 
+bool CButtonBase::BeginUpdate(int32_t time)
+{
+    CItem::Update(time);
+    if (!m_visible)
+        return false;
+    if (!m_enabled) {
+        m_tooltipShown = false;
+        ShowFrame(2);
+        SetLabelColour(m_disabledColour);
+        return false;
+    }
+    if (!GetCore()->GetInputSwitch().IsOn()) {
+        m_tooltipShown = false;
+        return false;
+    }
+    return true;
+}
+
 int32_t CButtonBase::SpriteFrameCount() const { return m_sprite ? m_sprite->GetFrameCount() : 0; }
 
 void CButtonBase::ShowFrame(int32_t frame)

@@ -47,6 +47,9 @@ protected:
     virtual const char* TipsFailedMessage() const = 0;
     virtual const char* TipsAllocationMessage() const = 0;
 
+    // The start of every button's frame: false, with the button drawn as it
+    // then is, when it is hidden, disabled or input is off.
+    bool BeginUpdate(int32_t time);
     // Shows the frame when the sprite has it.
     void ShowFrame(int32_t frame);
     int32_t SpriteFrameCount() const;

@@ -119,19 +119,8 @@ void CButtonItem2::PlaceLabel(int32_t placement, int32_t alignment, float gap)
 
 void CButtonItem2::Update(int32_t time)
 {
-    CItem::Update(time);
-    if (!m_visible)
+    if (!BeginUpdate(time))
         return;
-    if (!m_enabled) {
-        m_tooltipShown = false;
-        ShowFrame(2);
-        SetLabelColour(m_disabledColour);
-        return;
-    }
-    if (!GetCore()->GetInputSwitch().IsOn()) {
-        m_tooltipShown = false;
-        return;
-    }
     float mx = 0.0f, my = 0.0f;
     MouseFraction(mx, my);
     int32_t focusNotice = -1;

@@ -300,4 +300,27 @@ public:
         return true;
     }
     CMenu* GetMenu() override { return engineMenu; }
+    // No database nor print manager; the string table and the interface's
+    // encyclopedia page answer from these.
+    std::map<uint32_t, std::string> strings;
+    bool baseDocAnswer = true;
+    CDataBase* GetDataBase() override { return nullptr; }
+    std::string GetString(uint32_t id) override
+    {
+        const auto it = strings.find(id);
+        return it == strings.end() ? "" : it->second;
+    }
+    bool ShowBaseDoc(int32_t level, int32_t handle) override
+    {
+        Record("ShowBaseDoc " + std::to_string(level) + " " + std::to_string(handle));
+        return interface && baseDocAnswer;
+    }
+    bool CloseBaseDoc() override
+    {
+        Record("CloseBaseDoc");
+        return interface && baseDocAnswer;
+    }
+    bool BuildPrintManager() override { return false; }
+    void DestroyPrintManager() override {}
+    CPrintManager* GetPrintManager() override { return nullptr; }
 };

@@ -1,0 +1,459 @@
+// Print targets on cairo: pages drawn into a PDF (a file, or the stream of a
+// job on the default printer) or into PNG pictures, one a page.
+#include "platform/CodePage.h"
+#include "platform/PrintTarget.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <cups/cups.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace Platform {
+
+namespace {
+
+// An A4 page in points.
+constexpr double kA4Width = 595.2756;
+constexpr double kA4Height = 841.8898;
+constexpr double kPointsPerInch = 72.0;
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The engine's texts are in its code page; cairo draws UTF-8.
+std::string ToUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const int codePage = GetCodePage();
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        unsigned code = byte;
+        if (IsLeadByte(byte) && i + 1 < text.size()) {
+            code = byte * 256u + static_cast<unsigned char>(text[i + 1]);
+            i += 2;
+        } else {
+            ++i;
+        }
+        const char32_t c = ToUnicode(codePage, code);
+        AppendUtf8(out, c ? c : U'?');
+    }
+    return out;
+}
+
+// Where the pages go.
+enum class Output { kPdfFile, kPngPages, kPrinterJob };
+
+class CCairoPrintTarget : public CPrintTarget {
+public:
+    CCairoPrintTarget(Output output, std::string path, const PrintSettings& settings, double pageWidth,
+                      double pageHeight, double marginLeft, double marginTop, double printableWidth,
+                      double printableHeight)
+        : m_output(output), m_path(std::move(path)), m_settings(settings), m_pageWidth(pageWidth),
+          m_pageHeight(pageHeight), m_marginLeft(marginLeft), m_marginTop(marginTop)
+    {
+        const double scale = m_settings.dotsPerInch / kPointsPerInch;
+        m_width = static_cast<int32_t>(printableWidth * scale);
+        m_height = static_cast<int32_t>(printableHeight * scale);
+        m_measureSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+        m_measure = cairo_create(m_measureSurface);
+        SelectFont(m_measure, 1.0);
+        cairo_font_extents_t extents;
+        cairo_font_extents(m_measure, &extents);
+        // A font is as high as its ascent and descent together, as the
+        // engine's text layout counts it.
+        const double cell = extents.ascent + extents.descent;
+        m_sizePerHeight = cell > 0 ? 1.0 / cell : 1.0;
+    }
+
+    ~CCairoPrintTarget() override
+    {
+        if (m_surface)
+            EndDocument();
+        cairo_destroy(m_measure);
+        cairo_surface_destroy(m_measureSurface);
+        if (m_ownsPrinter)
+            cupsFreeOptions(m_optionCount, m_options);
+        if (m_info)
+            cupsFreeDestInfo(m_info);
+        if (m_dest)
+            cupsFreeDests(1, m_dest);
+    }
+
+    // The default printer's destination, its information and options; the
+    // target owns them from here.
+    void SetPrinter(cups_dest_t* dest, cups_dinfo_t* info, int optionCount, cups_option_t* options)
+    {
+        m_dest = dest;
+        m_info = info;
+        m_optionCount = optionCount;
+        m_options = options;
+        m_ownsPrinter = true;
+    }
+
+    int32_t Width() const override { return m_width; }
+    int32_t Height() const override { return m_height; }
+
+    bool BeginDocument(const std::string& name) override
+    {
+        if (m_surface)
+            EndDocument();
+        m_pageNumber = 0;
+        switch (m_output) {
+        case Output::kPdfFile:
+            m_surface = cairo_pdf_surface_create(m_path.c_str(), m_pageWidth, m_pageHeight);
+            break;
+        case Output::kPngPages:
+            m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);  // stands for the document
+            break;
+        case Output::kPrinterJob:
+            if (!StartJob(name))
+                return false;
+            m_surface = cairo_pdf_surface_create_for_stream(WriteToJob, nullptr, m_pageWidth, m_pageHeight);
+            break;
+        }
+        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(m_surface);
+            m_surface = nullptr;
+            if (m_output == Output::kPrinterJob)
+                cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, m_jobId);
+            return false;
+        }
+        if (m_output != Output::kPngPages)
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, name.c_str());
+        return true;
+    }
+
+    void EndDocument() override
+    {
+        if (m_page)
+            EndPage();
+        if (!m_surface)
+            return;
+        cairo_surface_finish(m_surface);
+        cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+        if (m_output == Output::kPrinterJob)
+            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info);
+    }
+
+    bool BeginPage() override
+    {
+        if (!m_surface)
+            return false;
+        if (m_page)
+            EndPage();
+        ++m_pageNumber;
+        const double scale = m_settings.dotsPerInch / kPointsPerInch;
+        if (m_output == Output::kPngPages) {
+            m_pageSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(m_pageWidth * scale),
+                                                       static_cast<int>(m_pageHeight * scale));
+            m_page = cairo_create(m_pageSurface);
+            cairo_set_source_rgb(m_page, 1, 1, 1);
+            cairo_paint(m_page);
+            cairo_translate(m_page, std::floor(m_marginLeft * scale), std::floor(m_marginTop * scale));
+        } else {
+            m_page = cairo_create(m_surface);
+            cairo_translate(m_page, m_marginLeft, m_marginTop);
+            cairo_scale(m_page, 1.0 / scale, 1.0 / scale);
+        }
+        cairo_set_antialias(m_page, CAIRO_ANTIALIAS_NONE);
+        return cairo_status(m_page) == CAIRO_STATUS_SUCCESS;
+    }
+
+    void EndPage() override
+    {
+        if (!m_page)
+            return;
+        if (m_output == Output::kPngPages) {
+            cairo_surface_flush(m_pageSurface);
+            cairo_surface_write_to_png(m_pageSurface, PngPagePath().c_str());
+            cairo_surface_destroy(m_pageSurface);
+            m_pageSurface = nullptr;
+        } else {
+            cairo_show_page(m_page);
+        }
+        cairo_destroy(m_page);
+        m_page = nullptr;
+    }
+
+    void FillRect(const PrintRect& rect, uint32_t colour) override
+    {
+        if (!m_page)
+            return;
+        SetColour(colour);
+        cairo_rectangle(m_page, rect.left, rect.top, rect.Width(), rect.Height());
+        cairo_fill(m_page);
+    }
+
+    void FrameRect(const PrintRect& rect, uint32_t colour) override
+    {
+        if (!m_page || rect.Width() <= 0 || rect.Height() <= 0)
+            return;
+        SetColour(colour);
+        cairo_set_line_width(m_page, 1.0);
+        cairo_rectangle(m_page, rect.left + 0.5, rect.top + 0.5, rect.Width() - 1.0, rect.Height() - 1.0);
+        cairo_stroke(m_page);
+    }
+
+    void DrawText(std::string_view text, const PrintRect& rect, int32_t fontHeight, PrintTextMode mode) override
+    {
+        if (!m_page || fontHeight <= 0)
+            return;
+        SelectFont(m_page, fontHeight * m_sizePerHeight);
+        cairo_font_extents_t font;
+        cairo_font_extents(m_page, &font);
+        SetColour(0x000000);
+        if (mode == PrintTextMode::kWrapped) {
+            const auto lines = WrapTextLines(text, rect.Width(), [this, fontHeight](std::string_view line) {
+                return MeasureLine(line, fontHeight);
+            });
+            double top = rect.top;
+            for (const std::string_view line : lines) {
+                ShowLine(line, rect.left, top + font.ascent);
+                top += fontHeight;
+            }
+            return;
+        }
+        const double baseline = rect.top + (rect.Height() - fontHeight) / 2.0 + font.ascent;
+        double left = rect.left;
+        if (mode == PrintTextMode::kCentredLine)
+            left += (rect.Width() - MeasureLine(text, fontHeight)) / 2.0;
+        ShowLine(text, left, baseline);
+    }
+
+    int32_t MeasureLine(std::string_view text, int32_t fontHeight) override
+    {
+        if (text.empty() || fontHeight <= 0)
+            return 0;
+        SelectFont(m_measure, fontHeight * m_sizePerHeight);
+        const std::string utf8 = ToUtf8(text);
+        cairo_text_extents_t extents;
+        cairo_text_extents(m_measure, utf8.c_str(), &extents);
+        return static_cast<int32_t>(std::ceil(extents.x_advance));
+    }
+
+    bool DrawPicture(const PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height,
+                     size_t pitch) override
+    {
+        if (!m_page || !pixels || width <= 0 || height <= 0)
+            return false;
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(picture);
+            return false;
+        }
+        cairo_surface_flush(picture);
+        uint8_t* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* source = pixels + static_cast<size_t>(y) * pitch;
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int32_t x = 0; x < width; ++x, source += 3)
+                row[x] = uint32_t(source[2]) << 16 | uint32_t(source[1]) << 8 | source[0];
+        }
+        cairo_surface_mark_dirty(picture);
+        cairo_save(m_page);
+        cairo_rectangle(m_page, rect.left, rect.top, rect.Width(), rect.Height());
+        cairo_clip(m_page);
+        cairo_translate(m_page, rect.left, rect.top);
+        cairo_scale(m_page, double(rect.Width()) / width, double(rect.Height()) / height);
+        cairo_set_source_surface(m_page, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(m_page), CAIRO_FILTER_GOOD);
+        cairo_paint(m_page);
+        cairo_restore(m_page);
+        cairo_surface_destroy(picture);
+        return cairo_status(m_page) == CAIRO_STATUS_SUCCESS;
+    }
+
+private:
+    static cairo_status_t WriteToJob(void*, const unsigned char* data, unsigned int length)
+    {
+        return cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(data), length) ==
+                       HTTP_STATUS_CONTINUE
+                   ? CAIRO_STATUS_SUCCESS
+                   : CAIRO_STATUS_WRITE_ERROR;
+    }
+
+    bool StartJob(const std::string& name)
+    {
+        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, m_dest, m_info, &m_jobId, name.c_str(), m_optionCount,
+                              m_options) != IPP_STATUS_OK)
+            return false;
+        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info, m_jobId, name.c_str(), CUPS_FORMAT_PDF, 0,
+                                  nullptr, 1) != HTTP_STATUS_CONTINUE) {
+            cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, m_jobId);
+            return false;
+        }
+        return true;
+    }
+
+    std::string PngPagePath() const
+    {
+        const std::string stem = m_path.substr(0, m_path.size() - 4);
+        return stem + "-" + std::to_string(m_pageNumber) + ".png";
+    }
+
+    static void SelectFont(cairo_t* cr, double size)
+    {
+        cairo_select_font_face(cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, size);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+    }
+
+    void SetColour(uint32_t colour)
+    {
+        cairo_set_source_rgb(m_page, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                             (colour & 0xFF) / 255.0);
+    }
+
+    void ShowLine(std::string_view text, double x, double baseline)
+    {
+        const std::string utf8 = ToUtf8(text);
+        cairo_move_to(m_page, x, baseline);
+        cairo_show_text(m_page, utf8.c_str());
+    }
+
+    Output m_output;
+    std::string m_path;
+    PrintSettings m_settings;
+    double m_pageWidth;
+    double m_pageHeight;
+    double m_marginLeft;
+    double m_marginTop;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    double m_sizePerHeight = 1.0;
+    cairo_surface_t* m_measureSurface = nullptr;
+    cairo_t* m_measure = nullptr;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_surface_t* m_pageSurface = nullptr;
+    cairo_t* m_page = nullptr;
+    int32_t m_pageNumber = 0;
+    cups_dest_t* m_dest = nullptr;
+    cups_dinfo_t* m_info = nullptr;
+    int m_optionCount = 0;
+    cups_option_t* m_options = nullptr;
+    bool m_ownsPrinter = false;
+    int m_jobId = 0;
+};
+
+bool EndsWithPng(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
+
+// Hundredths of millimetres to points.
+double Points(int hundredths) { return hundredths * kPointsPerInch / 2540.0; }
+
+}  // namespace
+
+std::unique_ptr<CPrintTarget> OpenPrintFile(const std::string& path, const PrintSettings& settings)
+{
+    const Output output = EndsWithPng(path) ? Output::kPngPages : Output::kPdfFile;
+    return std::make_unique<CCairoPrintTarget>(output, path, settings, kA4Width, kA4Height, 0.0, 0.0, kA4Width,
+                                               kA4Height);
+}
+
+PrintOpenResult OpenPrintTarget(const PrintSettings& settings, std::unique_ptr<CPrintTarget>& target)
+{
+    target.reset();
+    if (const char* file = std::getenv(kPrintFileVariable); file && *file) {
+        target = OpenPrintFile(file, settings);
+        return PrintOpenResult::kOk;
+    }
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest)
+        return PrintOpenResult::kNoDefaultPrinter;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    if (!info) {
+        cupsFreeDests(1, dest);
+        return PrintOpenResult::kCannotOpen;
+    }
+    cups_size_t size{};
+    if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) || size.width <= 0 || size.length <= 0) {
+        cupsFreeDestInfo(info);
+        cupsFreeDests(1, dest);
+        return PrintOpenResult::kNoProperties;
+    }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    count = cupsAddOption(CUPS_PRINT_QUALITY, std::to_string(settings.quality).c_str(), count, &options);
+    count = cupsAddOption(CUPS_PRINT_COLOR_MODE,
+                          settings.greyOutput ? CUPS_PRINT_COLOR_MODE_MONOCHROME : CUPS_PRINT_COLOR_MODE_COLOR, count,
+                          &options);
+    count = cupsAddOption(CUPS_ORIENTATION, settings.landscape ? CUPS_ORIENTATION_LANDSCAPE : CUPS_ORIENTATION_PORTRAIT,
+                          count, &options);
+    if (count != 3) {
+        cupsFreeOptions(count, options);
+        cupsFreeDestInfo(info);
+        cupsFreeDests(1, dest);
+        return PrintOpenResult::kCannotSetOptions;
+    }
+    const double printableWidth = Points(size.width - size.left - size.right);
+    const double printableHeight = Points(size.length - size.top - size.bottom);
+    auto printer = std::make_unique<CCairoPrintTarget>(Output::kPrinterJob, std::string(), settings,
+                                                       Points(size.width), Points(size.length), Points(size.left),
+                                                       Points(size.top), printableWidth, printableHeight);
+    printer->SetPrinter(dest, info, count, options);
+    target = std::move(printer);
+    return PrintOpenResult::kOk;
+}
+
+bool ReadPngFile(const std::string& path, int32_t& width, int32_t& height, std::vector<uint32_t>& pixels)
+{
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    const bool read = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS;
+    if (read) {
+        cairo_surface_flush(png);
+        width = cairo_image_surface_get_width(png);
+        height = cairo_image_surface_get_height(png);
+        const int stride = cairo_image_surface_get_stride(png);
+        const uint8_t* data = cairo_image_surface_get_data(png);
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int32_t x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = row[x] & 0xFFFFFFu;
+        }
+    }
+    cairo_surface_destroy(png);
+    return read;
+}
+
+}  // namespace Platform
