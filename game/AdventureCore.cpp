@@ -10,6 +10,8 @@
 #include "game/AdventureInterface.h"
 #include "game/AdventureSaveManager.h"
 #include "game/CombiHistory.h"
+#include "game/MsgBoxScreen.h"
+#include "game/Comics.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -163,15 +165,19 @@ CScriptOwner* CAdventureCore::CreateInterface(const char* name)
         screen = new CAtelier;
     else if (strcasecmp(name, "CombiHistory") == 0)
         screen = new CCombiHistory;
+    else if (strcasecmp(name, "MsgBox") == 0)
+        screen = new CMsgBoxScreen;
+    else if (strcasecmp(name, "Comics") == 0)
+        screen = new CComics;
     if (screen)
         OpenScreen(screen);
     return screen;
 }
 
-void CAdventureCore::ComicsCommand(const std::string&)
+void CAdventureCore::ComicsCommand(const std::string& script)
 {
-    // The comics screen takes its script once it exists.
-    CreateInterface("Comics");
+    if (auto* comics = dynamic_cast<CComics*>(CreateInterface("Comics")))
+        comics->SetComicsScript(script);
 }
 
 void CAdventureCore::ConfigureMessageBox()

@@ -58,8 +58,9 @@ public:
     // commands (dialogues, music) need it.
     CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
 
-    // The game's screens by name, without case ("Atelier", "CombiHistory"); queued to open
-    // at the next frame. Null for a name the game has no screen for.
+    // The game's screens by name, without case ("Atelier", "CombiHistory",
+    // "MsgBox", "Comics"); queued to open at the next frame. Null for a name the game
+    // has no screen for.
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.
     virtual void ComicsCommand(const std::string& script);

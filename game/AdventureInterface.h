@@ -149,6 +149,8 @@ public:
     // Seconds; -1 for an id without record.
     float GetVoiceDuration(int32_t textId);
     bool CutVoice();
+    // Cuts the dialogue line being spoken, as the player's skip key does.
+    void SkipLine();
     bool IsVoiceSilent() const;
     bool IsVoiceCut() const { return m_voiceCut; }
     // The text the choice list was last given.
@@ -202,7 +204,6 @@ protected:
     void UpdateRightClick();
     void UpdateTips();
     void UpdateTimedTexts();
-    void SkipLine();
     void LockScene();
 
     void AddLayout();

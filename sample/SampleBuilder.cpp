@@ -531,6 +531,40 @@ Bytes MovieFile(const SampleMovie& movie)
     return writer.Build();
 }
 
+// The game's question screen: its scripts, its background and its three
+// buttons (normal, under the pointer, disabled, pressed); the comics' frames.
+bool AddQuestionScreen(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"MsgBox", "MsgboxInterface", "Comics", "ComicsInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    const SampleScreenRect& box = kSampleQuestionBox;
+    CSpriteWriter background = CSpriteWriter::Sprite();
+    background.AddFrame(FramedPicture(box.width, box.height, kSampleQuestionColour, 0xFF203020u), box.x, box.y);
+    files["Spr\\I_fond_popup.SPR"] = background.Build();
+    const char* names[3] = {"Spr\\I_popup_non.SPR", "Spr\\I_popup_close.SPR", "Spr\\I_popup_oui.SPR"};
+    const uint32_t states[] = {kSampleQuestionButtonColour, 0xFFE06040u, 0xFF808080u, 0xFF802010u};
+    for (size_t i = 0; i < 3; ++i) {
+        const SampleScreenRect& place = kSampleQuestionButtons[i];
+        CSpriteWriter button = CSpriteWriter::Sprite();
+        for (uint32_t colour : states)
+            button.AddFrame(FramedPicture(place.width, place.height, colour, 0xFF000000u), place.x, place.y);
+        files[names[i]] = button.Build();
+    }
+    CSpriteWriter comics = CSpriteWriter::Sprite();
+    for (const SampleComicsFrame& frame : kSampleComicsFrames)
+        comics.AddFrame(FramedPicture(frame.place.width, frame.place.height, frame.colour, 0xFF101010u), frame.place.x,
+                        frame.place.y);
+    files["Spr\\Comics.spr"] = comics.Build();
+    CSpriteWriter strip = CSpriteWriter::Sprite();
+    for (int32_t i = 0; i < kSampleLongComicsFrames; ++i)
+        strip.AddFrame(SpriteImage::Filled(128, 96, 0xFF000000u | uint32_t(0x081020 * (i + 1))), int16_t(128 * (i % 8)),
+                       int16_t(96 * (i / 8)));
+    files["Spr\\ComicsLong.spr"] = strip.Build();
+    return true;
+}
+
 // The workshop's scripts and the pictures of the objects the player carries
 // into it: a yellow banana and a grey knife.
 bool AddWorkshop(const fs::path& source, DataFiles& files)
@@ -551,7 +585,7 @@ bool AddWorkshop(const fs::path& source, DataFiles& files)
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
-    ok = AddSources(source, files) && AddWorkshop(source, files);
+    ok = AddSources(source, files) && AddWorkshop(source, files) && AddQuestionScreen(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");

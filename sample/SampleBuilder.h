@@ -79,9 +79,36 @@ constexpr SampleSound kSampleSounds[] = {
     {"Snd\\Click.apc", 1, 22050, 2205, 1500, 16000},
     {"Snd\\Ambience.ogg", 2, 22050, 44100, 110, 6000},
     {"Music\\Theme.ogg", 2, 44100, 88200, 440, 8000},
+    {"WAV\\ouverturemenu.wav", 1, 22050, 4410, 660, 8000},
+    {"WAV\\choixmenu.wav", 1, 22050, 2205, 880, 8000},
+    {"Snd\\Comics.wav", 1, 22050, 44100, 330, 8000},
 };
 // The PCM a sample sound is made from, interleaved 16-bit samples.
 std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
+
+// The game's question screen ("MsgBox"): its background and its three
+// buttons, each drawn from its corner at its place on the 1024 x 768 screen.
+struct SampleScreenRect {
+    int16_t x, y, width, height;
+};
+constexpr SampleScreenRect kSampleQuestionBox = {312, 284, 400, 200};
+constexpr SampleScreenRect kSampleQuestionButtons[3] = {
+    {332, 424, 100, 40}, {462, 424, 100, 40}, {592, 424, 100, 40}};
+constexpr uint32_t kSampleQuestionColour = 0xFF80C0A0u;
+constexpr uint32_t kSampleQuestionButtonColour = 0xFFC04020u;
+
+// The sample's comics: "Spr\Comics.spr", three frames side by side, each one
+// colour, drawn from its corner on the 1024 x 768 screen, over the sound
+// "Snd\Comics.wav".
+struct SampleComicsFrame {
+    SampleScreenRect place;
+    uint32_t colour;
+};
+constexpr SampleComicsFrame kSampleComicsFrames[3] = {
+    {{112, 234, 240, 300}, 0xFFD02020u}, {{392, 234, 240, 300}, 0xFF20D020u}, {{672, 234, 240, 300}, 0xFF2020D0u}};
+// A long strip for measuring: "Spr\ComicsLong.spr", 32 frames of 128 x 96
+// in rows of eight over the screen.
+constexpr int32_t kSampleLongComicsFrames = 32;
 
 // The sample game's movies, one sound channel: XviD pictures with APC sound,
 // or JPEG pictures with Ogg Vorbis sound. Frame f's picture is

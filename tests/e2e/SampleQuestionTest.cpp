@@ -1,0 +1,57 @@
+// The game's question in the running sample game: opened by the game's
+// screen factory over the garden, it shades the screen around its box, locks
+// the cursor, and a replayed click on its third button answers the game's
+// interface script, which closes it.
+#include "core/Interface.h"
+#include "game/MsgBoxInterface.h"
+#include "game/MsgBoxScreen.h"
+#include "tests/e2e/SampleGameChecks.h"
+#include "ui/SprItem.h"
+
+namespace e2e {
+namespace {
+
+class SampleQuestionTest : public SampleGameAtTheGate {
+protected:
+    CMsgBoxInterface* Question() const { return dynamic_cast<CMsgBoxInterface*>(m_core->GetInterface()); }
+};
+
+TEST_F(SampleQuestionTest, TheThirdButtonAnswersTheInterfaceScript)
+{
+    CInterface* game = m_core->GetInterface();
+    const uint32_t garden = PixelAt(100, 100);
+
+    auto* screen = dynamic_cast<CMsgBoxScreen*>(m_core->CreateInterface("MsgBox"));
+    ASSERT_NE(screen, nullptr);
+    screen->SetParameters(kSampleQuestion, 186, -1, 185);
+    ASSERT_TRUE(m_game.RunUntil([this] { return Question() != nullptr; })) << m_game.Log();
+    CMsgBoxInterface* page = Question();
+    m_game.RunPasses(3);
+    ASSERT_NE(page->GetButton(1), nullptr);
+    EXPECT_EQ(page->GetButton(2), nullptr);
+    ASSERT_NE(page->GetButton(3), nullptr);
+    EXPECT_EQ(Global(*m_core, "QUESTION_OPEN"), "1");
+    EXPECT_NE(Global(*m_core, "QUESTION_UPDATES"), "0") << "the page script runs";
+
+    const SampleScreenRect& box = kSampleQuestionBox;
+    EXPECT_TRUE(NearColour(PixelAt(box.x + 12, box.y + 12), kSampleQuestionColour & 0xFFFFFF, 24))
+        << std::hex << PixelAt(box.x + 12, box.y + 12);
+    EXPECT_NE(PixelAt(100, 100), garden) << "the shade lies over the screen around the box";
+    const SampleScreenRect& yes = kSampleQuestionButtons[2];
+    EXPECT_TRUE(NearColour(PixelAt(yes.x + 4, yes.y + 4), kSampleQuestionButtonColour & 0xFFFFFF, 24))
+        << std::hex << PixelAt(yes.x + 4, yes.y + 4);
+    EXPECT_EQ(m_core->GetCurCursorItem(), static_cast<CItem*>(m_core->GetCursorSprite(CMsgBoxInterface::kCursor)));
+
+    GetMouse().SetPosition(yes.x + yes.width / 2, yes.y + yes.height / 2);
+    ReplayLeftClick(*m_core);
+    ASSERT_TRUE(m_game.RunUntil([this, game] {
+        return Global(*m_core, "QUESTION_ANSWER") == "MsgBox_Button3" && m_core->GetInterface() == game;
+    })) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "LAST_CLIC"), "MsgBox_Button3");
+    EXPECT_EQ(m_core->GetCurScreen(), nullptr);
+    ASSERT_TRUE(m_game.RunUntil([this] { return CentreShowsPlace(m_game, 0); })) << "the garden shows again";
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+}  // namespace
+}  // namespace e2e
