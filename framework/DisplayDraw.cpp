@@ -319,16 +319,25 @@ void CStateSender::Stages()
     }
     for (uint32_t stage = 0; stage < StageCount(); ++stage) {
         CStateStack<SStageBlock>& stack = m_states.stages[stage];
-        if (stack.IsApplied())
+        const bool textured = m_states.samplers[stage].Current().texture != nullptr;
+        if (stack.IsApplied() && m_states.stageTextured[stage] == textured)
             continue;
         stack.MarkApplied();
+        m_states.stageTextured[stage] = textured;
         const SStageBlock& block = stack.Current();
         Tss(stage, D3DTSS_TEXCOORDINDEX, static_cast<uint32_t>(block.texCoordIndex));
         Tss(stage, D3DTSS_TEXTURETRANSFORMFLAGS, ToDeviceTransformFlags(block.transformFlags));
-        if (m_states.samplers[stage].Current().texture != nullptr) {
+        if (textured) {
             GenerateCoordinates(stage, block);
             Combine(stage, block);
-        } else if (stage != 0) {
+        } else if (stage == 0) {
+            // The vertex's or the constant colour alone, whatever the last
+            // textured draw combined.
+            Tss(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+            Tss(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            Tss(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+            Tss(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        } else {
             Tss(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
             Tss(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         }

@@ -212,6 +212,9 @@ public:
     std::array<CStateStack<SLightBlock>, kLights> lights;
     std::array<CStateStack<SStageBlock>, kStages> stages;
     std::array<CStateStack<SSamplerBlock>, kSamplers> samplers;
+    // Whether each stage was last combined with a texture: a stage combines
+    // differently without one, so a change of either sends it again.
+    std::array<bool, kStages> stageTextured{};
     CStateStack<SViewportBlock> viewport;
     CStateStack<SDrawBlock> draw;
     CStateStack<SBlendMatrixCountBlock> blendMatrixCount;

@@ -36,7 +36,12 @@ TEST_F(SampleQuestionTest, TheThirdButtonAnswersTheInterfaceScript)
     const SampleScreenRect& box = kSampleQuestionBox;
     EXPECT_TRUE(NearColour(PixelAt(box.x + 12, box.y + 12), kSampleQuestionColour & 0xFFFFFF, 24))
         << std::hex << PixelAt(box.x + 12, box.y + 12);
-    EXPECT_NE(PixelAt(100, 100), garden) << "the shade lies over the screen around the box";
+    // The shade is black at 180 of 255, drawn every frame over the last one: each channel of the garden falls to
+    // 75/255 of itself or below.
+    const uint32_t shaded = PixelAt(100, 100);
+    for (int shift = 0; shift < 24; shift += 8)
+        EXPECT_LE((shaded >> shift) & 0xFF, ((garden >> shift) & 0xFF) * 75 / 255 + 2)
+            << "the shade darkens the screen around the box: " << std::hex << shaded << " from " << garden;
     const SampleScreenRect& yes = kSampleQuestionButtons[2];
     EXPECT_TRUE(NearColour(PixelAt(yes.x + 4, yes.y + 4), kSampleQuestionButtonColour & 0xFFFFFF, 24))
         << std::hex << PixelAt(yes.x + 4, yes.y + 4);

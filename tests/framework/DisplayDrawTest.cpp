@@ -52,6 +52,10 @@ TEST_F(DisplayTest, FirstDrawSendsEveryGroupInOrder)
         "SetTexture 0", "SetTexture 1",
         "SetTextureStageState 0 D3DTSS_TEXCOORDINDEX 0",
         "SetTextureStageState 0 D3DTSS_TEXTURETRANSFORMFLAGS 0",
+        "SetTextureStageState 0 D3DTSS_COLOROP 3",
+        "SetTextureStageState 0 D3DTSS_COLORARG2 0",
+        "SetTextureStageState 0 D3DTSS_ALPHAOP 3",
+        "SetTextureStageState 0 D3DTSS_ALPHAARG2 0",
         "SetTextureStageState 1 D3DTSS_TEXCOORDINDEX 1",
         "SetTextureStageState 1 D3DTSS_TEXTURETRANSFORMFLAGS 0",
         "SetTextureStageState 1 D3DTSS_COLOROP 1",
@@ -282,6 +286,25 @@ TEST_F(DisplayTest, ReplacingATextureKeepsTheLastCombineState)
     const Texts texts = Draw();
     EXPECT_TRUE(Contains(texts, "SetTexture 0"));
     EXPECT_EQ(IndexOf(texts, "SetTextureStageState 0 D3DTSS_COLOROP"), texts.size());
+}
+
+TEST_F(DisplayTest, StageZeroWithoutItsTextureTakesTheVertexColourWhateverTheLastCombine)
+{
+    BindTriangle();
+    CRecordingTexture texture(m_device, 1);
+    CDisplay::SetTexture(0, &texture);
+    CDisplay::SetStageMode(0, 3);
+    Draw();
+    const auto& stage = m_device.State().stageStates[0];
+    EXPECT_EQ(stage[D3DTSS_COLOROP], D3DTOP_SELECTARG1);
+    CDisplay::SetTexture(0, nullptr);
+    Draw();
+    EXPECT_EQ(stage[D3DTSS_COLOROP], D3DTOP_SELECTARG2);
+    EXPECT_EQ(stage[D3DTSS_ALPHAOP], D3DTOP_SELECTARG2);
+    EXPECT_EQ(stage[D3DTSS_COLORARG2], static_cast<uint32_t>(D3DTA_DIFFUSE));
+    CDisplay::SetTexture(0, &texture);
+    Draw();
+    EXPECT_EQ(stage[D3DTSS_COLOROP], D3DTOP_SELECTARG1);
 }
 
 TEST_F(DisplayTest, CombineModes)
