@@ -74,6 +74,15 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
             const float time = item->GetMovie()->GetTime();
             if (frame <= 0 || item->GetMovie()->GetState() != CMovie::kPlaying)
                 return false;
+            // The subtitle is looked at every pass, a picture read back once
+            // a frame: a read-back is slow and the movie does not wait.
+            const std::string text = core->GetSubtitleItem() ? core->GetSubtitleItem()->GetText() : "";
+            if (time > kSampleSubtitle.start + 0.05f && time < kSampleSubtitle.end - 0.05f) {
+                EXPECT_EQ(text, std::string(kSampleSubtitle.line)) << time;
+                ++subtitled;
+            }
+            if (framesSeen.count(frame) != 0)
+                return false;
             int32_t width = 0, height = 0;
             const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
             if (picture.empty())
@@ -93,11 +102,6 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
                                      << " at " << x << "," << y;
             }
             EXPECT_EQ(picture[size_t(10) * width + 10] & 0xFFFFFF, 0u) << "the border is black";
-            const std::string text = core->GetSubtitleItem() ? core->GetSubtitleItem()->GetText() : "";
-            if (time > kSampleSubtitle.start + 0.05f && time < kSampleSubtitle.end - 0.05f) {
-                EXPECT_EQ(text, std::string(kSampleSubtitle.line)) << time;
-                ++subtitled;
-            }
             return false;
         },
         2000);
