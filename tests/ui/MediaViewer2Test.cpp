@@ -3,6 +3,7 @@
 // a click, dragging a slider and what the viewer gives back when it goes.
 #include "tests/ui/UiItemFixture.h"
 
+#include "framework/KeyNames.h"
 #include "framework/Keyboard.h"
 #include "framework/Mouse.h"
 #include "platform/Clock.h"
@@ -107,7 +108,7 @@ TEST_F(MediaViewer2Test, CommandWordsIgnoreCaseAndThoseThatNeedArgumentsGoOnWith
     };
     for (const Case& c : cases) {
         m_main.passed.clear();
-        EXPECT_EQ(m_page->ExecuteCommand(c.command, c.arguments), std::nullopt) << c.command;
+        EXPECT_FALSE(m_page->ExecuteCommand(c.command, c.arguments).has_value()) << c.command;
         EXPECT_EQ(m_main.passed, c.passed ? std::vector<std::string>{c.passed} : std::vector<std::string>{})
             << c.command;
     }
@@ -432,6 +433,7 @@ TEST_F(MediaViewer2Test, QuitOnClickArmsOnAPressThenTellsEveryReleasedFrame)
 TEST_F(MediaViewer2Test, EscapeArmsQuitOnClickOnlyWhenItIsNotTheLatestKey)
 {
     CKeyboard& keys = GetKeyboard();
+    keys.InstallKeyTable(DirectInputKeyTable(), nullptr);
     const int32_t escape = keys.ToPlatformCode(CMediaViewer2Interface::kKeyEscape);
     Run("QuitIfClick");
     keys.SetKeyDown(escape, true);
