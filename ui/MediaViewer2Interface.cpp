@@ -4,7 +4,6 @@
 #include "framework/Keyboard.h"
 #include "framework/Mouse.h"
 #include "platform/Clock.h"
-#include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "ui/JpegItem.h"
 #include "ui/WidgetContainer.h"
@@ -49,8 +48,7 @@ void CMediaViewer2Interface::ClearDisplay()
         m_scriptManager->UnInitializeScript(m_scriptId);
     CCore& core = *GetCore();
     core.ShowCursor(true);
-    CScriptFunction::SetManager(&core.GetScriptManager());
-    CScriptFunction::CenterMouse();
+    GetMouse().SetPosition(int32_t(core.GetScreenWidth() * 0.5), int32_t(core.GetScreenHeight() * 0.5));
     m_draggedSlider = nullptr;
     m_grabHeight = -1;
     HideElements(m_defaultPage);

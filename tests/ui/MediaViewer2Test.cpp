@@ -51,8 +51,8 @@ protected:
         g_clock = 5000;
         Platform::SetTimeSource([] { return g_clock * 1000000; });
         AddScript("Scp\\Viewer.scp", kViewerScript);
-        WriteSprite("Spr\\Button.spr", {{40, 20}, {40, 20}, {40, 20}, {40, 20}});
-        WriteSprite("Spr\\Thumb.spr", {{20, 20}});
+        WriteSprite("Spr/Button.spr", {{40, 20}, {40, 20}, {40, 20}, {40, 20}});
+        WriteSprite("Spr/Thumb.spr", {{20, 20}});
         m_core->SetPages(nullptr, &m_main);
         m_core->GetInputSwitch().Set(true);
         m_page = std::make_unique<CMediaViewer2Interface>();
@@ -302,7 +302,7 @@ TEST_F(MediaViewer2Test, DirectTextKeepsItsBlanksAndATextWithAHeightIsCentredBot
 {
     Run("AddText", "NAME=free X=10 Y=10 T=-1 ID=-1 W=300");
     Run("AddText", "NAME=boxed X=10 Y=100 T=-1 ID=-1 W=300 H=50 F=0 A=LEFT");
-    Run("AddText", "NAME=left X=10 Y=200 T=-1 ID=-1 W=300 A=LEFT");
+    Run("AddText", "NAME=left X=10 Y=200 T=-1 ID=-1 W=300 H=-1 F=0 A=LEFT");
     Run("AddPage");
     Run("DisplayPage", "1");
     Run("SetTextDirect", "NAME=free TEXT=two words");
@@ -428,6 +428,10 @@ TEST_F(MediaViewer2Test, QuitOnClickArmsOnAPressThenTellsEveryReleasedFrame)
     Frame();
     EXPECT_EQ(FlushActions(), std::vector<std::string>{});
     EXPECT_FALSE(m_page->IsQuitArmed());
+    m_page->ExecuteCommand("QuitIfClick", nullptr);
+    EXPECT_TRUE(m_page->IsQuitOnClick()) << "no argument text at all turns it on";
+    Run("QuitIfClick", "");
+    EXPECT_FALSE(m_page->IsQuitOnClick());
 }
 
 TEST_F(MediaViewer2Test, EscapeArmsQuitOnClickOnlyWhenItIsNotTheLatestKey)
@@ -435,7 +439,7 @@ TEST_F(MediaViewer2Test, EscapeArmsQuitOnClickOnlyWhenItIsNotTheLatestKey)
     CKeyboard& keys = GetKeyboard();
     keys.InstallKeyTable(DirectInputKeyTable(), nullptr);
     const int32_t escape = keys.ToPlatformCode(CMediaViewer2Interface::kKeyEscape);
-    Run("QuitIfClick");
+    Run("QuitIfClick", "1");
     keys.SetKeyDown(escape, true);
     keys.SetLastKey(escape);
     Frame();
