@@ -180,7 +180,7 @@ struct SampleCredits {
     int32_t secondText;
 };
 constexpr SampleCredits kSampleCredits = {"Pic\\Credits.jpg", 0x402060, "Spr\\CreditsNext.spr",
-                                          {824, 668, 120, 48}, 0xFF20A0E0u, 5001, 5002};
+                                          {560, 520, 120, 48}, 0xFF20A0E0u, 5001, 5002};
 // The in-game interface's sprites: plain frames of one colour (0xRRGGBB; the
 // buttons' further states darker), drawn centred on the point, or, for the
 // frames around the object in hand and the object taken, with their corner at

@@ -5,6 +5,8 @@
 #include "tests/e2e/SampleGameChecks.h"
 #include "ui/MediaViewer2.h"
 #include "ui/MediaViewer2Interface.h"
+#include "ui/Widget.h"
+#include "ui/WidgetContainer.h"
 
 namespace e2e {
 namespace {
@@ -20,6 +22,17 @@ protected:
     {
         const SampleScreenRect& next = kSampleCredits.next;
         return NearColour(PixelAt(next.x + 8, next.y + 8), kSampleCredits.nextColour & 0xFFFFFF, 24);
+    }
+    // Where the viewer and its "next" button stand, for a failure's message.
+    std::string Where() const
+    {
+        std::string where = "page " + (Viewer() ? std::to_string(Viewer()->GetCurrentPage()) : std::string("none"));
+        if (const CWidget* next = Viewer() ? Viewer()->GetRoot()->FindWidget("MV_NextPage") : nullptr)
+            where += ", next at " + std::to_string(next->GetX()) + " " + std::to_string(next->GetY()) + " " +
+                     std::to_string(next->GetWidth()) + " " + std::to_string(next->GetHeight()) +
+                     (next->IsEnabled() ? " enabled" : " disabled");
+        return where + ", mouse " + std::to_string(GetMouse().GetX()) + " " + std::to_string(GetMouse().GetY()) +
+               (m_core->GetInputSwitch().IsOn() ? ", input on\n" : ", input off\n");
     }
     void ClickAt(int32_t x, int32_t y)
     {
@@ -40,7 +53,7 @@ TEST_F(SampleCreditsTest, NextShowsTheSecondPageAndAClickThereBringsTheGardenBac
 
     const SampleScreenRect& next = kSampleCredits.next;
     ClickAt(next.x + next.width / 2, next.y + next.height / 2);
-    ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "CREDITS_QUIT") == "0"; })) << m_game.Log();
+    ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "CREDITS_QUIT") == "0"; })) << Where() << m_game.Log();
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(Viewer()->GetCurrentPage(), 2u);
     m_game.RunPasses(10);
