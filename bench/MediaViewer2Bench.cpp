@@ -63,7 +63,8 @@ struct SViewerData {
             return new CKeptTexture(width, height, format);
         });
         scripts.Add("Scp\\Global.scp", "");
-        scripts.Add("Scp\\Viewer.scp", "VIEWER = {}\nfunction VIEWER.Initialize() return 1 end\n");
+        scripts.Add("Scp\\Viewer.scp", "VIEWER = {}\nfunction VIEWER.Initialize() return 1 end\n"
+                                      "function VIEWER.UnInitialize() end\n");
         CScriptManager& manager = GetCore()->GetScriptManager();
         scripts.Install(manager);
         manager.Create("Scp\\Global.scp");
