@@ -17,6 +17,7 @@
 #include "platform/Volume.h"
 #include "ui/BlackFadeTransition.h"
 #include "ui/CrossFadeTransition.h"
+#include "ui/MediaViewer2.h"
 // The workshop screen and its record.
 #include "game/Atelier.h"
 #include "game/CombiManager.h"
@@ -156,12 +157,39 @@ void CAdventureCore::CombiManagerRelease::operator()(CCombiManager* manager) con
     delete manager;
 }
 
+namespace {
+
+// The game's screens that are paged viewers, with their pair of scripts.
+struct ViewerScreen {
+    const char* name;
+    const char* script;
+    const char* interfaceScript;
+};
+constexpr ViewerScreen kViewerScreens[] = {
+    {"Menus", "SCP\\Interface\\Menus.scp", "SCP\\Interface\\MenusInterface.scp"},
+    {"Credits", "SCP\\Interface\\Credits.scp", "SCP\\Interface\\CreditsInterface.scp"},
+    {"Avatar", "SCP\\Interface\\Avatar.scp", "SCP\\Interface\\AvatarInterface.scp"},
+    {"Logos", "SCP\\logos.scp", "SCP\\logosInterface.scp"},
+};
+
+const ViewerScreen* FindViewerScreen(const char* name)
+{
+    for (const ViewerScreen& screen : kViewerScreens)
+        if (strcasecmp(name, screen.name) == 0)
+            return &screen;
+    return nullptr;
+}
+
+}  // namespace
+
 CScriptOwner* CAdventureCore::CreateInterface(const char* name)
 {
     if (!name)
         return nullptr;
     CScriptOwner* screen = nullptr;
-    if (strcasecmp(name, "Atelier") == 0)
+    if (const ViewerScreen* viewer = FindViewerScreen(name))
+        screen = new CMediaViewer2(viewer->script, viewer->interfaceScript);
+    else if (strcasecmp(name, "Atelier") == 0)
         screen = new CAtelier;
     else if (strcasecmp(name, "CombiHistory") == 0)
         screen = new CCombiHistory;
