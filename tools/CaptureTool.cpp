@@ -280,22 +280,24 @@ std::optional<std::string> CCaptureTool::SendCommand(const char* command, const 
     if (!command)
         return std::nullopt;
     const auto is = [command](const char* word) { return strcasecmp(command, word) == 0; };
-    const std::optional<int32_t> n = ArgumentNumber(argument);
+    if (is("ClockMS")) {
+        const double seconds = m_recording ? RecordedTime() : GameTime();
+        m_clockAnswer = std::to_string(int64_t(std::trunc(seconds * 1000.0)));
+        return m_clockAnswer;
+    }
+    // A preset command without a number does nothing.
+    const int32_t n = ArgumentNumber(argument).value_or(-1);
     if (is("StartCapture"))
         StartRecording();
     else if (is("StopCapture"))
         StopRecording();
-    else if (is("CallCameraPreset") && n)
-        RecallPreset(*n);
-    else if (is("CallCameraPresetSmooth") && n)
-        TransitionToPreset(*n);
-    else if (is("SaveCameraPreset") && n)
-        MemorizePreset(*n);
-    else if (is("ClockMS")) {
-        const double seconds = m_recording ? RecordedTime() : GameTime();
-        m_clockAnswer = std::to_string(int64_t(std::trunc(seconds * 1000.0)));
-        return m_clockAnswer;
-    } else if (!is("CallCameraPreset") && !is("CallCameraPresetSmooth") && !is("SaveCameraPreset"))
+    else if (is("CallCameraPreset"))
+        RecallPreset(n);
+    else if (is("CallCameraPresetSmooth"))
+        TransitionToPreset(n);
+    else if (is("SaveCameraPreset"))
+        MemorizePreset(n);
+    else
         return std::nullopt;
     return std::string();
 }

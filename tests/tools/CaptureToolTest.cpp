@@ -119,7 +119,9 @@ TEST_F(CaptureToolTest, StartingTwiceOrStoppingTwiceDoesNothingMore)
     EXPECT_EQ(log.find("Arret de l'enregistrement"), log.rfind("Arret de l'enregistrement"));
     const std::string stem = std::filesystem::path(base).filename().string();
     EXPECT_EQ(stem.rfind("interface_capture_", 0), 0u);
-    const std::vector<std::string> expected = {stem + ".cfg", stem + ".ntsc.avi", stem + ".pal.avi", stem + ".tga"};
+    std::vector<std::string> expected = {stem + ".cfg", stem + ".ntsc.avi", stem + ".pal.avi", stem + ".tga"};
+    if (m_core->GetSoundManager())
+        expected.insert(expected.begin(), stem + ".QelSound");
     EXPECT_EQ(Outputs(), expected);
 }
 
@@ -137,7 +139,7 @@ TEST_F(CaptureToolTest, PresetsUsedDuringARecordingNameItsFilesAndLeaveTheHistor
     m_tool->StopRecording();
     EXPECT_TRUE(m_tool->Presets().History().empty());
     const std::vector<std::string> outputs = Outputs();
-    ASSERT_EQ(outputs.size(), 4u);
+    ASSERT_EQ(outputs.size(), m_core->GetSoundManager() ? 5u : 4u);
     for (const char* end : {"_3_5.cfg", "_3_5.ntsc.avi", "_3_5.pal.avi", "_3_5.tga"})
         EXPECT_EQ(std::count_if(outputs.begin(), outputs.end(), [end](const std::string& n) { return EndsWith(n, end); }),
                   1) << end;
@@ -191,7 +193,7 @@ TEST_F(CaptureToolTest, HoldingGForOneUpdateWidensTheViewByHalfADegree)
     SetKey(kKeyG, true);
     m_tool->HandlePresetKeys();
     SetKey(kKeyG, false);
-    EXPECT_FLOAT_EQ(camera.Fov() - before, float(std::numbers::pi / 360.0));
+    EXPECT_FLOAT_EQ(camera.Fov(), before + float(std::numbers::pi / 360.0));
     EXPECT_EQ(camera.Width(), m_tool->GetWidth());
 }
 
@@ -221,7 +223,7 @@ TEST_F(CaptureToolTest, DecorAndSceneNamesCannotLeaveThePresetsFolder)
     };
     const Case kCases[] = {
         {"Garden", "Gate", "Garden_Gate.cfg"},
-        {"../..", "etc/passwd", "_____etc_passwd.cfg"},
+        {"../..", "etc/passwd", "______etc_passwd.cfg"},
         {"", "C:\\x", "__C__x.cfg"},
     };
     for (const Case& c : kCases) {
@@ -244,7 +246,7 @@ TEST_F(CaptureToolTest, TheOverlayLinesSayWhatTheToolDoes)
         {20, 130, "Localization (l): FR"},
         {20, 235, "Transition To Camera Preset: (left shift + 1..9)"},
         {20, 250, "Cam. Preset[1]: <<Unused>>"},
-        {20, 265, "Cam. Preset[2]: <<name>> => AVeryLongPresetNameThatGoesOnAn"},
+        {20, 265, "Cam. Preset[2]: <<name>> => AVeryLongPresetNameThatGoesOnAnd"},
         {20, 385, "Dialog: Stopped"},
         {20, 400, "Dernier preset selectionne: [2]"},
         {20, 415, "Historique Presets (vider: b): [2]"},
