@@ -50,22 +50,31 @@ std::vector<std::string> FilesEndingWith(const std::string& folder, const std::s
     return found;
 }
 
-// A 32-bit top-down TGA's pixels as 0xRRGGBB; empty when it is not one.
+// A top-down TGA's pixels (32-bit, or 16-bit x1r5g5b5 from a 16-bit screen)
+// as 0xRRGGBB; empty when it is neither.
 std::vector<uint32_t> ReadTga(const std::string& path, int32_t& width, int32_t& height)
 {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 18 || uint8_t(bytes[16]) != 32 || !(uint8_t(bytes[17]) & 0x20))
-        return {};
     const auto byte = [&](size_t i) { return uint32_t(uint8_t(bytes[i])); };
+    if (bytes.size() < 18 || !(byte(17) & 0x20) || (byte(16) != 32 && byte(16) != 16))
+        return {};
+    const size_t pixelBytes = byte(16) / 8;
     width = int32_t(byte(12) | byte(13) << 8);
     height = int32_t(byte(14) | byte(15) << 8);
     const size_t start = 18 + byte(0);
-    if (bytes.size() < start + size_t(width) * height * 4)
+    if (bytes.size() < start + size_t(width) * height * pixelBytes)
         return {};
     std::vector<uint32_t> pixels(size_t(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = byte(start + i * 4 + 2) << 16 | byte(start + i * 4 + 1) << 8 | byte(start + i * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const size_t at = start + i * pixelBytes;
+        if (pixelBytes == 4) {
+            pixels[i] = byte(at + 2) << 16 | byte(at + 1) << 8 | byte(at);
+            continue;
+        }
+        const uint32_t v = byte(at) | byte(at + 1) << 8;
+        pixels[i] = ((v >> 10) & 31) << 19 | ((v >> 5) & 31) << 11 | (v & 31) << 3;
+    }
     return pixels;
 }
 
@@ -85,7 +94,8 @@ protected:
         TurnCaptureToolOn(m_game);
         ASSERT_TRUE(m_game.Start()) << m_game.Log();
         m_core = m_game.Core();
-        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }))
+        // Start-up's fades last their game time, 1/150 s a frame.
+        ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); }, 2000))
             << m_game.Log();
         ASSERT_TRUE(m_core->IsCaptureToolActive());
         m_tool = m_core->GetCaptureTool();
@@ -155,8 +165,8 @@ TEST_F(SampleCaptureToolTest, AReplayedCWritesAScreenshotWithoutCursorOrOverlay)
     const std::vector<uint32_t> shot = ReadTga(shots[0], shotWidth, shotHeight);
     ASSERT_EQ(shotWidth, width);
     ASSERT_EQ(shotHeight, height);
-    EXPECT_EQ(Differing(shot, without, 2), 0);
-    EXPECT_GT(Differing(withCursor, without, 2), 0) << "the cursor and the overlay were on the screen before";
+    EXPECT_EQ(Differing(shot, without, 8), 0);
+    EXPECT_GT(Differing(withCursor, without, 8), 0) << "the cursor and the overlay were on the screen before";
 }
 
 }  // namespace
