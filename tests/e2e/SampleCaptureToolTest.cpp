@@ -17,6 +17,7 @@ using namespace e2e;
 
 constexpr int32_t kKeyR = 19;
 constexpr int32_t kKeyC = 46;
+constexpr int32_t kKeyV = 47;
 
 void TurnCaptureToolOn(const CSampleGame& game)
 {
@@ -110,6 +111,9 @@ protected:
 
 TEST_F(SampleCaptureToolTest, AReplayedRRecordsTwoSecondsOfTheGardenAtBothRates)
 {
+    // Statistics off: the frames no writer takes are not drawn over.
+    ReplayKey(*m_core, kKeyV);
+    ASSERT_TRUE(m_game.RunUntil([this] { return !m_tool->AreStatisticsShown(); }, 200));
     ReplayKey(*m_core, kKeyR);
     ASSERT_TRUE(m_game.RunUntil([this] { return m_tool->IsRecording(); }, 200));
     // The frame that started the recording and the next two are not shown
@@ -137,7 +141,8 @@ TEST_F(SampleCaptureToolTest, AReplayedRRecordsTwoSecondsOfTheGardenAtBothRates)
     for (const auto& [end, frames, rate] : {std::tuple{".pal.avi", pal, 25u}, std::tuple{".ntsc.avi", ntsc, 30u}}) {
         const std::vector<std::string> files = FilesEndingWith(m_output, end);
         ASSERT_EQ(files.size(), 1u) << end;
-        EXPECT_NE(files[0].find("_" + std::string(kSamplePlaces[0].decor) + "_"), std::string::npos) << files[0];
+        const std::string name = std::filesystem::path(files[0]).filename().string();
+        EXPECT_EQ(name.rfind(std::string(kSamplePlaces[0].decor) + "_" + kSamplePlaces[0].scene + "_", 0), 0u) << name;
         const SAviContents avi = ReadAviFile(files[0]);
         ASSERT_TRUE(avi.ok) << avi.error;
         EXPECT_EQ(avi.frames.size(), frames) << end;
