@@ -336,6 +336,15 @@ void CCore::ApplyLanguage()
     m_fileManager.SetLanguage(m_languageIndex);
 }
 
+void CCore::SetLanguage(int32_t index, const std::string& localeName)
+{
+    m_languageIndex = index;
+    m_localeName = localeName;
+    Platform::SetCodePage(1252);
+    s_fontCharacterSet = 0;
+    m_fileManager.SetLanguage(index);
+}
+
 // Any value but 1 and 2 (an absent key included) reads as 0: the LOW archives.
 void CCore::ApplyQuality()
 {
@@ -577,12 +586,7 @@ void CCore::ReleaseGlobalItems()
         item->Invalidate();
 }
 
-void CCore::ReInit()
-{
-    m_captureTool = std::make_unique<CCaptureTool>(m_screenWidth, m_screenHeight, true);
-    m_captureTool->ReadConfig();
-    m_captureToolRunning = true;
-}
+void CCore::ReInit() { CreateCaptureTool(); }
 
 bool CCore::IsVideoSkipRequested(const char*, bool) { return false; }
 

@@ -164,6 +164,7 @@ public:
     bool GetMemoVar(const char* key, std::string& value) const;
     bool SetMemoVar(const char* key, const char* value);
     const std::string& GetConfigPath() const { return m_configPath; }
+    const std::string& GetExecutableFolder() const { return m_executableFolder; }
     // Where settings are written back: config.ini itself, or its copy in the
     // user's data folder when the game's folder is read-only.
     const std::string& GetSettingsPath() const { return m_settingsPath; }
@@ -185,6 +186,9 @@ public:
     const std::string& GetFileRoot() const { return m_fileManager.GetRootPath(); }
     // Set from "LOC" by Create.
     int32_t GetLanguageIndex() const { return m_languageIndex; }
+    // Another language for the files and strings (a tool's switch): its
+    // number and locale name, with the Western code page and character set.
+    void SetLanguage(int32_t index, const std::string& localeName);
     const std::string& GetLocaleName() const { return m_localeName; }
     // Set from "dataset" by Create: 1 LOW, 2 MED, 3 HIG.
     int32_t GetQuality() const { return m_quality; }
@@ -281,6 +285,9 @@ public:
     // What BuildPrintManager makes; the engine's own print manager when empty.
     using PrintManagerFactory = std::function<std::unique_ptr<CPrintManager>()>;
     void SetPrintManagerFactory(PrintManagerFactory factory) { m_printManagerFactory = std::move(factory); }
+    // Deletes any capture tool and starts a new one at the screen size, its
+    // settings read; the base ReInit calls it.
+    void CreateCaptureTool();
     void DestroyCaptureTool();
     bool IsCaptureToolActive() const { return m_captureToolRunning; }
     CCaptureTool* GetCaptureTool() const { return m_captureTool.get(); }
@@ -330,6 +337,10 @@ public:
     // Play time in milliseconds: clock seconds - start of the active period
     // + the play-time offset, truncated.
     int32_t GetPlayTimeMilliseconds() const;
+    // The play clock: start of the active period, real time accumulated and
+    // the play-time offset, in seconds. The capture tool sets it every frame.
+    const CTimer& GetPlayClock() const { return m_playClock; }
+    void SetPlayClock(const CTimer& clock) { m_playClock = clock; }
     // Focus tags "SPW" or "ZCN" + item name: the current frame's, written by
     // the item under the mouse, and the last frame's.
     std::string& GetFocusTag() { return m_focusTag; }

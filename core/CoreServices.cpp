@@ -226,6 +226,14 @@ bool CCore::BuildPrintManager()
 
 void CCore::DestroyPrintManager() { m_printManager.reset(); }
 
+void CCore::CreateCaptureTool()
+{
+    m_captureTool.reset();
+    m_captureTool = std::make_unique<CCaptureTool>(m_screenWidth, m_screenHeight, true);
+    m_captureTool->ReadConfig();
+    m_captureToolRunning = true;
+}
+
 void CCore::DestroyCaptureTool()
 {
     m_captureTool.reset();

@@ -147,6 +147,10 @@ bool CAdventureCore::Startup(const std::string& executablePath)
     core->m_dialogue = std::make_unique<CAdventureDialogManager>();
     core->SetDialogManager(core->m_dialogue.get());
     ConfigureMessageBox();
+    // Developers switch the capture tool on in config.ini ("CAPTURETOOL=1").
+    std::string captureTool;
+    if (core->IsDevMode() && core->GetMemoVar("CAPTURETOOL", captureTool) && captureTool == "1")
+        core->CreateCaptureTool();
     return true;
 }
 

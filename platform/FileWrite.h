@@ -9,6 +9,10 @@ namespace Platform {
 // any failure.
 bool WriteFileReplacing(const std::string& path, std::string_view content);
 
+// Renames from to to, refusing (false) when to exists, whatever its kind: a
+// name is never replaced by accident.
+bool RenameFileNoReplace(const std::string& from, const std::string& to);
+
 // True when path names an existing regular file.
 bool FileExists(const std::string& path);
 
