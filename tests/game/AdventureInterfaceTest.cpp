@@ -178,6 +178,19 @@ TEST_F(AdventureInterfaceTest, LinkingAnItemCopiesItToTheCursorAndHand)
     EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
 }
 
+// The linked copy at the cursor belongs to the interface: closing it in the
+// middle of a drag takes the copy away from the cursor too.
+TEST_F(AdventureInterfaceTest, ClosingInTheMiddleOfADragLeavesNothingAtTheCursor)
+{
+    m_hud->LinkItemToCursor("--", "", "Key");
+    ASSERT_NE(m_core->GetCursorAttachment(), nullptr);
+    ASSERT_NE(m_hud->GetDraggedItem(), nullptr);
+    m_hud->Release();
+    EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
+    EXPECT_FALSE(m_hud->IsItemLinkedToCursor());
+    EXPECT_EQ(m_hud->GetDraggedItem(), nullptr);
+}
+
 TEST_F(AdventureInterfaceTest, UndoDragWithNothingDraggedTellsTheSceneNoUndoDrag)
 {
     // Without a scene nothing is told.
