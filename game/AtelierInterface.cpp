@@ -79,11 +79,13 @@ void ShowFrame(CSprItem* sprite, int32_t frame)
         sprite->SetCurrentFrame(frame);
 }
 
-// A page button: its sprite centred on (x, y) of the reference screen.
-CButtonItem2* MakeButton(const char* name, const char* sprite, int32_t x, int32_t y, uint8_t font, int32_t scriptId)
+// A page button: its sprite centred on (x, y) of the reference screen, its
+// label (none for null) to the right.
+CButtonItem2* MakeButton(const char* name, const char* sprite, const char* label, int32_t x, int32_t y, uint8_t font,
+                         int32_t scriptId)
 {
     auto* button = new CButtonItem2;
-    button->Create(name, float(x) / kReferenceWidth, float(y) / kReferenceHeight, sprite, nullptr, font, -1.0f,
+    button->Create(name, float(x) / kReferenceWidth, float(y) / kReferenceHeight, sprite, label, font, -1.0f,
                    CButtonItem2::kRight, 0, 0.0f, false, false, true);
     button->SetScriptId(scriptId);
     return button;
@@ -216,13 +218,15 @@ void CAtelierInterface::CreateLayout()
     for (const SideButton& side : kSideButtons) {
         if (std::string(side.widget) == "StoreAll")
             continue;
-        CButtonItem2* button = MakeButton(side.button, side.sprite, side.x, side.y, 8, m_scriptId);
+        CButtonItem2* button =
+            MakeButton(side.button, side.sprite, Text(side.label).c_str(), side.x, side.y, 8, m_scriptId);
         button->SetColors(0xFFE1E1E1, 0xFFFFFFFF, 0xFF817A6A);
         m_widgets[side.widget] =
             AddWidget(side.widget, side.rect.x, side.rect.y, side.rect.w, side.rect.h, side.tooltip, button);
     }
     const SideButton& store = kSideButtons[6];
-    CButtonItem2* storeButton = MakeButton(store.button, store.sprite, store.x, store.y, 8, m_scriptId);
+    CButtonItem2* storeButton =
+        MakeButton(store.button, store.sprite, Text(store.label).c_str(), store.x, store.y, 8, m_scriptId);
     storeButton->SetColors(0xFFE1E1E1, 0xFFFFFFFF, 0xFF817A6A);
     m_widgets["StoreAll"] = AddWidget("StoreAll", 848, 209, 174, 51, 1294, storeButton);
     m_widgets["Bricolage"]->Enable(!GetWorkshopHud().IsCombiHistoryEmpty());
@@ -236,8 +240,8 @@ void CAtelierInterface::CreateLayout()
     for (const auto& [name, y] : {std::pair<const char*, int32_t>{"Up", 474}, {"Down", 511}}) {
         const bool up = name == std::string("Up");
         CButtonItem2* button = MakeButton(up ? "SPR_Up" : "SPR_Down",
-                                          up ? "spr\\I_atelier_const_haut.SPR" : "spr\\I_atelier_const_bas.SPR", 939,
-                                          y + 18, 0, m_scriptId);
+                                          up ? "spr\\I_atelier_const_haut.SPR" : "spr\\I_atelier_const_bas.SPR",
+                                          nullptr, 939, y + 18, 0, m_scriptId);
         m_widgets[name] = AddWidget(name, 921, y, 37, y == 474 ? 36 : 36, 85, button);
     }
     BuildInventoryGrid(Inventory().GetCurrentTab());

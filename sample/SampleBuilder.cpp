@@ -599,11 +599,38 @@ bool AddCredits(const fs::path& source, DataFiles& files)
     return true;
 }
 
+// The combination history's scripts and pictures: a dark background, its
+// frame and sea, the four paging arrows and the operators of its formulas.
+bool AddCombiHistory(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"CombiHistory", "CombiHistoryInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    CFacePicture background(0x203040, 1024, 768);
+    files["Jpg\\I_BricolageFond.jpg"] = EncodeJpegFace(background.Pixels(), 1024, 768);
+    const std::pair<const char*, SpriteImage> kPictures[] = {
+        {"Spr\\I_montage_cadre.spr", FramedPicture(160, 120, 0x00000000u, 0xFFC0A060u)},
+        {"Spr\\i_montage_mer.SPR", SpriteImage::Filled(160, 40, 0xFF204880u)},
+        {"Spr\\I_montage_fleche_G_01.SPR", FramedPicture(35, 35, 0xFF806040u, 0xFF000000u)},
+        {"Spr\\I_montage_fleche_G_02.SPR", FramedPicture(35, 35, 0xFF806040u, 0xFF000000u)},
+        {"Spr\\I_montage_fleche_D_01.SPR", FramedPicture(35, 35, 0xFF806040u, 0xFF000000u)},
+        {"Spr\\I_montage_fleche_D_02.SPR", FramedPicture(35, 35, 0xFF806040u, 0xFF000000u)},
+        {"Spr\\I_Formule.SPR", FramedPicture(29, 29, 0xFFFFFFFFu, 0xFF000000u)},
+    };
+    for (const auto& [name, picture] : kPictures) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(picture);
+        files[name] = sprite.Build();
+    }
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
     ok = AddSources(source, files) && AddWorkshop(source, files) && AddQuestionScreen(source, files) &&
-         AddCredits(source, files);
+         AddCredits(source, files) && AddCombiHistory(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1313, "Disc %d");

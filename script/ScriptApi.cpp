@@ -215,6 +215,7 @@ const ScriptFunctionEntry kScriptApi[] = {
     {"DisplayMenu", Bind<&F::DisplayMenu>},
     {"ActivatePage", Bind<&F::ActivatePage>},
     {"SetTxtTxtItem", Bind<&F::SetTxtTxtItem>},
+    {"SetLinkTextLevel", Bind<&F::SetLinkTextLevel>},
     {"GetSliderLevel", Bind<&F::GetSliderLevel>},
     {"SetSliderLevel", Bind<&F::SetSliderLevel>},
     {"EnableItemMenu", Bind<&F::EnableItemMenu>},

@@ -372,6 +372,8 @@ public:
     static int32_t DisplayMenu(int32_t flag);
     static int32_t ActivatePage(AnyMenu menu, const char* page);
     static int32_t SetTxtTxtItem(const char* menu, const char* page, const char* item, const char* text);
+    // The level in percent scrolls a link text item's pointer test.
+    static int32_t SetLinkTextLevel(AnyMenu menu, const char* page, const char* item, int32_t level);
     static double GetSliderLevel(AnyMenu menu, const char* page, const char* item);
     // Clamped to the slider's range; the slider sends "Scroll".
     static int32_t SetSliderLevel(AnyMenu menu, const char* page, const char* item, float value);

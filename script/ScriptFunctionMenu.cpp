@@ -5,6 +5,7 @@
 #include "script/ScriptCore.h"
 #include "script/ScriptManager.h"
 #include "ui/JpegItem.h"
+#include "ui/LinkTextItem.h"
 #include "ui/Menu.h"
 #include "ui/Page.h"
 #include "ui/TxtItem.h"
@@ -102,6 +103,15 @@ int32_t CScriptFunction::SetTxtTxtItem(const char* menu, const char* page, const
     if (!found)
         return -1;
     found->SetText(text ? text : "");
+    return 0;
+}
+
+int32_t CScriptFunction::SetLinkTextLevel(AnyMenu menu, const char* page, const char* item, int32_t level)
+{
+    CLinkTextItem* links = FindItem<CLinkTextItem>(menu.menu, page, item);
+    if (!links)
+        return -1;
+    links->SetScrollLevel(float(level));
     return 0;
 }
 

@@ -53,6 +53,14 @@ const char* Walk(const char* from, int count, char separator, bool withoutSepara
     return p;
 }
 
+// Just past the run's last character in the caller's text.
+const char* RunEnd(const CTextFont& font, const CTextRun& run)
+{
+    const int runLength = CountWithin(run.text.c_str(), static_cast<int>(run.text.size()), font.separator, false);
+    int passed = 0;
+    return Walk(run.source, runLength, font.separator, font.IsThai(), &passed);
+}
+
 }  // namespace
 
 bool CTextSpanList::AddSpan(const char* text, int count, int value)
@@ -79,8 +87,15 @@ void CTextSpanList::Clear()
 void CTextSpanList::Collect(Platform::CDeviceContext& dc, const CTextFont& font, int line, const CTextRun& run,
                             Platform::POINT point, int extra)
 {
-    for (const auto& span : m_spans)
+    // Finding where a span falls in the run walks the text between them, so
+    // spans that end before the run or begin after it are passed over: they
+    // cover none of it.
+    const char* runEnd = RunEnd(font, run);
+    for (const auto& span : m_spans) {
+        if (span->text >= runEnd || EndOf(span->text, span->count) <= run.source)
+            continue;
         CollectSpan(dc, font, line, run, point, extra, *span);
+    }
 }
 
 void CTextSpanList::CollectSpan(Platform::CDeviceContext& dc, const CTextFont& font, int line, const CTextRun& run,

@@ -1,7 +1,8 @@
 // The sample's comics in the running game: opened by the game's screen
 // factory at the garden gate, its three frames appear one after the other
 // in the presented pictures, the second waiting for a replayed click, and its
-// end reaches the page's script before the game's interface returns.
+// end reaches the page's script and the gate's scene script before the
+// game's interface returns.
 #include "core/Interface.h"
 #include "game/Comics.h"
 #include "game/ComicsInterface.h"
@@ -22,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(SampleComicsTest, TheFramesShowInTurnAndTheEndReachesThePageScript)
+TEST_F(SampleComicsTest, TheFramesShowInTurnAndTheEndReachesThePageAndTheScene)
 {
     CInterface* game = m_core->GetInterface();
     auto* comics = dynamic_cast<CComics*>(m_core->CreateInterface("Comics"));
@@ -42,6 +43,7 @@ TEST_F(SampleComicsTest, TheFramesShowInTurnAndTheEndReachesThePageScript)
     ASSERT_TRUE(m_game.RunUntil([this] { return Page() && Page()->GetCurrentFrame() == 2; })) << m_game.Log();
     ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "COMICS_PAGE_ENDED") != ""; })) << m_game.Log();
     EXPECT_EQ(Global(*m_core, "COMICS_PAGE_ENDED"), "Scp\\Comics\\Sample.scp");
+    EXPECT_EQ(Global(*m_core, "COMICS_ENDED"), "Scp\\Comics\\Sample.scp");
     ASSERT_TRUE(m_game.RunUntil([this, game] { return m_core->GetInterface() == game; })) << m_game.Log();
     EXPECT_EQ(m_core->GetCurScreen(), nullptr);
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());

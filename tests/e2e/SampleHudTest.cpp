@@ -1,7 +1,10 @@
 // The in-game interface on the running sample game: its widgets start hidden,
 // the back-to-game button and the object in hand appear where they belong,
-// and a panel of clues from the sample's string table scrolls by visual line.
+// a panel of clues from the sample's string table scrolls by visual line, and
+// the combination history, opened by the interface script, borrows the
+// widgets and gives them back.
 #include "game/AdventureInterface.h"
+#include "game/CombiHistory.h"
 #include "game/HeldObjectFrame.h"
 #include "game/ScrollTextItem.h"
 #include "tests/e2e/SampleGardenTest.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +114,28 @@ TEST_F(SampleHudTest, AClueListOfTheSampleScrollsByVisualLine)
     EXPECT_EQ(m_hud->ExecuteCommand("CenterEnigmeOn", std::to_string(kSampleClueFirst).c_str()), "1");
     m_game.RunPasses(2);
     EXPECT_EQ(list->GetFirstLine(), 0);
+    EXPECT_EQ(m_game.ErrorLines(), std::vector<std::string>());
+}
+
+TEST_F(SampleHudTest, TheCombinationHistoryShowsOnePageAndGivesTheWidgetsBack)
+{
+    ClearCombiHistory();
+    const std::vector<CWidget*> widgets(m_hud->GetRoot()->GetChildren().begin(), m_hud->GetRoot()->GetChildren().end());
+    ASSERT_EQ(widgets.size(), 12u);
+    const auto page = [this] { return dynamic_cast<CCombiHistoryInterface*>(m_core->GetInterface()); };
+    ASSERT_EQ(m_core->GetScriptManager().ExecuteString("ShowCombiHistory()"), 0) << m_game.Log();
+    ASSERT_TRUE(m_game.RunUntil([&] { return page() != nullptr; })) << m_game.Log();
+    EXPECT_EQ(page()->GetPageCount(), 1);
+    EXPECT_EQ(page()->GetPage(), 1);
+    const auto& lent = page()->GetRoot()->GetChildren();
+    for (CWidget* widget : widgets)
+        EXPECT_NE(std::find(lent.begin(), lent.end(), widget), lent.end()) << widget->GetName() << " is lent";
+    m_game.RunPasses(2);
+
+    ASSERT_EQ(m_core->GetScriptManager().ExecuteString("StopPuzzle()"), 0);
+    ASSERT_TRUE(m_game.RunUntil([this] { return m_core->GetInterface() == m_hud; })) << m_game.Log();
+    const std::vector<CWidget*> back(m_hud->GetRoot()->GetChildren().begin(), m_hud->GetRoot()->GetChildren().end());
+    EXPECT_EQ(back, widgets) << "every widget back in its place";
     EXPECT_EQ(m_game.ErrorLines(), std::vector<std::string>());
 }
 

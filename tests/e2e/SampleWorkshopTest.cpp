@@ -1,12 +1,12 @@
-// The workshop in the running sample game: opened by the game's screen
-// factory, the pile stored into the first tab with a click on "StoreAll", the
-// banana taken into the hand and carried at the pointer, and a right click
-// back to the game.
+// The workshop in the running sample game: the global script's belongings on
+// its pile, opened by a right click in the game, the pile stored into the
+// first tab with a click on "StoreAll", the banana taken into the hand and
+// carried at the pointer, and a right click back to the game, which tells the
+// gate's scene script the object in hand.
 #include "core/Interface.h"
 #include "game/AtelierInterface.h"
 #include "game/WorkshopInventory.h"
 #include "tests/e2e/SampleGameChecks.h"
-#include "ui/SprItem.h"
 #include "ui/WidgetContainer.h"
 
 #include <algorithm>
@@ -53,21 +53,12 @@ protected:
 
 TEST_F(SampleWorkshopTest, TheBananaGoesFromThePileToATabAndIntoTheHand)
 {
-    // What the in-game interface holds for the objects the player carries:
-    // their pictures, from the game's data.
-    for (const char* name : {"Banane", "Couteau"}) {
-        auto* sprite = new CSprItem;
-        ASSERT_TRUE(sprite->Create(name, (std::string("Spr\\") + name + ".spr").c_str(), 0, 0.0f, 0.0f, 1024.0f,
-                                   768.0f, 0, 0));
-        m_core->AddItem(sprite);
-    }
     CWorkshopInventory& inventory = GetWorkshopInventory();
     inventory.ResetWorkshopState();
-    inventory.AddObjectToHolding("Banane", -1);
-    inventory.AddObjectToHolding("Couteau", -1);
+    ASSERT_EQ(m_core->GetScriptManager().ExecuteString("TakeBelongings()"), 0) << m_game.Log();
     CInterface* game = m_core->GetInterface();
 
-    ASSERT_NE(m_core->CreateInterface("Atelier"), nullptr);
+    ReplayRightClick();
     ASSERT_TRUE(m_game.RunUntil([this] { return Workshop() != nullptr; })) << m_game.Log();
     CAtelierInterface* workshop = Workshop();
     m_game.RunPasses(2);
@@ -108,6 +99,8 @@ TEST_F(SampleWorkshopTest, TheBananaGoesFromThePileToATabAndIntoTheHand)
     EXPECT_EQ(inventory.GetHand().name, "Banane") << "still in hand, now the in-game interface's";
     EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
     EXPECT_EQ(inventory.GetHandAtOpening(), "Banane");
+    ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "HAND_CHANGED") != ""; })) << m_game.Log();
+    EXPECT_EQ(Global(*m_core, "HAND_CHANGED"), "Banane");
     inventory.ResetWorkshopState();
 }
 

@@ -1,20 +1,31 @@
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
+#include "core/level/Scene.h"
 #include "framework/Keyboard.h"
+#include "framework/Log.h"
+#include "game/AdventureCore.h"
 #include "game/AdventureInterface.h"
 #include "game/CombiHistory.h"
 #include "game/HeldObjectFrame.h"
 #include "game/WorkshopInventory.h"
+#include "items/PanoramaLook.h"
+#include "items/WarpItem.h"
+#include "tests/support/CoreInstall.h"
+#include "tests/support/LevelFileWriter.h"
 #include "tests/support/StringTableWriter.h"
+#include "tests/support/TestSceneItems.h"
+#include "tests/support/WindowFixture.h"
 #include "tests/ui/UiItemFixture.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
+#include "views3d/3DItem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +189,19 @@ TEST_F(AdventureInterfaceTest, LinkingAnItemCopiesItToTheCursorAndHand)
     EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
 }
 
+// The linked copy at the cursor belongs to the interface: closing it in the
+// middle of a drag takes the copy away from the cursor too.
+TEST_F(AdventureInterfaceTest, ClosingInTheMiddleOfADragLeavesNothingAtTheCursor)
+{
+    m_hud->LinkItemToCursor("--", "", "Key");
+    ASSERT_NE(m_core->GetCursorAttachment(), nullptr);
+    ASSERT_NE(m_hud->GetDraggedItem(), nullptr);
+    m_hud->Release();
+    EXPECT_EQ(m_core->GetCursorAttachment(), nullptr);
+    EXPECT_FALSE(m_hud->IsItemLinkedToCursor());
+    EXPECT_EQ(m_hud->GetDraggedItem(), nullptr);
+}
+
 TEST_F(AdventureInterfaceTest, UndoDragWithNothingDraggedTellsTheSceneNoUndoDrag)
 {
     // Without a scene nothing is told.
@@ -320,6 +344,89 @@ TEST_F(AdventureInterfaceTest, TheInfoLineEndsFifteenPixelsFromTheRightAndFiveFr
     EXPECT_NEAR((info.GetWidth() - text.GetWidth()) * 1024.0f, 10.0f, 0.01f);
     m_hud->ShowInfo("", 0xFFFFFFFF);
     EXPECT_FALSE(info.IsVisible());
+}
+
+// ---- Turning the view -------------------------------------------------------------
+
+// The game core with its in-game interface over a level whose gate scene
+// "Warp_1" holds the 3D item "Statue"; the decor has no frames, so the
+// panorama's camera stands at the origin.
+class LookAtTest : public ::testing::Test {
+protected:
+    LookAtTest()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        RegisterTestItemClass();
+        m_install.WriteData("INS/Install.ins", "AddFile(\"Scp\\Global.scp\",255,0)\n"
+                                               "AddFile(\"Scp\\Interface.scp\",255,0)\n"
+                                               "AddFile(\"Txt\\demo.bin\",255,0)\n"
+                                               "AddFile(\"Levels\\Gate.lvl\",255,0)\n");
+        CLevelFileWriter level("Level1");
+        LevelFileScene& gate = level.AddDecor("Garden", "Garden").scenes.emplace_back();
+        gate.name = "Warp_1";
+        gate.items = {{"Statue", kTestItemClass, TestItemData(CItem::k3D)}};
+        const std::vector<uint8_t> bytes = level.Build();
+        m_install.WriteData("Levels/Gate.lvl", std::string(bytes.begin(), bytes.end()));
+        CCore::SetInstance(nullptr);
+        m_core = new CAdventureCore(m_install.ExecutablePath());
+        CCore::SetInstance(m_core);
+        CoreStartup parameters = CCoreInstall::Parameters();
+        parameters.interface = std::make_unique<CAdventureInterface>(1024, 768);
+        parameters.fontCount = CAdventureCore::GetFontTableSize();
+        parameters.fonts = CAdventureCore::GetFontTable();
+        EXPECT_TRUE(m_core->Create(std::move(parameters)));
+        m_hud = dynamic_cast<CAdventureInterface*>(m_core->GetMainInterface());
+    }
+    ~LookAtTest() override
+    {
+        Look().CenterCameraOn(ViewTarget{}, false);
+        CCore::SetInstance(nullptr);
+        ForgetWindowLeftovers();
+        SetLoggingEnabled(false);
+    }
+    void EnterTheGate()
+    {
+        ASSERT_TRUE(m_core->RunLoadLevel("Levels\\Gate.lvl"));
+        ASSERT_TRUE(m_core->RunSetStateLevel("Level1", "Garden", "Warp_1", ""));
+        ASSERT_TRUE(m_core->SetCurDecor("Garden"));
+        ASSERT_TRUE(m_core->SetCurScene("Warp_1"));
+        ASSERT_NE(m_core->GetCurScene(), nullptr);
+    }
+    static CPanoramaLook& Look() { return CWarpItem::Look(); }
+    static CQuaternion CameraRotation() { return Look().GetCamera().Node().GetRotation(CFrame::Root()); }
+    static void FaceAhead() { Look().GetCamera().Node().SetRotation(CFrame::Root(), CQuaternion()); }
+    static C3DVector Forward() { return CameraRotation().Rotate(C3DVector(0, 0, 1)); }
+
+    CCoreInstall m_install;
+    CAdventureCore* m_core = nullptr;
+    CAdventureInterface* m_hud = nullptr;
+};
+
+TEST_F(LookAtTest, TheViewTurnsTowardsTheSceneItemWithASeventySixDegreeView)
+{
+    ASSERT_NE(m_hud, nullptr);
+    FaceAhead();
+    m_hud->LookAt("Statue", false);
+    EXPECT_EQ(CameraRotation().w, 1.0f) << "no scene: the view stays";
+
+    EnterTheGate();
+    auto* statue = dynamic_cast<C3DItem*>(m_core->GetCurScene()->FindItem("Statue"));
+    ASSERT_NE(statue, nullptr);
+    statue->SetPosition(C3DVector(10, 0, 0), false);
+    FaceAhead();
+    m_hud->LookAt("Nobody", false);
+    EXPECT_EQ(CameraRotation().w, 1.0f) << "no item of that name: the view stays";
+
+    m_hud->LookAt("Statue", false);
+    EXPECT_NEAR(Forward().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(Look().GetCamera().Fov(), 3.14159265358979f * 76.0f * 0.0055555557f, 1e-6f);
+    EXPECT_FALSE(Look().IsSmoothMoveRunning()) << "at once";
+
+    FaceAhead();
+    statue->SetPosition(C3DVector(-10, 0, 0), false);
+    m_hud->LookAt("Statue", true);
+    EXPECT_TRUE(Look().IsSmoothMoveRunning());
+    EXPECT_EQ(CameraRotation().w, 1.0f) << "the smooth turn starts from where the view was";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "tests/support/AtelierFixture.h"
+#include "ui/ButtonItem2.h"
 #include "ui/SprItem.h"
+#include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,29 @@ TEST_F(AtelierTest, OpeningBuildsTheScreenAndBorrowsTheHud)
     EXPECT_EQ(f.hud.Lines("restore").size(), 1u);
 }
 
+TEST_F(AtelierTest, SideButtonsAreLabelledFromTheStringTable)
+{
+    ASSERT_TRUE(f.Open());
+    const struct {
+        const char* widget;
+        const char* label;
+    } kButtons[] = {{"Menu", "s70"},      {"Bricolage", "s2955"}, {"Noeuds", "s3999"}, {"Carte", "s4000"},
+                    {"Enigme", "s4001"},  {"Objectifs", "s3780"}, {"StoreAll", "s1293"}, {"Up", nullptr},
+                    {"Down", nullptr}};
+    for (const auto& b : kButtons) {
+        const CWidget* widget = f.Named(b.widget);
+        ASSERT_NE(widget, nullptr) << b.widget;
+        const auto* button = dynamic_cast<const CButtonItem2*>(widget->GetItem());
+        ASSERT_NE(button, nullptr) << b.widget;
+        if (!b.label) {
+            EXPECT_EQ(button->GetLabel(), nullptr) << b.widget;
+            continue;
+        }
+        ASSERT_NE(button->GetLabel(), nullptr) << b.widget;
+        EXPECT_EQ(button->GetLabel()->GetText(), b.label) << b.widget;
+    }
+}
+
 TEST_F(AtelierTest, APageThatCannotBeMadeKeepsTheScreenShut)
 {
     f.install.WriteData("Scp/Interface/AtelierInterface.scp", "this is not a script (");
@@ -135,12 +160,20 @@ TEST_F(AtelierTest, APageThatCannotBeMadeKeepsTheScreenShut)
 
 TEST_F(AtelierTest, LeavingTellsTheSceneOnlyWhenTheHandChanged)
 {
+    ASSERT_TRUE(f.EnterScene());
+    const auto heard = [this] {
+        f.core->GetScriptManager().FlushActionNotifies();
+        std::string text;
+        CScriptFunction::GetGlobalString("HEARD", text);
+        return text;
+    };
     std::vector<std::string> shown;
     inventory.SetHandDisplay([&](CSprItem* sprite) { shown.push_back(sprite ? sprite->GetName() : "-"); });
     OpenWorkshop();
     EXPECT_EQ(inventory.GetHandAtOpening(), "");
     Page().LeaveWorkshop();
     EXPECT_EQ(inventory.GetHandAtOpening(), "") << "nothing changed: nothing to tell";
+    EXPECT_EQ(heard(), "");
     EXPECT_EQ(f.hud.Lines("panel:0").size(), 1u);
     f.Close();
 
@@ -155,6 +188,12 @@ TEST_F(AtelierTest, LeavingTellsTheSceneOnlyWhenTheHandChanged)
     EXPECT_EQ(shown, std::vector<std::string>{"Casque"}) << "the in-game interface shows the hand";
     EXPECT_EQ(f.core->GetCursorAttachment(), nullptr);
     EXPECT_EQ(inventory.GetHandAtOpening(), "Casque");
+    EXPECT_EQ(heard(), "ObjectInHandChanged:Casque;");
+    f.Close();
+
+    OpenWorkshop();
+    Page().LeaveWorkshop();
+    EXPECT_EQ(heard(), "ObjectInHandChanged:Casque;") << "the same hand again is no change";
 }
 
 // ---- Widget events ------------------------------------------------------------------------

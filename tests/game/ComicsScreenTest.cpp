@@ -1,7 +1,7 @@
 // The comics screen, opened through the game core's screen factory over a
 // small install whose in-game interface is the game's: frames advancing by
 // time, by click and by voice, the fade, the sound's jumps, captions and the
-// end told to the page's script.
+// end told to the page's script and the scene's.
 #include "framework/Log.h"
 #include "framework/Mouse.h"
 #include "game/AdventureCore.h"
@@ -13,6 +13,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundManagerEx.h"
 #include "tests/support/CoreInstall.h"
+#include "tests/support/LevelFileWriter.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StringTableWriter.h"
@@ -30,16 +31,23 @@ namespace {
 
 std::string Bytes(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// The in-game interface, noting the words passed on to it.
+// The in-game interface, noting the words passed on to it and counting its
+// drawings.
 class CWordHud : public CAdventureInterface {
 public:
     using CAdventureInterface::CAdventureInterface;
+    void Draw() override
+    {
+        ++draws;
+        CAdventureInterface::Draw();
+    }
     std::optional<std::string> ExecuteCommand(const char* word, const char* argument) override
     {
         words.push_back(std::string(word) + "(" + (argument ? argument : "") + ")");
         return std::string("hud");
     }
     std::vector<std::string> words;
+    int32_t draws = 0;
 };
 
 class ComicsScreenTest : public ::testing::Test {
@@ -54,7 +62,8 @@ protected:
         std::string list = "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
                            "AddFile(\"Txt\\demo.bin\",255,0)\n";
         for (const char* file : {"Scp\\Interface\\Comics.scp", "Scp\\Interface\\ComicsInterface.scp",
-                                 "Spr\\Strip.spr", "Spr\\bdiStrip.spr", "Snd\\Strip.wav"})
+                                 "Spr\\Strip.spr", "Spr\\bdiStrip.spr", "Snd\\Strip.wav", "Levels\\Gate.lvl",
+                                 "Scp\\Gate.scp"})
             list += std::string("AddFile(\"") + file + "\",255,0)\n";
         m_install.WriteData("INS/Install.ins", list);
         m_install.WriteData("Scp/Interface/Comics.scp", "COMICS = {}\nfunction COMICS.Initialize() return 1 end\n");
@@ -65,6 +74,14 @@ protected:
         CSpriteWriter strip = CSpriteWriter::Sprite();
         for (int32_t i = 0; i < kFrames; ++i)
             strip.AddFrame(SpriteImage::Filled(64, 48, 0xFF000000u | uint32_t(0x40 * (i + 1))), int16_t(70 * i), 0);
+        m_install.WriteData("Scp/Gate.scp", "GATE = {}\nGATE_ENDS = ''\nfunction GATE.Initialize() end\n"
+                                            "function GATE.ActionNotify(n, a) GATE_ENDS = GATE_ENDS .. a .. ':' .. n "
+                                            ".. ';' end\n");
+        CLevelFileWriter level("Level1");
+        LevelFileScene& gate = level.AddDecor("Garden", "Garden").scenes.emplace_back();
+        gate.name = "Gate";
+        gate.scriptFile = "Scp\\Gate.scp";
+        m_install.WriteData("Levels/Gate.lvl", Bytes(level.Build()));
         m_install.WriteData("Spr/Strip.spr", Bytes(strip.Build()));
         m_install.WriteData("Spr/bdiStrip.spr", Bytes(strip.Build()));
         const std::vector<uint8_t> pcm(22050 * 2 * 4, 0);  // four seconds
@@ -129,10 +146,19 @@ protected:
         page.Update(int32_t(m_core->GetTime()));
         m_core->GetMouseButtons()[0] = 0;
     }
-    std::string Ends()
+    // The scene "Gate", whose script notes what it hears in GATE_ENDS.
+    void EnterTheGate()
+    {
+        ASSERT_TRUE(m_core->RunLoadLevel("Levels\\Gate.lvl")) << Log();
+        ASSERT_TRUE(m_core->RunSetStateLevel("Level1", "Garden", "Gate", ""));
+        ASSERT_TRUE(m_core->SetCurDecor("Garden"));
+        ASSERT_TRUE(m_core->SetCurScene("Gate"));
+        ASSERT_NE(m_core->GetCurScene(), nullptr);
+    }
+    static std::string Ends(const char* global = "ENDS")
     {
         std::string ends;
-        CScriptFunction::GetGlobalString("ENDS", ends);
+        CScriptFunction::GetGlobalString(global, ends);
         return ends;
     }
     std::string Log() const { return m_install.Folder().Read("bin/report.log"); }
@@ -176,6 +202,39 @@ TEST_F(ComicsScreenTest, FramesAdvanceByTimeOrClickAndAFrameWithoutTimeWaits)
     m_core->RunCommandQueue();
     EXPECT_EQ(m_core->GetCurScreen(), nullptr) << "the comics closed its screen";
     EXPECT_EQ(m_core->GetInterface(), m_hud);
+}
+
+TEST_F(ComicsScreenTest, TheEndReachesThePageScriptAndTheScenesOnce)
+{
+    EnterTheGate();
+    CComicsInterface* page = Open("Spr\\Strip.spr", {10, 10, 10});
+    ASSERT_NE(page, nullptr) << Log();
+    for (int i = 0; i < 4; ++i)
+        Tick(*page, 11);
+    ASSERT_TRUE(page->HasEnded());
+    Tick(*page, 11);
+    m_core->GetScriptManager().FlushActionNotifies();
+    EXPECT_EQ(Ends(), "ComicsEnd:Scp\\Comics\\Strip.scp;");
+    EXPECT_EQ(Ends("GATE_ENDS"), "ComicsEnd:Scp\\Comics\\Strip.scp;");
+}
+
+// Cleared, the frames show over black; otherwise over the interface that
+// was current when the comics opened.
+TEST_F(ComicsScreenTest, TheClearFlagOffShowsThePreviousInterfaceBehind)
+{
+    for (const bool clear : {true, false}) {
+        CComicsInterface* page = Open("Spr\\Strip.spr", {-1, -1, -1});
+        ASSERT_NE(page, nullptr) << Log();
+        ASSERT_EQ(page->GetPreviousInterface(), m_hud);
+        m_comics->SetClear(clear);
+        Tick(*page, 0);
+        m_hud->draws = 0;
+        page->Draw();
+        EXPECT_EQ(m_hud->draws, clear ? 0 : 1) << "clear " << clear;
+        m_core->CloseScreen();
+        m_core->RunCommandQueue();
+        ASSERT_EQ(m_core->GetInterface(), m_hud);
+    }
 }
 
 TEST_F(ComicsScreenTest, AVoiceHoldsTheEndUntilItsOwnEndVoixOff)

@@ -5,6 +5,7 @@
 #include "framework/Mouse.h"
 #include "game/WorkshopInventory.h"
 #include "platform/Clock.h"
+#include "tests/support/LevelFileWriter.h"
 #include "tests/support/SpriteWriter.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/WindowFixture.h"
@@ -63,7 +64,8 @@ CAtelierFixture::CAtelierFixture()
                        "AddFile(\"Txt\\demo.bin\",255,0)\n";
     for (const char* file : {"Scp\\Interface\\Atelier.scp", "Scp\\Interface\\AtelierInterface.scp", "Spr\\Objet.spr",
                              "spr\\I_atelier_onglets.SPR", "Spr\\I_Formule.spr", "Spr\\I_Interrogation.spr",
-                             "Spr\\I_atelier_volet.SPR", "Spr\\I_atelier_clef.SPR"})
+                             "Spr\\I_atelier_volet.SPR", "Spr\\I_atelier_clef.SPR", "Levels\\Camp.lvl",
+                             "Scp\\Camp.scp"})
         list += std::string("AddFile(\"") + file + "\",255,0)\n";
     install.WriteData("INS/Install.ins", list);
     install.WriteData("Scp/Interface/Atelier.scp", "ATELIER = {}\nfunction ATELIER.Initialize() end\n");
@@ -78,9 +80,17 @@ CAtelierFixture::CAtelierFixture()
     install.WriteData("Spr/I_Interrogation.spr", Sprite(1));
     install.WriteData("Spr/I_atelier_volet.SPR", Sprite(4));
     install.WriteData("Spr/I_atelier_clef.SPR", Sprite(2));
+    install.WriteData("Scp/Camp.scp", "CAMP = {}\nHEARD = ''\nfunction CAMP.Initialize() end\n"
+                                      "function CAMP.ActionNotify(n, a) HEARD = HEARD .. a .. ':' .. n .. ';' end\n");
+    CLevelFileWriter level("Level1");
+    LevelFileScene& camp = level.AddDecor("Beach", "Beach").scenes.emplace_back();
+    camp.name = "Camp";
+    camp.scriptFile = "Scp\\Camp.scp";
+    const std::vector<uint8_t> levelBytes = level.Build();
+    install.WriteData("Levels/Camp.lvl", std::string(levelBytes.begin(), levelBytes.end()));
     CStringTableWriter strings;
     strings.Add(1313, "Disc %d");
-    for (int32_t id : {73, 74, 75, 76, 79, 81, 82, 83, 85, 86, 87, 91, 92, 93, 94, 95, 102, 105, 1294, 1295, 1299,
+    for (int32_t id : {70, 1293, 2955, 3780, 3999, 4000, 4001, 73, 74, 75, 76, 79, 81, 82, 83, 85, 86, 87, 91, 92, 93, 94, 95, 102, 105, 1294, 1295, 1299,
                        2963, 3781, 3790, 4002})
         strings.Add(uint32_t(id), "s" + std::to_string(id));
     for (const std::string& object : kObjects)
@@ -126,6 +136,12 @@ CAtelierFixture::~CAtelierFixture()
     ForgetWindowLeftovers();
     SetLoggingEnabled(false);
     Platform::SetTimeSource({});
+}
+
+bool CAtelierFixture::EnterScene()
+{
+    return core->RunLoadLevel("Levels\\Camp.lvl") && core->RunSetStateLevel("Level1", "Beach", "Camp", "") &&
+           core->SetCurDecor("Beach") && core->SetCurScene("Camp") && core->GetCurScene();
 }
 
 bool CAtelierFixture::Open()

@@ -92,6 +92,9 @@ public:
     static int32_t DescriptionId(const std::string& object);
     static const std::vector<std::string>& Objects();
 
+    // The scene "Camp" current; its script adds what it hears to HEARD as
+    // "action:name;".
+    bool EnterScene();
     bool Open();
     void Close();
     // One workshop frame at the current clock.

@@ -6,6 +6,7 @@
 #include "tests/support/JP6Writer.h"
 #include "tests/support/SpriteWriter.h"
 #include "ui/JpegItem.h"
+#include "ui/LinkTextItem.h"
 #include "ui/Page.h"
 #include "ui/TxtItem.h"
 #include "ui/VerticalSliderItem.h"
@@ -55,9 +56,9 @@ protected:
         AddData("Scp/Other.scp", "OTHER = {}\nfunction OTHER.Initialize() OTHERS = (OTHERS or 0) + 1 end\n");
     }
 
-    void StartMenu()
+    void StartMenu(bool gameFonts = false)
     {
-        ASSERT_TRUE(Start());
+        ASSERT_TRUE(Start(gameFonts));
         ASSERT_TRUE(m_core->BuildMenu()) << Log();
         ASSERT_NE(m_core->GetMenu(), nullptr);
     }
@@ -107,6 +108,7 @@ TEST_F(MenuScriptTest, AnythingButALiveMenuAnswersAsNoMenu)
         "ActivatePage(%, 'Main')",          "GetSliderLevel(%, 'Main', 'Volume')",
         "SetSliderLevel(%, 'Main', 'Volume', 5)", "ChangeScriptPage(%, 'Main', 'Scp\\\\Other.scp')",
         "GetScriptPage(%, 'Main')",          "RefreshPage(%, 'Main')",
+        "SetLinkTextLevel(%, 'Main', 'Title', 50)",
     };
     for (const char* menu : kMenus)
         for (std::string call : kCalls) {
@@ -204,6 +206,42 @@ TEST_F(MenuScriptTest, SliderLevelsAreClampedAndTellTheScript)
     }
     EXPECT_EQ(Run("r = GetSliderLevel(GetMenuPtr(), 'Main', 'Title')"), "-1") << "not a slider";
     EXPECT_EQ(Run("r = SetSliderLevel(GetMenuPtr(), 'Main', 'Nowhere', 1)"), "-1");
+}
+
+// The offset is the level's share of what the text overflows the item by,
+// both heights in pixels.
+TEST_F(MenuScriptTest, LinkTextLevelsScrollByTheOverflowInPixels)
+{
+    StartMenu(true);
+    ASSERT_EQ(Run("r = ActivatePage(GetMenuPtr(), 'Main')"), "0");
+    ASSERT_EQ(Run("r = CreateLinkTextItem('Links', 'one two three four five six seven eight nine ten eleven twelve"
+                  " @3[down]', 0, 0.1, 0.1, 0.1, 0.05)"),
+              "userdata")
+        << Log();
+    ASSERT_EQ(Run("r = AddItemMenu(GetMenuPtr(), 'Main', 'Links')"), "0");
+    auto* links = dynamic_cast<CLinkTextItem*>(m_core->FindItem("Links"));
+    ASSERT_NE(links, nullptr);
+    const int32_t itemPixels = int32_t(0.05f * float(m_core->GetScreenHeight()));
+    const int32_t overflow = links->GetTextHeight() - itemPixels;
+    ASSERT_GT(overflow, 0) << "the text is taller than the item";
+    const struct {
+        int32_t level;
+        int32_t offset;
+    } kLevels[] = {{0, 0}, {100, overflow}, {50, overflow / 2}, {-20, -overflow / 5}};
+    for (const auto& c : kLevels) {
+        EXPECT_EQ(Run("r = SetLinkTextLevel(GetMenuPtr(), 'Main', 'Links', " + std::to_string(c.level) + ")"), "0");
+        EXPECT_NEAR(links->GetScrollOffset(), c.offset, 1) << c.level;
+    }
+
+    const char* kMissing[] = {
+        "SetLinkTextLevel(GetMenuPtr(), 'Gone', 'Links', 50)",
+        "SetLinkTextLevel(GetMenuPtr(), 'Empty', 'Links', 50)",
+        "SetLinkTextLevel(GetMenuPtr(), 'Main', 'Nowhere', 50)",
+        "SetLinkTextLevel(GetMenuPtr(), 'Main', 'Title', 50)",
+    };
+    for (const char* call : kMissing)
+        EXPECT_EQ(Run(std::string("r = ") + call), "-1") << call;
+    EXPECT_NEAR(links->GetScrollOffset(), -overflow / 5, 1) << "a refused call leaves the item as it was";
 }
 
 TEST_F(MenuScriptTest, ThePictureOfAnItemIsReplacedAndTheSmallOneNamedInACopy)

@@ -1,6 +1,7 @@
 #include "tests/ui/ScreenFixture.h"
 
 #include "framework/Log.h"
+#include "game/AdventureCore.h"
 #include "script/ScriptManager.h"
 #include "tests/support/WindowFixture.h"
 
@@ -35,12 +36,17 @@ void ScreenTest::AddData(const std::string& name, const std::vector<uint8_t>& by
     AddData(name, std::string(bytes.begin(), bytes.end()));
 }
 
-bool ScreenTest::Start()
+bool ScreenTest::Start(bool gameFonts)
 {
     CCore::SetInstance(nullptr);
     m_core = new CScreenTestCore(m_install.ExecutablePath());
     CCore::SetInstance(m_core);
-    return m_core->Create(CCoreInstall::Parameters());
+    CoreStartup parameters = CCoreInstall::Parameters();
+    if (gameFonts) {
+        parameters.fontCount = CAdventureCore::GetFontTableSize();
+        parameters.fonts = CAdventureCore::GetFontTable();
+    }
+    return m_core->Create(std::move(parameters));
 }
 
 std::string ScreenTest::Log() const { return m_install.Folder().Read("bin/report.log"); }

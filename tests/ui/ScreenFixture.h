@@ -74,8 +74,9 @@ protected:
     // A loose data file entered in the install list; before Start.
     void AddData(const std::string& name, const std::string& text);
     void AddData(const std::string& name, const std::vector<uint8_t>& bytes);
-    // Creates the core; false when its start-up fails.
-    bool Start();
+    // Creates the core, with the game's fonts when asked (for laying text
+    // out); false when its start-up fails.
+    bool Start(bool gameFonts = false);
     std::string Log() const;
     // The value of a number global of the scripts (-1 when absent).
     double LuaNumber(const char* name) const;
