@@ -7,6 +7,8 @@
 #include "items/Item.h"
 #include "platform/VirtualClock.h"
 #include "script/ScriptManager.h"
+#include "sound/HnmMovie.h"
+#include "sound/HnmPlayer.h"
 #include "sound/Movie.h"
 #include "sound/VideoItem.h"
 #include "tests/support/HnmTestMovies.h"
@@ -16,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -227,6 +230,52 @@ TEST_F(QueueTest, AMovieShowsEveryFrameThenAsksForItsTransitionAndTellsItsScript
     EXPECT_EQ(shown.back(), 10);
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_EQ(shown[i], shown[i - 1] + 1) << i;
+}
+
+// A player that stops giving pictures while it still runs would hold the
+// engine in the movie for ever: after two seconds without a picture the
+// movie ends as if it had played out.
+TEST_F(QueueTest, AMovieWhosePlayerGivesNoPictureForTwoSecondsEndsAndTellsItsScript)
+{
+    HearActions();
+    Restart();
+    WriteMovie(20);
+    m_core->makeTransitions = true;
+    Platform::CVirtualClock clock;
+    m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0);
+    RunFrame();
+    ASSERT_TRUE(m_core->IsVideoPlaying()) << Log();
+    for (int32_t i = 0; i < 3; ++i) {
+        clock.Advance(40);
+        RunFrame();
+    }
+    const CVideoItem* item = m_core->GetVideoItem();
+    ASSERT_NE(item, nullptr);
+    auto* movie = dynamic_cast<CHnmMovie*>(item->GetMovie());
+    ASSERT_NE(movie, nullptr);
+    ASSERT_GT(movie->GetCurrentFrame(), 0);
+    ASSERT_LT(movie->GetCurrentFrame(), 20);
+    TakeEvents();
+    // The player's clock stops: it still plays but no picture comes.
+    movie->GetPlayer()->Pause();
+    ASSERT_TRUE(movie->GetPlayer()->IsPlaying());
+    int32_t waited = 0;
+    while (m_core->GetVideoItem() == item && movie->GetState() == CMovie::kPlaying && waited < 5000) {
+        clock.Advance(100);
+        waited += 100;
+        RunFrame();
+    }
+    EXPECT_GE(waited, 1900);
+    EXPECT_LE(waited, 2200);
+    for (int32_t i = 0; i < 20 && (m_core->IsVideoPlaying() || Heard().empty()); ++i) {
+        clock.Advance(100);
+        RunFrame();
+    }
+    EXPECT_FALSE(m_core->IsVideoPlaying());
+    EXPECT_EQ(m_core->GetVideoItem(), nullptr);
+    const std::vector<std::string> events = TakeEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(), "Start 35"), events.end());
+    EXPECT_EQ(Heard(), "MOVIES\\INTRO.HNM:End");
 }
 
 TEST_F(QueueTest, ANameOf260CharactersOrMoreIsAFailedStart)

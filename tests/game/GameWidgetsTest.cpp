@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -380,6 +381,28 @@ TEST_F(EnigmeListTest, CreateBuildsAHiddenDisabledPanelOnce)
     EXPECT_NE(m_panel.GetList()->GetSlider(), nullptr);
     EXPECT_TRUE(m_panel.Create(0.0f, 0.0f));
     EXPECT_EQ(m_panel.GetContainer(), container);
+}
+
+TEST_F(EnigmeListTest, APanelThatCannotBeBuiltLeavesNothingAndBuildsLater)
+{
+    const size_t globals = m_core->GetGlobalItems().size();
+    const std::pair<uint16_t, uint16_t> screens[] = {{0, 600}, {800, 0}};
+    for (const auto& [width, height] : screens) {
+        m_core->SetScreen(width, height);
+        CEnigmeList panel;
+        EXPECT_FALSE(panel.Create(450.0f, 50.0f)) << width << "x" << height;
+        EXPECT_EQ(panel.GetContainer(), nullptr);
+        EXPECT_EQ(panel.GetList(), nullptr);
+        EXPECT_FALSE(panel.AddLine(10, 1, &m_white));
+        EXPECT_TRUE(panel.IsEmpty());
+        EXPECT_EQ(m_core->GetGlobalItems().size(), globals);
+        // Nothing half made stands in the way of a later creation.
+        m_core->SetScreen(800, 600);
+        ASSERT_TRUE(panel.Create(450.0f, 50.0f));
+        ASSERT_NE(panel.GetContainer(), nullptr);
+        EXPECT_EQ(panel.GetContainer()->GetChildren().size(), 2u);
+        EXPECT_TRUE(panel.AddLine(10, 1, &m_white));
+    }
 }
 
 TEST_F(EnigmeListTest, TheCloseButtonShowsAndHides)

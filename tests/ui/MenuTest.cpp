@@ -273,6 +273,16 @@ TEST_F(MenuTest, NotFoundAndDuplicateLogLines)
              return bad.Create("Bad", "Gfx\\Back.jpg", m_core->GetFrameSurface(), "", "Scp\\Missing.scp", &m_menu);
          },
          "Erreur( CPage \\ Create ) : Erreur creation script !\n"},
+        {[&] {
+             // A page whose background cannot be made fails its activation.
+             CPage bare;
+             EXPECT_TRUE(bare.Create("Bare", "Gfx\\Missing.jpg", m_core->GetFrameSurface(), "Scp\\Build.scp", "",
+                                     &m_menu));
+             const bool activated = bare.Activate();
+             EXPECT_FALSE(bare.IsActive());
+             return activated;
+         },
+         "Erreur( CPage \\ Create ) : Erreur création item !\n"},
     };
     for (const Case& c : cases) {
         const size_t before = Log().size();

@@ -400,6 +400,29 @@ TEST_F(FixedView3DTest, PaintingClearsDrawsTheDecorDepthAndClearsAgain)
     EXPECT_EQ(m_device.CountCalls(EDeviceCall::DrawIndexedPrimitive), 0u);
 }
 
+// Around a display reset the view drops its queue's dynamic buffer; the
+// scene's refresh afterwards makes a new one on the device of the moment and
+// keeps one that is already there.
+TEST_F(FixedView3DTest, TheRefreshAfterAReleaseMakesTheDroppedBufferAgain)
+{
+    WriteHall();
+    Start();
+    AttachRecorder();
+    m_view->Release();
+    EXPECT_FALSE(m_view->renderQueue.vertexBuffer);
+    m_scene->Refresh();
+    ASSERT_TRUE(m_view->renderQueue.vertexBuffer);
+    CVertexBuffer* made = m_view->renderQueue.vertexBuffer.Get();
+    EXPECT_NE(made->DeviceBuffer(), nullptr);
+    m_scene->Refresh();
+    EXPECT_EQ(m_view->renderQueue.vertexBuffer.Get(), made);
+    // The view paints its decor depth as before the reset.
+    m_device.ClearCalls();
+    m_view->OnPaint();
+    EXPECT_GT(m_device.CountCalls(EDeviceCall::DrawIndexedPrimitive) + m_device.CountCalls(EDeviceCall::DrawPrimitive),
+              0u);
+}
+
 TEST_F(FixedView3DTest, DeveloperOverlayAndWireframeDrawWithoutLeavingStates)
 {
     WriteHall();
