@@ -465,10 +465,12 @@ int32_t CHnmPlayer::DecodeNextFrame(uint8_t* sound, uint32_t n, bool signal, boo
                 break;
             }
         }
-        // The reader has ended: no record comes any more.
+        // The reader has ended: no record comes any more. Its own error, when
+        // it had one, is the play's.
         if (!IsPlaying()) {
             silence();
-            return finish(m_error = kHnmReadError);
+            const int32_t readerError = m_readerError.load();
+            return finish(m_error = readerError != kHnmOk ? readerError : kHnmReadError);
         }
         Pause1ms();
     }
