@@ -181,7 +181,6 @@ void CAdventureCore::StartGame()
     CScriptFunction::StartPuzzle("Logos");
     GetMainInterface()->SetSize(GetScreenWidth(), GetScreenHeight());
     SetDragCursor(true);
-    SetCursorItemOrder(false, m_cursorItemAlwaysDrawn);
     CSound::SetVoiceAnalysis(4, 8000, 800);
 }
 
@@ -381,8 +380,10 @@ void CAdventureCore::DrawVersion(bool draw)
     char text[48];
     std::snprintf(text, sizeof text, "v%d.%d%d", m_versionMajor, m_versionMinor, m_versionPatch);
     Ondrel::CSurface& surface = m_frameSurface;
+    surface.flags |= Ondrel::kSurfaceViewportLock | Ondrel::kSurfaceLockTarget;
     surface.VirtualLock(0);
     Ondrel::CSurface::DrawText(surface, 0, GetScreenHeight() - 15, text, kVersionColour);
+    surface.flags &= Ondrel::kSurfaceUnlockMask;
     surface.VirtualUnlock();
 }
 

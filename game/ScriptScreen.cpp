@@ -33,6 +33,12 @@ bool CScriptScreen::Create()
     return m_scriptManager ? m_scriptManager->InitializeScript(m_scriptId) : true;
 }
 
+void CScriptScreen::Update(int32_t milliseconds)
+{
+    if (m_scriptManager && m_scriptId != -1)
+        m_scriptManager->ScriptUpdate(m_scriptId, milliseconds);
+}
+
 void CScriptScreen::ReleaseScript()
 {
     if (m_page) {

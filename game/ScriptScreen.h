@@ -16,6 +16,8 @@ public:
     // the page's script cannot be made.
     bool Create() override;
     void ReleaseScript() override;
+    // The owner script's Update, each frame while the screen is current.
+    void Update(int32_t milliseconds) override;
 
     const std::string& GetOwnerScript() const { return m_ownerScript; }
     const std::string& GetPageScript() const { return m_pageScript; }
