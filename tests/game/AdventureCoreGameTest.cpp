@@ -7,17 +7,19 @@
 #include "game/KnotsViewer.h"
 #include "game/MsgBoxScreen.h"
 #include "game/ScriptScreen.h"
+#include "items/SpwItem.h"
 #include "items/WarpItem.h"
+#include "items/ZoneItem.h"
 #include "platform/Profile.h"
 #include "sound/Sound.h"
 #include "tests/support/CoreInstall.h"
+#include "tests/support/ScriptResults.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DSceneManager.h"
 
 #include <gtest/gtest.h>
-#include <lua5.1/lua.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -43,11 +45,13 @@ protected:
         for (const char* file : files)
             list += "AddFile(\"" + std::string(file) + "\",255,0)\n";
         m_install.WriteData("INS/Install.ins", list);
-        m_install.WriteData("Scp/BUILDMENU.scp", "BUILDMENU = {}\n");
-        m_install.WriteData("Scp/logos.scp", "LOGOS = {}\n");
-        m_install.WriteData("Scp/logosInterface.scp", "LOGOSINTERFACE = {}\n");
-        m_install.WriteData("Scp/Interface/Comics.scp", "COMICS = {}\n");
-        m_install.WriteData("Scp/Interface/ComicsInterface.scp", "COMICSINTERFACE = {}\n");
+        m_install.WriteConfig("[OPTION]\nLOG=1\nbUseHardware=0\nbScreenResolution=0\n[INSTALL]\nPATH=" +
+                              m_install.DataRoot() + "\n");
+        m_install.WriteData("Scp/BUILDMENU.scp", "BUILDMENU = {}\nfunction BUILDMENU.Initialize() return 1 end\n");
+        m_install.WriteData("Scp/logos.scp", "LOGOS = {}\nfunction LOGOS.Initialize() return 1 end\n");
+        m_install.WriteData("Scp/logosInterface.scp", "LOGOSINTERFACE = {}\nfunction LOGOSINTERFACE.Initialize() return 1 end\n");
+        m_install.WriteData("Scp/Interface/Comics.scp", "COMICS = {}\nfunction COMICS.Initialize() return 1 end\n");
+        m_install.WriteData("Scp/Interface/ComicsInterface.scp", "COMICSINTERFACE = {}\nfunction COMICSINTERFACE.Initialize() return 1 end\n");
         m_install.WriteData("Scp/Comics/Test.scp", "SendCommand(\"SetComicsName\", \"Spr\\\\Test.spr\")\n"
                                                    "SendCommand(\"SetComicsFrameText\", \"3 120 sub\")\n"
                                                    "SendCommand(\"SetComicsFrameTime\", \"3 900\")\n"
@@ -90,12 +94,7 @@ protected:
     }
     static std::string Global(CAdventureCore& core, const char* name)
     {
-        lua_State* L = core.GetScriptManager().GetLuaState();
-        lua_getglobal(L, name);
-        const char* text = lua_tostring(L, -1);
-        std::string value = text ? text : "";
-        lua_pop(L, 1);
-        return value;
+        return ScriptGlobal(core.GetScriptManager().GetLuaState(), name);
     }
     // The screen the last queued command opens; none when the last command
     // opens nothing.
@@ -106,10 +105,15 @@ protected:
             return nullptr;
         return reinterpret_cast<CScriptOwner*>(std::stoull(commands.back().arguments.at(0)));
     }
+    // An error of the start-up's own steps or of a script (the in-game
+    // interface's pictures are not in this install).
     bool LogHasError() const
     {
         const std::string log = m_install.Folder().Read("bin/report.log");
-        return log.find("Erreur") != std::string::npos || log.find("LUA ERROR") != std::string::npos;
+        for (const char* part : {"LUA ERROR", "CScriptManager", "CAdventureCore", "CMenu", "CScreen", "CComics"})
+            if (log.find(part) != std::string::npos)
+                return true;
+        return false;
     }
 
     CCoreInstall m_install;
@@ -119,10 +123,10 @@ TEST_F(GameCoreTest, TheFirstStartMakesProfile1AndQueuesTheLogos)
 {
     CAdventureCore& core = Start();
     EXPECT_EQ(core.GetProfile(), "Profile1");
-    EXPECT_EQ(Settings(), "[OPTIONS]\nbSubtitle=1\nbContextualHelp=1\nbUseHardware=" + Option("bUseHardware") +
-                              "\nbUse32=" + Option("bUse32BitsScreen") + "\nnWarpSpeed=2\nnResolution=" +
-                              Option("bScreenResolution") +
-                              "\nnVolume=100\nnVolume1=100\nnVolume2=100\nnVolume3=100\nnBright=45\n");
+    EXPECT_EQ(Settings(), "[OPTIONS]\nbSubtitle=1\nbContextualHelp=1\nbUseHardware=0\nbUse32=" +
+                              Option("bUse32BitsScreen") +
+                              "\nnWarpSpeed=2\nnResolution=0\nnVolume=100\nnVolume1=100\nnVolume2=100\nnVolume3=100"
+                              "\nnBright=45\n");
     EXPECT_EQ(Option("nProfiles"), "1");
     auto* logos = dynamic_cast<CScriptScreen*>(QueuedScreen(core));
     ASSERT_NE(logos, nullptr);
@@ -213,6 +217,33 @@ TEST_F(GameCoreTest, TheWordsAnswerAndTheRestReachTheEngine)
         EXPECT_EQ(core.ExecuteCommand(c.word, c.argument), c.answer) << c.word << " " << c.argument;
     EXPECT_EQ(Settings().find("nothing"), std::string::npos);
     EXPECT_FLOAT_EQ(CWarpItem::Look().GetSpeed(), 1.0f) << "SetSpeed 7 changes nothing";
+}
+
+// The engine's item switches: "1" turns them on, anything else off.
+TEST_F(GameCoreTest, TheItemSwitchesFollowTheirWords)
+{
+    CAdventureCore& core = Start();
+    struct Case {
+        const char* word;
+        const char* argument;
+        bool on;
+    };
+    const Case kCases[] = {
+        {"SetGlobalCollision", "0", false}, {"SetGlobalCollision", "1", true},
+        {"SetGlobalCollision", "yes", false}, {"SetGlobalCollision", "1", true},
+        {"SetHandleIsolatedZone", "1", true}, {"SetHandleIsolatedZone", "0", false},
+    };
+    for (const Case& c : kCases) {
+        core.ExecuteCommand(c.word, c.argument);
+        if (std::string(c.word) == "SetGlobalCollision") {
+            EXPECT_EQ(CSpwItem::IsInteractive(), c.on) << c.argument;
+            EXPECT_EQ(CZoneItem::IsInteractive(), c.on) << c.argument;
+        } else {
+            EXPECT_EQ(CZoneItem::IsMarkingUnknownTargets(), c.on) << c.argument;
+        }
+    }
+    core.ExecuteCommand("SetCenterView", "0");
+    EXPECT_FALSE(core.IsCenterViewMode());
 }
 
 TEST_F(GameCoreTest, TheFiltersTakeTheirPackedColours)

@@ -258,7 +258,7 @@ TEST_F(AdventureInterfaceTest, TheKnotsPageBorrowsTheHudAndGivesItBack)
         EXPECT_THAT(lent, Contains(static_cast<CWidget*>(m_hud->GetCurrentPanel())));
     }
     EXPECT_TRUE(m_hud->GetInHand()->IsVisible());
-    EXPECT_TRUE(m_hud->AreInventoryButtonsShown());
+    EXPECT_TRUE(m_hud->GetBackToGame()->IsVisible());
     EXPECT_TRUE(m_hud->GetTxtUp()->IsVisible());
     EXPECT_FALSE(m_hud->GetTxtDown()->IsVisible());
 }
