@@ -28,7 +28,7 @@ CSampleGame::CSampleGame(Mode mode, Intro intro)
     m_folder.Write("game/bin/config.ini", "[OPTION]\nLOG=1\nDEVMODE=" +
                                               std::string(mode == Mode::kDeveloper ? "1" : "0") +
                                               "\nbFullScreen=0\nbScreenResolution=2\nbUseHardware=1\nLOC=UK\n" +
-                                              (intro == Intro::kSkipped ? "bSkipIntro=1\n" : "") + "[INSTALL]\nPATH=" +
+                                              "bSkipIntro=" + (intro == Intro::kSkipped ? "1" : "0") + "\n" + "[INSTALL]\nPATH=" +
                                               m_folder.File("data") + "\n");
 }
 
