@@ -51,3 +51,14 @@ int32_t CCommandArguments::Number()
     const int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
     return static_cast<int32_t>(value);
 }
+
+bool CCommandArguments::Key(std::string_view key)
+{
+    if (!m_ok)
+        return false;
+    SkipBlanks();
+    m_ok = std::string_view(m_text).substr(m_position, key.size()) == key;
+    if (m_ok)
+        m_position += key.size();
+    return m_ok;
+}

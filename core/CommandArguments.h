@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The arguments of an engine text command, read in order as blank-separated
 // words and decimal numbers. A missing or malformed field reads as 0 or ""
@@ -15,6 +16,9 @@ public:
     // An optional sign and decimal digits; the digits run stops at the first
     // other character, which the next field starts with. Clamped to int32.
     int32_t Number();
+    // The key, byte for byte, after any blanks; when the text goes on
+    // otherwise nothing more is read.
+    bool Key(std::string_view key);
     // The whole argument text, whatever was read.
     const std::string& Whole() const { return m_text; }
     bool Ok() const { return m_ok; }

@@ -18,6 +18,7 @@
 #include "platform/Volume.h"
 #include "ui/BlackFadeTransition.h"
 #include "ui/CrossFadeTransition.h"
+#include "ui/MediaViewer2.h"
 // The workshop screen and its record.
 #include "game/Atelier.h"
 #include "game/CombiManager.h"
@@ -26,7 +27,6 @@
 
 #include "framework/Keyboard.h"
 #include "game/KnotsViewer.h"
-#include "game/ScriptScreen.h"
 #include "script/ScriptFunction.h"
 #include "sound/Sound.h"
 #include "ui/KeyboardQueue.h"
@@ -226,7 +226,7 @@ void CAdventureCore::CombiManagerRelease::operator()(CCombiManager* manager) con
 
 namespace {
 
-// The screens of two scripts by name: owner script, page script.
+// The game's screens that are paged viewers, by name: owner script, page script.
 struct ScriptScreenRow {
     const char* name;
     const char* ownerScript;
@@ -250,7 +250,7 @@ CScriptOwner* MakeScreen(const char* name)
 {
     for (const ScriptScreenRow& row : kScriptScreens)
         if (strcasecmp(name, row.name) == 0)
-            return new CScriptScreen(row.name, row.ownerScript, row.pageScript);
+            return new CMediaViewer2(row.ownerScript, row.pageScript);
     if (strcasecmp(name, "Atelier") == 0)
         return new CAtelier;
     if (strcasecmp(name, "CombiHistory") == 0)

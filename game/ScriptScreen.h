@@ -5,8 +5,8 @@
 
 // A game screen of two scripts: the owner runs the screen's script and its
 // page, the core's current interface while the screen is open, runs the
-// page script. The game's menus, credits, avatar, logos and knots screens
-// are made this way until the paged viewer takes them over.
+// page script. The game's knots screen is made this way (its menus,
+// credits, avatar and logos screens are paged viewers).
 class CScriptScreen : public CPageScreen {
 public:
     CScriptScreen(std::string name, std::string ownerScript, std::string pageScript);

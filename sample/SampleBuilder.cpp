@@ -582,10 +582,28 @@ bool AddWorkshop(const fs::path& source, DataFiles& files)
     return true;
 }
 
+// The credits' scripts, background and "next" button.
+bool AddCredits(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"Credits", "CreditsInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    const SampleCredits& credits = kSampleCredits;
+    files[credits.picture] = EncodeJpegFace(CFacePicture(credits.colour, 1024, 768).Pixels(), 1024, 768);
+    CSpriteWriter next = CSpriteWriter::Sprite();
+    for (uint32_t colour : {credits.nextColour, 0xFF60C0F0u, 0xFF808080u, 0xFF105070u})
+        next.AddFrame(FramedPicture(credits.next.width, credits.next.height, colour, 0xFF000000u), credits.next.x,
+                      credits.next.y);
+    files[credits.nextSprite] = next.Build();
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
-    ok = AddSources(source, files) && AddWorkshop(source, files) && AddQuestionScreen(source, files);
+    ok = AddSources(source, files) && AddWorkshop(source, files) && AddQuestionScreen(source, files) &&
+         AddCredits(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1300, "Sample game");
@@ -601,6 +619,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     strings.Add(kSampleMenuBack, "Back");
     strings.Add(33, "Back to the game");
     strings.Add(4089, "Close");
+    strings.Add(uint32_t(kSampleCredits.firstText), "Made by the sample's team");
+    strings.Add(uint32_t(kSampleCredits.secondText), "Thank you for playing");
     for (size_t i = 0; i < std::size(kSampleClues); ++i)
         strings.Add(uint32_t(kSampleClueFirst + int32_t(i)), kSampleClues[i]);
     for (const SampleText& text : kSampleEncyclopediaTexts)

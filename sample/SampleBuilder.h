@@ -165,6 +165,22 @@ struct SampleMenuPage {
 constexpr SampleMenuPage kSampleMenuPage = {"Gfx\\Menu.jpg", 0x304878};
 constexpr int32_t kSampleMenuTitle = 2004;
 constexpr int32_t kSampleMenuBack = 2005;
+// The credits screen ("Credits", Scp\Interface\CreditsInterface.scp): two
+// pages over a background of the screen's size in one colour, each with one
+// text, and the button "next" (frames of one colour per state, drawn from
+// its corner at its place on the 1024 x 768 screen) on every page. A click
+// on the second page leaves the screen.
+struct SampleCredits {
+    const char* picture;
+    uint32_t colour;  // 0xRRGGBB
+    const char* nextSprite;
+    SampleScreenRect next;
+    uint32_t nextColour;  // 0xAARRGGBB
+    int32_t firstText;
+    int32_t secondText;
+};
+constexpr SampleCredits kSampleCredits = {"Pic\\Credits.jpg", 0x402060, "Spr\\CreditsNext.spr",
+                                          {560, 520, 120, 48}, 0xFF20A0E0u, 5001, 5002};
 // The in-game interface's sprites: plain frames of one colour (0xRRGGBB; the
 // buttons' further states darker), drawn centred on the point, or, for the
 // frames around the object in hand and the object taken, with their corner at

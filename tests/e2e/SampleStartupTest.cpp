@@ -9,12 +9,16 @@ namespace {
 
 using e2e::Joined;
 
-// The name of the game's current screen; "" when none is open.
+// The game's current screen by its owner script (the paged viewer screens
+// share one name); "" when none is open.
 std::string CurrentScreen(const CSampleGame& game)
 {
     const CScriptOwner* screen = game.Core()->GetCurScreen();
-    return screen ? screen->GetName() : std::string();
+    return screen ? screen->GetScriptFile() : std::string();
 }
+
+constexpr const char* kLogos = "SCP\\logos.scp";
+constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
 
 // The first start: the player's profile is made, the logos show, then the
 // game's menu; an option changed in the menu is the player's at the next start.
@@ -34,10 +38,10 @@ TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
             const std::string screen = CurrentScreen(game);
             if (!screen.empty() && (shown.empty() || shown.back() != screen))
                 shown.push_back(screen);
-            return screen == "Menus";
+            return screen == kMenus;
         },
         2000));
-    EXPECT_EQ(shown, (std::vector<std::string>{"Logos", "Menus"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{kLogos, kMenus}));
     game.RunPasses(5);
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
 
@@ -45,7 +49,7 @@ TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
     ASSERT_TRUE(game.Restart());
     EXPECT_EQ(game.Core()->ExecuteCommand("GetProfileVar", "nWarpSpeed"), "4");
     EXPECT_FLOAT_EQ(CWarpItem::Look().GetSpeed(), 2.5f);
-    EXPECT_TRUE(game.RunUntil([&] { return CurrentScreen(game) == "Logos"; }, 400));
+    EXPECT_TRUE(game.RunUntil([&] { return CurrentScreen(game) == kLogos; }, 400));
 }
 
 }  // namespace

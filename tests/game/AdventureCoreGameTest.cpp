@@ -16,6 +16,7 @@
 #include "tests/support/ScriptResults.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/WindowFixture.h"
+#include "ui/MediaViewer2.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DSceneManager.h"
 
@@ -29,6 +30,23 @@
 #include <vector>
 
 namespace {
+
+// The owner and page scripts of a screen of two scripts: a paged viewer or a
+// script screen (the knots); nothing for a screen of its own kind.
+struct ScreenScripts {
+    std::string owner;
+    std::string page;
+    bool pagedViewer = false;
+};
+
+std::optional<ScreenScripts> ScriptsOf(CScriptOwner* screen)
+{
+    if (auto* viewer = dynamic_cast<CMediaViewer2*>(screen))
+        return ScreenScripts{viewer->GetScriptFile(), viewer->GetInterfaceScriptFile(), true};
+    if (auto* scripted = dynamic_cast<CScriptScreen*>(screen))
+        return ScreenScripts{scripted->GetOwnerScript(), scripted->GetPageScript(), false};
+    return std::nullopt;
+}
 
 // The game over a small install that holds what its start-up reads: the
 // engine menu's script, the logos' scripts, the comics screen's scripts and
@@ -128,10 +146,11 @@ TEST_F(GameCoreTest, TheFirstStartMakesProfile1AndQueuesTheLogos)
                               "\nnWarpSpeed=2\nnResolution=0\nnVolume=100\nnVolume1=100\nnVolume2=100\nnVolume3=100"
                               "\nnBright=45\n");
     EXPECT_EQ(Option("nProfiles"), "1");
-    auto* logos = dynamic_cast<CScriptScreen*>(QueuedScreen(core));
-    ASSERT_NE(logos, nullptr);
-    EXPECT_EQ(logos->GetOwnerScript(), "SCP\\logos.scp");
-    EXPECT_EQ(logos->GetPageScript(), "SCP\\logosInterface.scp");
+    const std::optional<ScreenScripts> logos = ScriptsOf(QueuedScreen(core));
+    ASSERT_TRUE(logos);
+    EXPECT_TRUE(logos->pagedViewer);
+    EXPECT_EQ(logos->owner, "SCP\\logos.scp");
+    EXPECT_EQ(logos->page, "SCP\\logosInterface.scp");
     // The settings a new profile gives: gamma (2 x 45 + 10) / 100, speed pair 2.
     EXPECT_FLOAT_EQ(core.Get3DSceneManager()->GetGamma(), 1.0f);
     EXPECT_FLOAT_EQ(CWarpItem::Look().GetSpeed(), 1.0f);
@@ -332,28 +351,32 @@ TEST_F(GameCoreTest, TheScreenFactoryKnowsTheGamesScreens)
         const char* name;
         const char* ownerScript;  // "" for a screen of its own kind
         const char* pageScript;
+        bool pagedViewer;
     };
     const Case kCases[] = {
-        {"Menus", "SCP\\Interface\\Menus.scp", "SCP\\Interface\\MenusInterface.scp"},
-        {"credits", "SCP\\Interface\\Credits.scp", "SCP\\Interface\\CreditsInterface.scp"},
-        {"AVATAR", "SCP\\Interface\\Avatar.scp", "SCP\\Interface\\AvatarInterface.scp"},
-        {"Logos", "SCP\\logos.scp", "SCP\\logosInterface.scp"},
-        {"Knots", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp"},
-        {"NewKnot", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp"},
-        {"Atelier", "", ""},
-        {"CombiHistory", "", ""},
-        {"Comics", "", ""},
-        {"MsgBox", "", ""},
+        {"Menus", "SCP\\Interface\\Menus.scp", "SCP\\Interface\\MenusInterface.scp", true},
+        {"credits", "SCP\\Interface\\Credits.scp", "SCP\\Interface\\CreditsInterface.scp", true},
+        {"AVATAR", "SCP\\Interface\\Avatar.scp", "SCP\\Interface\\AvatarInterface.scp", true},
+        {"Logos", "SCP\\logos.scp", "SCP\\logosInterface.scp", true},
+        {"Knots", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp", false},
+        {"NewKnot", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp", false},
+        {"Atelier", "", "", false},
+        {"CombiHistory", "", "", false},
+        {"Comics", "", "", false},
+        {"MsgBox", "", "", false},
     };
     for (const Case& c : kCases) {
         CScriptOwner* screen = core.CreateInterface(c.name);
         ASSERT_NE(screen, nullptr) << c.name;
         EXPECT_EQ(QueuedScreen(core), screen) << c.name;
+        const std::optional<ScreenScripts> scripts = ScriptsOf(screen);
         if (*c.ownerScript) {
-            auto* scripted = dynamic_cast<CScriptScreen*>(screen);
-            ASSERT_NE(scripted, nullptr) << c.name;
-            EXPECT_EQ(scripted->GetOwnerScript(), c.ownerScript);
-            EXPECT_EQ(scripted->GetPageScript(), c.pageScript);
+            ASSERT_TRUE(scripts) << c.name;
+            EXPECT_EQ(scripts->pagedViewer, c.pagedViewer) << c.name;
+            EXPECT_EQ(scripts->owner, c.ownerScript);
+            EXPECT_EQ(scripts->page, c.pageScript);
+        } else {
+            EXPECT_FALSE(scripts) << c.name;
         }
     }
     EXPECT_EQ(Global(core, "nKnotMode"), "1") << "NewKnot came last";

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Core.h"
 #include "core/SaveManager.h"
@@ -28,6 +29,12 @@ public:
         m_interfaceCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
         m_screenCamera.SetViewportRect(CViewport(0, 0, width - 1, height - 1));
     }
+    // Notes the transitions asked for and makes none.
+    CTransition* CreateTransition(int32_t id) override
+    {
+        transitions.push_back(id);
+        return nullptr;
+    }
     void SetMenu(std::unique_ptr<CMenu> menu) { m_menu = std::move(menu); }
     void SetDevMode(bool on) { m_developerMode = on; }
     void SetHardware(bool on) { m_hardware = on; }
@@ -39,6 +46,7 @@ public:
         m_interface = current;
         m_mainInterface = main;
     }
+    std::vector<int32_t> transitions;
 };
 
 
