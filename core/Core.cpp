@@ -259,6 +259,9 @@ bool CCore::Create(CoreStartup parameters)
     }
     CWarpItem::SetCameraScreen(0.0f, 1.0f, 0.0f, 1.0f);
     CWarpItem::SetDeadScreen(0.1f, 0.9f, 0.1f, 0.9f);
+    // The panorama view is the process's: a game made after another one does
+    // not start facing where the other one left it.
+    CWarpItem::Look().ResetView();
     if (!CreateInterfacePage("Scp\\Interface.scp"))
         return false;
     m_created = true;
