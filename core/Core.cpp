@@ -3,6 +3,7 @@
 #include "core/InputRecorder.h"
 #include "core/Interface.h"
 #include "core/SaveManager.h"
+#include "core/ScriptOwner.h"
 #include "framework/Keyboard.h"
 #include "framework/Log.h"
 #include "items/FixedViewItem.h"
@@ -35,6 +36,7 @@
 #include "views3d/3DSceneManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -257,6 +259,9 @@ bool CCore::Create(CoreStartup parameters)
     }
     CWarpItem::SetCameraScreen(0.0f, 1.0f, 0.0f, 1.0f);
     CWarpItem::SetDeadScreen(0.1f, 0.9f, 0.1f, 0.9f);
+    // The panorama view is the process's: a game made after another one does
+    // not start facing where the other one left it.
+    CWarpItem::Look().ResetView();
     if (!CreateInterfacePage("Scp\\Interface.scp"))
         return false;
     m_created = true;
@@ -506,6 +511,17 @@ void CCore::Release()
     m_subtitleItem = nullptr;
     m_subtitleItemOwned = false;
     m_restoreWarpState = false;
+    // Screens queued to open that never opened go with the core.
+    for (size_t i = m_commandPosition; i < m_commands.size(); ++i) {
+        if (m_commands[i].type != kOpenScreen || m_commands[i].arguments.empty())
+            continue;
+        const std::string& address = m_commands[i].arguments[0];
+        uintptr_t value = 0;
+        std::from_chars(address.data(), address.data() + address.size(), value);
+        delete reinterpret_cast<CScriptOwner*>(value);
+    }
+    m_commands.clear();
+    m_commandPosition = 0;
     while (m_currentScreen)
         DoCloseScreen();
     ReleaseClosedScreens();

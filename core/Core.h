@@ -453,6 +453,10 @@ public:
     CItem* GetCursorAttachment() const { return m_cursorItem; }
     void SetCursorItemOrder(bool cursorAbove, bool alwaysDrawn);
     void SetKeepCursorOnScreen(bool keep) { m_keepCursorOnScreen = keep; }
+    // Off, a sprite-world item under the pointer shows cursor 12 while the
+    // current interface drags an object; on, it keeps its own cursor.
+    void SetDragCursor(bool on) { m_dragCursor = on; }
+    bool IsDragCursor() const { return m_dragCursor; }
     // Makes an interface current and tells it whether the cursor shows.
     void SetInterface(CInterface* interface);
     // Mouse-button bytes (0 left, 1 right, 2 middle) of this frame and of the
@@ -645,6 +649,7 @@ protected:
     float m_cursorX = 0.0f;
     float m_cursorY = 0.0f;
     bool m_keepCursorOnScreen = true;
+    bool m_dragCursor = false;
     bool m_cursorShown = true;
     bool m_pointerCentred = false;
     struct CursorEntry {

@@ -137,11 +137,12 @@ bool HasPixels(const Ondrel::CSurface& surface) { return surface.width > 0 && su
 
 // ---- Files and paths ---------------------------------------------------------
 
-std::optional<std::string> CSaveManager::ProfileFolder() const
+std::optional<std::string> CSaveManager::ProfileFolder() const { return Platform::ResolvePath(UsersFolder(), m_profile); }
+
+std::string CSaveManager::UsersFolder()
 {
     const std::filesystem::path root(GetCore()->GetFileManager().GetRootPath());
-    const std::string users = Platform::WritablePath(root.parent_path().parent_path().string(), "Users");
-    return Platform::ResolvePath(users, m_profile);
+    return Platform::WritablePath(root.parent_path().parent_path().string(), "Users");
 }
 
 std::optional<std::string> CSaveManager::SlotPath(int32_t slot) const

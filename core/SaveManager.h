@@ -97,6 +97,9 @@ public:
     // The folder of the current profile; none when its name leaves the
     // users' folder.
     std::optional<std::string> ProfileFolder() const;
+    // The players' folder "Users", beside the data root (or in the user's
+    // data folder when that one is read-only).
+    static std::string UsersFolder();
 
 protected:
     // The stages of Save and Load a game's save manager replaces.

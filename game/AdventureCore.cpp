@@ -1,6 +1,7 @@
 #include "game/AdventureCore.h"
 
 #include "core/CoreStartup.h"
+#include "core/level/Level.h"
 #include "game/AdventureDialogManager.h"
 #include "ui/MsgBox.h"
 #include "core/Interface.h"
@@ -24,15 +25,22 @@
 #include "game/WorkshopChunk.h"
 #include "game/WorkshopInventory.h"
 
+#include "framework/Keyboard.h"
+#include "game/KnotsViewer.h"
+#include "script/ScriptFunction.h"
+#include "sound/Sound.h"
+#include "ui/KeyboardQueue.h"
+#include "ui/SprItem.h"
+#include "ui/TxtItem.h"
+
 #include <algorithm>
-#include <strings.h>
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
 #include <memory>
+#include <strings.h>
 
 namespace {
 
@@ -61,6 +69,10 @@ const std::array<FontRecord, 13> kFonts = {{
 }};
 
 constexpr uint32_t kDiscLabelString = 1313;
+constexpr char kDefaultProfile[] = "Profile1";
+constexpr int32_t kStartCursor = 14;
+constexpr int32_t kSpaceKey = 57;
+constexpr uint32_t kVersionColour = 0xFF808080;
 constexpr uint32_t kTitleString = 1300;
 constexpr uint32_t kDiscPromptString = 1315;
 
@@ -142,16 +154,71 @@ bool CAdventureCore::Startup(const std::string& executablePath)
         core->m_combiManager.reset(new CCombiManager);
         GetWorkshopInventory().SetCombiManager(core->m_combiManager.get());
     }
+    core->m_subtitle = std::make_unique<CTxtItem>();
+    core->SetSubtitleItem(core->m_subtitle.get());
     if (!core->Create(std::move(parameters)))
         return false;
-    core->m_dialogue = std::make_unique<CAdventureDialogManager>();
-    core->SetDialogManager(core->m_dialogue.get());
-    ConfigureMessageBox();
+    core->StartGame();
     // Developers switch the capture tool on in config.ini ("CAPTURETOOL=1").
     std::string captureTool;
     if (core->IsDevMode() && core->GetMemoVar("CAPTURETOOL", captureTool) && captureTool == "1")
         core->CreateCaptureTool();
     return true;
+}
+
+void CAdventureCore::StartGame()
+{
+    CreateGameSubtitleItem();
+    m_dialogue = std::make_unique<CAdventureDialogManager>();
+    SetDialogManager(m_dialogue.get());
+    CreateProfile(kDefaultProfile);
+    m_colorFilter.Create(&m_colorFilterColour);
+    m_fadeFilter.Create(&m_fadeFilterColour);
+    BuildMenu();
+    ConfigureMessageBox();
+    m_currentCursor = kStartCursor;
+    SetCursorLoops();
+    SetWindowCaption(GetDiscLabelText().c_str());
+    CScriptFunction::SendCommand("SetProfile", kDefaultProfile);
+    SetProfile(kDefaultProfile);
+    ApplyStartupSettings();
+    CScriptFunction::StartPuzzle("Logos");
+    GetMainInterface()->SetSize(GetScreenWidth(), GetScreenHeight());
+    SetDragCursor(true);
+    CSound::SetVoiceAnalysis(4, 8000, 800);
+}
+
+void CAdventureCore::CreateGameSubtitleItem()
+{
+    if (!m_subtitle)
+        return;
+    const uint32_t white = 0xFFFFFFFF;
+    m_subtitle->Create("SubTitle", "", 1, &white, 0.03125f, 0.8815104f, 2, 2, 0.9375f, 0.1184896f);
+}
+
+void CAdventureCore::SetCursorLoops()
+{
+    for (size_t i = 0; i + 1 < m_cursors.size(); ++i)
+        if (CSprItem* sprite = m_cursors[i].sprite)
+            sprite->SetLoop(true);
+}
+
+int32_t CAdventureCore::ProfileNumber(const char* key, int32_t fallback)
+{
+    const std::optional<std::string> value = ExecuteCommand("GetProfileVar", key);
+    return value ? static_cast<int32_t>(std::strtol(value->c_str(), nullptr, 10)) : fallback;
+}
+
+// A missing setting takes the value a new profile gets.
+void CAdventureCore::ApplyStartupSettings()
+{
+    const int32_t bright = ProfileNumber("nBright", 45);
+    ExecuteCommand("SetGamma", std::to_string(2 * bright + 10).c_str());
+    CScriptFunction::SetVolumeAmbient(ProfileNumber("nVolume1", 100));
+    const int32_t effects = ProfileNumber("nVolume2", 100);
+    CScriptFunction::SetVolumeSfx(effects);
+    CScriptFunction::SetVolumeSfx3d(effects);
+    CScriptFunction::SetVolumeVoice(ProfileNumber("nVolume3", 100));
 }
 
 void CAdventureCore::CombiManagerRelease::operator()(CCombiManager* manager) const
@@ -163,24 +230,43 @@ void CAdventureCore::CombiManagerRelease::operator()(CCombiManager* manager) con
 
 namespace {
 
-// The game's screens that are paged viewers, with their pair of scripts.
-struct ViewerScreen {
+// The game's screens that are paged viewers, by name: owner script, page script.
+struct ScriptScreenRow {
     const char* name;
-    const char* script;
-    const char* interfaceScript;
+    const char* ownerScript;
+    const char* pageScript;
 };
-constexpr ViewerScreen kViewerScreens[] = {
+
+const ScriptScreenRow kScriptScreens[] = {
     {"Menus", "SCP\\Interface\\Menus.scp", "SCP\\Interface\\MenusInterface.scp"},
     {"Credits", "SCP\\Interface\\Credits.scp", "SCP\\Interface\\CreditsInterface.scp"},
     {"Avatar", "SCP\\Interface\\Avatar.scp", "SCP\\Interface\\AvatarInterface.scp"},
     {"Logos", "SCP\\logos.scp", "SCP\\logosInterface.scp"},
 };
 
-const ViewerScreen* FindViewerScreen(const char* name)
+CScriptOwner* MakeKnots(int32_t mode)
 {
-    for (const ViewerScreen& screen : kViewerScreens)
-        if (strcasecmp(name, screen.name) == 0)
-            return &screen;
+    GetCore()->GetScriptManager().ExecuteString(mode ? "nKnotMode = 1" : "nKnotMode = 0");
+    return new CKnotsViewer;
+}
+
+CScriptOwner* MakeScreen(const char* name)
+{
+    for (const ScriptScreenRow& row : kScriptScreens)
+        if (strcasecmp(name, row.name) == 0)
+            return new CMediaViewer2(row.ownerScript, row.pageScript);
+    if (strcasecmp(name, "Atelier") == 0)
+        return new CAtelier;
+    if (strcasecmp(name, "CombiHistory") == 0)
+        return new CCombiHistory;
+    if (strcasecmp(name, "Knots") == 0)
+        return MakeKnots(0);
+    if (strcasecmp(name, "NewKnot") == 0)
+        return MakeKnots(1);
+    if (strcasecmp(name, "Comics") == 0)
+        return new CComics;
+    if (strcasecmp(name, "MsgBox") == 0)
+        return new CMsgBoxScreen;
     return nullptr;
 }
 
@@ -188,19 +274,7 @@ const ViewerScreen* FindViewerScreen(const char* name)
 
 CScriptOwner* CAdventureCore::CreateInterface(const char* name)
 {
-    if (!name)
-        return nullptr;
-    CScriptOwner* screen = nullptr;
-    if (const ViewerScreen* viewer = FindViewerScreen(name))
-        screen = new CMediaViewer2(viewer->script, viewer->interfaceScript);
-    else if (strcasecmp(name, "Atelier") == 0)
-        screen = new CAtelier;
-    else if (strcasecmp(name, "CombiHistory") == 0)
-        screen = new CCombiHistory;
-    else if (strcasecmp(name, "MsgBox") == 0)
-        screen = new CMsgBoxScreen;
-    else if (strcasecmp(name, "Comics") == 0)
-        screen = new CComics;
+    CScriptOwner* screen = name ? MakeScreen(name) : nullptr;
     if (screen)
         OpenScreen(screen);
     return screen;
@@ -210,6 +284,12 @@ void CAdventureCore::ComicsCommand(const std::string& script)
 {
     if (auto* comics = dynamic_cast<CComics*>(CreateInterface("Comics")))
         comics->SetComicsScript(script);
+}
+
+void CAdventureCore::OpenMsgBox(int32_t button1, int32_t button2, int32_t button3, int32_t text)
+{
+    if (auto* box = dynamic_cast<CMsgBoxScreen*>(CreateInterface("MsgBox")))
+        box->SetParameters(text, button1, button2, button3);
 }
 
 void CAdventureCore::ConfigureMessageBox()
@@ -229,19 +309,114 @@ CAdventureCore::~CAdventureCore()
 {
     // The engine's release, run by the base, ends a running transition: it
     // must not find one this core has deleted.
-    EndTransition();
-    if (GetDialogManager() == m_dialogue.get())
-        SetDialogManager(nullptr);
+    ReleaseGame();
 }
 
-void CAdventureCore::Release()
+void CAdventureCore::ReleaseGame()
 {
     EndTransition();
+    if (GetSubtitleItem() == m_subtitle.get())
+        SetSubtitleItem(nullptr);
+    m_subtitle.reset();
+    // The keyboard queue belongs to the running game, not to a core made
+    // beside it.
+    if (FindInstance() == this)
+        CKeyboardQueue::Destroy();
+    m_colorFilter.Release();
+    m_fadeFilter.Release();
     m_transitionObject.reset();
     if (GetDialogManager() == m_dialogue.get())
         SetDialogManager(nullptr);
     m_dialogue.reset();
+}
+
+void CAdventureCore::Release()
+{
+    ReleaseGame();
     CCore::Release();
+}
+
+void CAdventureCore::ReleaseGlobalItems()
+{
+    m_colorFilter.Release();
+    m_fadeFilter.Release();
+    if (m_transitionObject)
+        m_transitionObject->ReleaseResources();
+    CCore::ReleaseGlobalItems();
+}
+
+void CAdventureCore::RestoreGlobalItems()
+{
+    m_colorFilter.Create(&m_colorFilterColour);
+    m_fadeFilter.Create(&m_fadeFilterColour);
+    if (m_transitionObject)
+        m_transitionObject->RestoreResources();
+    CCore::RestoreGlobalItems();
+    SetCursorLoops();
+}
+
+void CAdventureCore::OnReInitGame()
+{
+    if (CLevel* level = GetCurLevel())
+        level->DeactivateCurDecor();
+    SetCursorLoops();
+    ClearCombiHistory();
+    if (m_dialogue)
+        m_dialogue->ResetSubjects();
+}
+
+void CAdventureCore::EndFrame(bool draw)
+{
+    CCore::EndFrame(draw);
+    DrawVersion(draw);
+}
+
+void CAdventureCore::DrawVersion(bool draw)
+{
+    if (!draw)
+        return;
+    if (m_colorFilterEnabled)
+        m_colorFilter.Draw();
+    if (m_fadeFilterEnabled)
+        m_fadeFilter.Draw();
+    if (!s_versionShown)
+        return;
+    char text[48];
+    std::snprintf(text, sizeof text, "v%d.%d%d", m_versionMajor, m_versionMinor, m_versionPatch);
+    Ondrel::CSurface& surface = m_frameSurface;
+    surface.flags |= Ondrel::kSurfaceViewportLock | Ondrel::kSurfaceLockTarget;
+    surface.VirtualLock(0);
+    Ondrel::CSurface::DrawText(surface, 0, GetScreenHeight() - 15, text, kVersionColour);
+    surface.flags &= Ondrel::kSurfaceUnlockMask;
+    surface.VirtualUnlock();
+}
+
+void CAdventureCore::SetColorFilterColour(uint32_t colour)
+{
+    m_colorFilterColour = colour;
+    m_colorFilter.SetColor(&m_colorFilterColour);
+}
+
+void CAdventureCore::SetFadeFilterColour(uint32_t colour)
+{
+    m_fadeFilterColour = colour;
+    m_fadeFilter.SetColor(&m_fadeFilterColour);
+}
+
+bool CAdventureCore::IsVideoSkipRequested(const char*, bool)
+{
+    const bool left = GetMouseButtons()[0] != 0;
+    const bool wasLeft = GetLastMouseButtons()[0] != 0;
+    const bool space = GetKeyboard().IsEngineKeyDown(kSpaceKey);
+    if (!m_videoSkipLatch) {
+        m_videoSkipLatch = !wasLeft && (left || space);
+        return m_videoSkipLatch;
+    }
+    if (left || space)
+        GetMouseButtons()[0] = 0;
+    else
+        m_videoSkipLatch = false;
+    return false;
 }
 
 CTransition* CAdventureCore::CreateTransition(int32_t kind)

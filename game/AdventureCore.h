@@ -1,16 +1,20 @@
 #pragma once
 #include "core/Core.h"
 #include "game/AdventureDialogManager.h"
+#include "ui/ColorFilter.h"
 #include "ui/Transition.h"
 
 #include <cstdint>
-
-class CCombiManager;
 #include <memory>
+#include <optional>
 #include <string>
 
+class CCombiManager;
+
 // The game's engine core: installed as the core singleton before the engine
-// starts, it gives the engine the game's start-up and its mouse sampling.
+// starts, it gives the engine the game's start-up, its screens and
+// transitions, its command words, its profiles, its mouse sampling and video
+// skipping, and two full-screen colour filters with a version overlay.
 class CAdventureCore : public CCore {
 public:
     CAdventureCore();
@@ -29,7 +33,21 @@ public:
     static uint8_t GetFontTableSize();
 
     void BeginFrame() override;
+    // The engine's end of frame, then, when the frame was drawn, the filters
+    // and the version overlay.
+    void EndFrame(bool draw) override;
+    void DrawVersion(bool draw);
+    // Around display resets: the filters and the transition's pictures too.
+    void ReleaseGlobalItems() override;
+    void RestoreGlobalItems() override;
     void Release() override;
+    // The game's restart hook, called once the engine has reset the saved
+    // variables and the scripts: the engine's capture tool is never made.
+    void ReInit() override { OnReInitGame(); }
+    void OnReInitGame();
+    // A click or the space bar skips a video; the click that skipped it
+    // reaches nothing else while it is held.
+    bool IsVideoSkipRequested(const char* video, bool flag) override;
     // The transition of a kind: a cross-fade or a black fade with the
     // kind's duration, the panorama camera locked while it runs; null for a
     // kind without one (the previous transition then stays).
@@ -64,9 +82,73 @@ public:
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.
     virtual void ComicsCommand(const std::string& script);
+    // Opens the game's question with the string ids of its three button
+    // labels and its text (-1 for none).
+    void OpenMsgBox(int32_t button1, int32_t button2, int32_t button3, int32_t text);
+
+    // The game's command words, then the engine's (AdventureCoreCommands.cpp).
+    std::optional<std::string> ExecuteCommand(const char* word, const char* argument) override;
+
+    // ---- Profiles (AdventureCoreProfiles.cpp) --------------------------------
+    // A folder under "Users" with its config.ini and the initial settings;
+    // false when the folder exists or cannot be made (nothing changes then).
+    bool CreateProfile(const std::string& name);
+    // Makes the profile current and applies its display, speed, master
+    // volume and subtitle settings; false for a name that is not a profile
+    // name.
+    bool SetProfile(const std::string& name);
+    // The key's value in the profile's config.ini; none when absent or empty.
+    std::optional<std::string> GetProfileOption(const std::string& profile, const std::string& key) const;
+    bool SetProfileOption(const std::string& profile, const std::string& key, const std::string& value);
+    // The panorama's turning speed and mouse velocity of "0" to "4"; any
+    // other character changes nothing.
+    static void SetPanoramaSpeed(char digit);
+    // The engine option "nProfiles".
+    int32_t GetProfileCount() const;
+    const std::string& GetProfile() const { return m_profile; }
+    // Letters, digits, blanks, '_' and '-', at most 64: a name that stays
+    // inside the players' folder.
+    static bool IsProfileName(const std::string& name);
+    // The profile's config.ini; none for a name that is not a profile name.
+    static std::optional<std::string> ProfileSettingsFile(const std::string& name);
+
+    // ---- Filters and overlay ---------------------------------------------------
+    bool IsColorFilterEnabled() const { return m_colorFilterEnabled; }
+    bool IsFadeFilterEnabled() const { return m_fadeFilterEnabled; }
+    uint32_t GetColorFilterColour() const { return m_colorFilterColour; }
+    uint32_t GetFadeFilterColour() const { return m_fadeFilterColour; }
+    void EnableColorFilter(bool on) { m_colorFilterEnabled = on; }
+    void EnableFadeFilter(bool on) { m_fadeFilterEnabled = on; }
+    void SetColorFilterColour(uint32_t colour);
+    void SetFadeFilterColour(uint32_t colour);
+    // The version overlay "v<major>.<minor><patch>" at the bottom left.
+    static bool IsVersionShown() { return s_versionShown; }
+    static void ShowVersion(bool on) { s_versionShown = on; }
 
 private:
+    // Start-up after the engine's: subtitles, dialogue, profile, filters,
+    // menu, message box, cursors, title, settings and the first screen.
+    void StartGame();
+    // The game's part of the release, first in the destructor too.
+    void ReleaseGame();
+    void CreateGameSubtitleItem();
+    void SetCursorLoops();
+    void ApplyStartupSettings();
+    // The profile's integer setting, or fallback when it is absent or empty.
+    int32_t ProfileNumber(const char* key, int32_t fallback);
+
+    static inline bool s_versionShown = false;
+    std::unique_ptr<CTxtItem> m_subtitle;
     std::unique_ptr<CAdventureDialogManager> m_dialogue;
+    std::string m_profile;
+    std::string m_profileAnswer;
+    bool m_colorFilterEnabled = false;
+    CColorFilter m_colorFilter{0};
+    uint32_t m_colorFilterColour = 0x80000000;
+    bool m_fadeFilterEnabled = false;
+    CColorFilter m_fadeFilter{1};
+    uint32_t m_fadeFilterColour = 0x80000000;
+    bool m_videoSkipLatch = false;
     std::unique_ptr<CTransition> m_transitionObject;
     // The workshop's rule book, until the in-game interface makes its own;
     // the inventory forgets it when it goes.

@@ -286,6 +286,15 @@ void CPanoramaLook::EdgeTurn(float fx, float fy, float k, SLookOutput& output)
 
 // Turns the look frame, keeps it from tipping over the vertical, and lets the
 // camera follow half way.
+void CPanoramaLook::ResetView()
+{
+    m_lookFrame.SetRotation(CFrame::Root(), CQuaternion());
+    m_camera.Node().SetRotation(CFrame::Root(), CQuaternion());
+    m_smooth.active = false;
+    m_yawSpeed = m_pitchSpeed = 0;
+    m_offsetX = m_offsetY = 0;
+}
+
 void CPanoramaLook::Steer()
 {
     m_lookFrame.Rotate(CFrame::Root(), CQuaternion::FromAxisAngle(kYAxis, m_yawSpeed));

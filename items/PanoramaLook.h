@@ -88,6 +88,9 @@ public:
 
     // At once, or smoothly over the smooth-view time.
     void CenterCameraOn(const ViewTarget& view, bool smooth);
+    // Facing straight ahead again, with no turn or smooth move under way: the
+    // view a new game starts from, whatever a game before it faced.
+    void ResetView();
     void Update(const SLookInput& input, SLookOutput& output);
 
     CCamera& GetCamera() { return m_camera; }

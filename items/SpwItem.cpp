@@ -1,6 +1,7 @@
 #include "items/SpwItem.h"
 
 #include "core/Core.h"
+#include "core/Interface.h"
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
 #include "engine3d/Camera.h"
@@ -833,31 +834,37 @@ void CSpwItem::LeaveIfHovered(std::string& hovered) const
     hovered.clear();
 }
 
+namespace {
+
+// The hover cursor of a behaviour; -1 for none.
+int32_t BehaviourCursor(int32_t behaviour)
+{
+    switch (behaviour) {
+    case 1:
+        return 10;
+    case 2:
+        return 11;
+    case 4:
+        return 12;
+    case 8:
+        return 13;
+    case 16:
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+}  // namespace
+
 void CSpwItem::ChooseCursor() const
 {
     CCore* core = GetCore();
     if (core->IsCursorChosen())
         return;
-    int32_t cursor = -1;
-    switch (m_behaviour) {
-    case 1:
-        cursor = 10;
-        break;
-    case 2:
-        cursor = 11;
-        break;
-    case 4:
-        cursor = 12;
-        break;
-    case 8:
-        cursor = 13;
-        break;
-    case 16:
-        cursor = 9;
-        break;
-    default:
-        break;
-    }
+    CInterface* page = core->GetInterface();
+    const bool dragging = page && page->GetDraggedItem();
+    const int32_t cursor = !core->IsDragCursor() && m_behaviour != 0 && dragging ? 12 : BehaviourCursor(m_behaviour);
     if (cursor != -1 && GetScriptId() == -1)
         core->SetCurCursor(cursor);
     else if (cursor != -1)

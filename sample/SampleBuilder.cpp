@@ -457,7 +457,7 @@ void AddMenuFiles(DataFiles& files)
 bool AddSources(const fs::path& source, DataFiles& files)
 {
     const char* scripts[] = {"Global", "Interface", "Warp_1", "Warp_2", "Warp_3", "Warp_4", "savearrays", "Dial_Keeper",
-                             "Hall", "BUILDMENU", "MenuMain", "MenuPage", "Encyclopedia"};
+                             "Hall", "BUILDMENU", "MenuMain", "MenuPage", "Encyclopedia", "logos", "logosInterface"};
     for (const char* script : scripts)
         if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
             return false;
@@ -535,7 +535,7 @@ Bytes MovieFile(const SampleMovie& movie)
 // buttons (normal, under the pointer, disabled, pressed); the comics' frames.
 bool AddQuestionScreen(const fs::path& source, DataFiles& files)
 {
-    for (const char* script : {"MsgBox", "MsgboxInterface", "Comics", "ComicsInterface"})
+    for (const char* script : {"MsgBox", "MsgboxInterface", "Comics", "ComicsInterface", "Menus", "MenusInterface"})
         if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
                         files[std::string("Scp\\Interface\\") + script + ".scp"]))
             return false;
@@ -633,7 +633,9 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
          AddCredits(source, files) && AddCombiHistory(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
+    strings.Add(1300, "Sample game");
     strings.Add(1313, "Disc %d");
+    strings.Add(1315, "Please insert the sample game's disc.");
     strings.Add(kSampleWindowQuestion, "Open the window?");
     strings.Add(185, "Yes");
     strings.Add(186, "No");

@@ -6,6 +6,7 @@
 #include "sample/SampleBuilder.h"
 #include "script/ScriptManager.h"
 #include "tests/support/SampleGame.h"
+#include "tests/support/ScriptResults.h"
 #include "tests/support/SequenceWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,7 @@ namespace e2e {
 
 inline std::string Global(CAdventureCore& core, const char* name)
 {
-    lua_State* L = core.GetScriptManager().GetLuaState();
-    lua_getglobal(L, name);
-    const char* text = lua_tostring(L, -1);
-    std::string value = text ? text : "";
-    lua_pop(L, 1);
-    return value;
+    return ScriptGlobal(core.GetScriptManager().GetLuaState(), name);
 }
 
 inline std::string Joined(const std::vector<std::string>& lines)

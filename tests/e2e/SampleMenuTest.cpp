@@ -23,8 +23,8 @@ protected:
 
 TEST_F(SampleMenuTest, ThePondsSignOpensTheMenuAndBackReturnsToThePond)
 {
-    // The game's start-up does not build the menu yet.
-    ASSERT_TRUE(m_core->BuildMenu()) << m_game.Log();
+    // The game's start-up builds the menu.
+    ASSERT_NE(m_core->GetMenu(), nullptr) << m_game.Log();
     ASSERT_TRUE(m_game.RunUntil([this] { return Settled(); }));
     ASSERT_TRUE(m_core->SetCameraView("Right", false));
     m_game.RunPasses(3);

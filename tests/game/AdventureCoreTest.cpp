@@ -34,6 +34,10 @@ protected:
 
 TEST_F(AdventureCoreTest, StartupInstallsTheGameCoreAndStartsTheEngine)
 {
+    // The game's start-up builds the engine menu from its script.
+    m_install.WriteData("INS/Install.ins", "AddFile(\"Scp\\Global.scp\",255,0)\nAddFile(\"Scp\\Interface.scp\",255,0)\n"
+                                           "AddFile(\"Txt\\demo.bin\",255,0)\nAddFile(\"Scp\\BUILDMENU.scp\",255,0)\n");
+    m_install.WriteData("Scp/BUILDMENU.scp", "BUILDMENU = {}\nfunction BUILDMENU.Initialize() return 1 end\n");
     ASSERT_TRUE(CAdventureCore::Startup(m_install.ExecutablePath()));
     auto* core = dynamic_cast<CAdventureCore*>(CCore::GetInstance());
     ASSERT_NE(core, nullptr);

@@ -7,6 +7,7 @@
 #include "game/AdventureInterface.h"
 #include "game/CombiHistory.h"
 #include "game/HeldObjectFrame.h"
+#include "game/KnotsInterface.h"
 #include "game/WorkshopInventory.h"
 #include "items/PanoramaLook.h"
 #include "items/WarpItem.h"
@@ -253,6 +254,37 @@ TEST_F(AdventureInterfaceTest, HideHudThenRestoreHudGivesEveryWidgetBack)
     // The borrower must not delete what it was lent.
     while (!borrower.GetChildren().empty())
         borrower.RemoveChild(borrower.GetChildren().front());
+}
+
+// The knots page borrows the text panel and the arrows with the hand and the
+// inventory buttons hidden; closing it gives everything back as it was.
+TEST_F(AdventureInterfaceTest, TheKnotsPageBorrowsTheHudAndGivesItBack)
+{
+    AddScript("Scp\\KnotsInterface.scp", "KNOTSINTERFACE = {}\nfunction KNOTSINTERFACE.Initialize() end\n");
+    m_hud->GetTxtUp()->SetVisible(true);
+    m_hud->GetTxtDown()->SetVisible(false);
+    m_hud->GetInHand()->SetVisible(true);
+    m_hud->ShowInventoryButtons(true);
+    {
+        CKnotsInterface page(1024, 768);
+        ASSERT_TRUE(page.Create("Scp\\KnotsInterface.scp"));
+        EXPECT_TRUE(page.GetHudState().txtUp);
+        EXPECT_FALSE(page.GetHudState().txtDown);
+        EXPECT_TRUE(page.GetHudState().inHand);
+        EXPECT_FALSE(m_hud->GetInHand()->IsVisible());
+        EXPECT_FALSE(m_hud->GetTaken()->IsVisible());
+        EXPECT_FALSE(m_hud->GetTxtInfo()->IsVisible());
+        EXPECT_FALSE(m_hud->AreInventoryButtonsShown());
+        EXPECT_TRUE(m_hud->GetCurrentPanel()->IsVisible());
+        EXPECT_EQ(m_hud->GetTextMode(), 0);
+        const auto& lent = page.GetRoot()->GetChildren();
+        EXPECT_THAT(lent, Contains(m_hud->GetTxtUp()));
+        EXPECT_THAT(lent, Contains(static_cast<CWidget*>(m_hud->GetCurrentPanel())));
+    }
+    EXPECT_TRUE(m_hud->GetInHand()->IsVisible());
+    EXPECT_TRUE(m_hud->GetBackToGame()->IsVisible());
+    EXPECT_TRUE(m_hud->GetTxtUp()->IsVisible());
+    EXPECT_FALSE(m_hud->GetTxtDown()->IsVisible());
 }
 
 TEST_F(AdventureInterfaceTest, TheObjectInHandShowsInItsFrame)

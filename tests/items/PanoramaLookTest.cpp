@@ -247,6 +247,29 @@ TEST_F(PanoramaLookTest, CentringAtOnceTakesTheView)
     EXPECT_FLOAT_EQ(m_look.GetCamera().Fov(), 1.0f);
 }
 
+// A new game starts facing ahead, not where the game before it turned the
+// view, and a smooth move of the game before does not go on.
+TEST_F(PanoramaLookTest, ResetViewFacesAheadAndDropsAMoveUnderWay)
+{
+    ViewTarget turned;
+    turned.rotation = CQuaternion::FromAxisAngle(C3DVector(0, 1, 0), kPi / 2);
+    m_look.CenterCameraOn(turned, false);
+    ViewTarget back;
+    back.rotation = CQuaternion::FromAxisAngle(C3DVector(0, 1, 0), -kPi / 2);
+    m_look.CenterCameraOn(back, true);
+    Update(700, 300, 100);
+    ASSERT_TRUE(m_look.IsSmoothMoveRunning());
+    m_look.ResetView();
+    EXPECT_FALSE(m_look.IsSmoothMoveRunning());
+    EXPECT_FLOAT_EQ(m_look.GetYawSpeed(), 0.0f);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        Update(400, 300, 100);
+    EXPECT_NEAR(std::abs(CQuaternion::Dot(m_look.GetCamera().Node().GetRotation(CFrame::Root()), CQuaternion())), 1.0f,
+                1e-5f);
+    EXPECT_NEAR(std::abs(CQuaternion::Dot(m_look.GetLookFrame().GetRotation(CFrame::Root()), CQuaternion())), 1.0f,
+                1e-5f);
+}
+
 TEST_F(PanoramaLookTest, ShakeSwingsAroundTheCentre)
 {
     m_look.StartShake(0.1f, 1000);

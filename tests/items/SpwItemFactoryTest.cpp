@@ -1,11 +1,13 @@
 #include "framework/BufferSurface.h"
 #include "framework/ByteReader.h"
 #include "framework/Mouse.h"
+#include "core/Interface.h"
 #include "items/SpwItem.h"
 #include "items/WarpItem.h"
 #include "tests/items/ItemFixture.h"
 #include "tests/items/SpriteFixture.h"
 #include "tests/support/ItemRecordWriter.h"
+#include "ui/SprItem.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,42 @@ TEST_F(SpwItemMouseTest, FirstItemUnderTheMouseClaimsIt)
     Frame(0, 0);  // a hole of the frame
     EXPECT_EQ(m_core->GetLastFocusTag(), "");
     EXPECT_FALSE(m_core->IsCursorChosen());
+}
+
+// While the page drags an object, an item that reacts shows cursor 12 unless
+// the game lets items keep their own cursor.
+TEST_F(SpwItemMouseTest, DraggingShowsCursor12UnlessItemsKeepTheirOwn)
+{
+    ASSERT_TRUE(m_core->AllocTabCursor());
+    for (int32_t cursor = 8; cursor <= 13; ++cursor)
+        ASSERT_TRUE(m_core->Cursor(cursor, "abxc.spr"));
+    CInterface page(1024, 768);
+    m_core->SetInterface(&page);
+    CSprItem object;
+    struct Case {
+        int32_t behaviour;
+        bool keepOwn;
+        bool dragging;
+        int32_t cursor;
+    };
+    const Case kCases[] = {
+        {2, false, true, 12}, {2, true, true, 11}, {2, false, false, 11},
+        {16, false, true, 12}, {16, true, true, 9}, {1, true, false, 10},
+    };
+    for (const Case& c : kCases) {
+        m_items.clear();
+        Make("Torch", c.behaviour);
+        m_core->SetCurCursor(8);
+        m_core->SetDragCursor(c.keepOwn);
+        page.SetDraggedItem(nullptr);
+        if (c.dragging)
+            page.SetDraggedItem(&object);
+        Frame(1, 0);
+        EXPECT_EQ(m_core->GetCurCursor(), c.cursor) << c.behaviour << " " << c.keepOwn << " " << c.dragging;
+    }
+    page.SetDraggedItem(nullptr);
+    m_core->SetInterface(nullptr);
+    m_core->SetDragCursor(false);
 }
 
 TEST_F(SpwItemMouseTest, OddBehaviourMarksTheCursorChosen)

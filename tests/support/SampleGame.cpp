@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-CSampleGame::CSampleGame(Mode mode)
+CSampleGame::CSampleGame(Mode mode, Intro intro)
 {
     const fs::path built = fs::path(Platform::ExecutablePath()).parent_path();
     std::error_code error;
@@ -27,7 +27,8 @@ CSampleGame::CSampleGame(Mode mode)
     fs::copy(built / "Datas", m_folder.Path() / "Datas", fs::copy_options::recursive, error);
     m_folder.Write("game/bin/config.ini", "[OPTION]\nLOG=1\nDEVMODE=" +
                                               std::string(mode == Mode::kDeveloper ? "1" : "0") +
-                                              "\nbFullScreen=0\nbScreenResolution=2\nbUseHardware=1\nLOC=UK\n[INSTALL]\nPATH=" +
+                                              "\nbFullScreen=0\nbScreenResolution=2\nbUseHardware=1\nLOC=UK\n" +
+                                              "bSkipIntro=" + (intro == Intro::kSkipped ? "1" : "0") + "\n" + "[INSTALL]\nPATH=" +
                                               m_folder.File("data") + "\n");
 }
 

@@ -13,12 +13,15 @@ class CAdventureCore;
 // game's executable folder "game/bin" whose config.ini points at it (the
 // developer data root "game/bin/../../Datas" is the loose copy). Start() runs
 // the game's start-up on the window system's offscreen driver unless another
-// is chosen; the game is shut down when the object goes.
+// is chosen; the game is shut down when the object goes. Unless the intro is
+// asked for, the sample's logos close at once and the game starts in the
+// garden.
 class CSampleGame {
 public:
     enum class Mode { kInstalled, kDeveloper };
+    enum class Intro { kSkipped, kShown };
 
-    explicit CSampleGame(Mode mode = Mode::kInstalled);
+    explicit CSampleGame(Mode mode = Mode::kInstalled, Intro intro = Intro::kSkipped);
     ~CSampleGame();
     CSampleGame(const CSampleGame&) = delete;
     CSampleGame& operator=(const CSampleGame&) = delete;

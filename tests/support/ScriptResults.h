@@ -18,5 +18,15 @@ inline std::string ScriptResults(lua_State* L)
     return answer;
 }
 
+// A global's value as text; "" for nil.
+inline std::string ScriptGlobal(lua_State* L, const char* name)
+{
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string value = text ? text : "";
+    lua_pop(L, 1);
+    return value;
+}
+
 // Sets r1 .. r6 to nil before a chunk.
 inline const char kClearScriptResults[] = "r1, r2, r3, r4, r5, r6 = nil";

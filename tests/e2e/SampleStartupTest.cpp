@@ -1,0 +1,55 @@
+#include "items/WarpItem.h"
+#include "tests/e2e/SampleGameChecks.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::Joined;
+
+// The game's current screen by its owner script (the paged viewer screens
+// share one name); "" when none is open.
+std::string CurrentScreen(const CSampleGame& game)
+{
+    const CScriptOwner* screen = game.Core()->GetCurScreen();
+    return screen ? screen->GetScriptFile() : std::string();
+}
+
+constexpr const char* kLogos = "SCP\\logos.scp";
+constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
+
+// The first start: the player's profile is made, the logos show, then the
+// game's menu; an option changed in the menu is the player's at the next start.
+TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
+{
+    CSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown);
+    ASSERT_TRUE(game.HasData());
+    ASSERT_TRUE(game.Start());
+    const std::optional<std::string> settings = CAdventureCore::ProfileSettingsFile("Profile1");
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(std::filesystem::exists(*settings));
+    EXPECT_EQ(game.Core()->GetProfile(), "Profile1");
+
+    std::vector<std::string> shown;
+    ASSERT_TRUE(game.RunUntil(
+        [&] {
+            const std::string screen = CurrentScreen(game);
+            if (!screen.empty() && (shown.empty() || shown.back() != screen))
+                shown.push_back(screen);
+            return screen == kMenus;
+        },
+        2000));
+    EXPECT_EQ(shown, (std::vector<std::string>{kLogos, kMenus}));
+    game.RunPasses(5);
+    EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
+
+    game.Core()->GetScriptManager().ExecuteString("MENUSINTERFACE.SetOption(\"nWarpSpeed\", \"4\")");
+    ASSERT_TRUE(game.Restart());
+    EXPECT_EQ(game.Core()->ExecuteCommand("GetProfileVar", "nWarpSpeed"), "4");
+    EXPECT_FLOAT_EQ(CWarpItem::Look().GetSpeed(), 2.5f);
+    EXPECT_TRUE(game.RunUntil([&] { return CurrentScreen(game) == kLogos; }, 400));
+}
+
+}  // namespace
