@@ -22,12 +22,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_AUDIODRIVER=dummy
 
-# A failing test runs once more and fails the run only when it fails again:
-# the sanitizers' leak check at exit can crash on its own when a GL driver's
-# threads end during it.
+# A failing test runs up to twice more and fails the run only when it fails
+# every time: the sanitizers' leak check at exit can crash on its own
+# ("Tracer caught signal 11") on a loaded machine.
 run_tests() {
   xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$@" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+    ctest --test-dir "$@" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:3
 }
 
 # Tests and fuzz targets: clang with AddressSanitizer and UBSan.
