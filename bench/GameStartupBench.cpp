@@ -1,6 +1,6 @@
 #include "framework/TaskList.h"
 #include "game/AdventureCore.h"
-#include "game/ScriptScreen.h"
+#include "core/ScriptOwner.h"
 #include "tests/support/SampleGame.h"
 
 #include <benchmark/benchmark.h>
@@ -17,9 +17,9 @@ public:
     bool Shown(const CSampleGame& game)
     {
         const CAdventureCore* core = game.Core();
-        const auto* screen = core ? dynamic_cast<const CScriptScreen*>(core->GetCurScreen()) : nullptr;
+        const CScriptOwner* screen = core ? core->GetCurScreen() : nullptr;
         const uint32_t frames = core ? core->GetPresentedFrames() : 0;
-        if (!screen || strcasecmp(screen->GetName().c_str(), "Logos") != 0) {
+        if (!screen || strcasecmp(screen->GetScriptFile().c_str(), "SCP\\logos.scp") != 0) {
             m_framesBefore = frames;
             return false;
         }
