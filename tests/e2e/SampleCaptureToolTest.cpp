@@ -113,7 +113,9 @@ TEST_F(SampleCaptureToolTest, AReplayedRRecordsTwoSecondsOfTheGardenAtBothRates)
 {
     // Statistics off: the frames no writer takes are not drawn over.
     ReplayKey(*m_core, kKeyV);
-    ASSERT_TRUE(m_game.RunUntil([this] { return !m_tool->AreStatisticsShown(); }, 200));
+    // A sequence is not replayed while the one before it still plays.
+    ASSERT_TRUE(m_game.RunUntil(
+        [this] { return !m_tool->AreStatisticsShown() && !m_core->GetInputRecorder()->IsReplaying(); }, 200));
     ReplayKey(*m_core, kKeyR);
     ASSERT_TRUE(m_game.RunUntil([this] { return m_tool->IsRecording(); }, 200));
     // The frame that started the recording and the next two are not shown
