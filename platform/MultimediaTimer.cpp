@@ -31,17 +31,6 @@ struct Timer {
 
 class CTimerService {
 public:
-    ~CTimerService()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_worker.joinable())
-            m_worker.join();
-    }
-
     uint32_t Add(uint32_t delayMs, TimerProc proc, uintptr_t user, uint32_t flags)
     {
         Timer timer;
@@ -132,7 +121,7 @@ private:
     void Work()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_stop) {
+        for (;;) {
             auto next = Earliest(false);
             if (next == m_timers.end()) {
                 m_wake.wait(guard);
@@ -155,13 +144,15 @@ private:
     uint32_t m_inFlight = 0;
     std::thread::id m_inFlightThread;
     std::thread m_worker;
-    bool m_stop = false;
 };
 
+// Never destroyed: objects with static lifetime made before the service's
+// first use (the game's sound manager) kill their timers when they are
+// destroyed, after a static service would be gone.
 CTimerService& Service()
 {
-    static CTimerService service;
-    return service;
+    static CTimerService* service = new CTimerService;
+    return *service;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 using namespace Platform;
@@ -97,6 +98,24 @@ TEST(AudioKit, TimerKilledInsideItsOwnCallbackTicksNoMore)
     log.killInside = id;
     clock.Advance(50);
     EXPECT_EQ(log.ticks.size(), 1u);
+}
+
+// An object of static lifetime made before the timers were first used (the
+// game's sound manager) kills its timer when the program ends.
+TEST(AudioKitDeathTest, AStaticObjectMadeBeforeTheFirstTimerKillsItsTimerAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Owner {
+        uint32_t id = 0;
+        ~Owner() { TimeKillEvent(id); }
+    };
+    EXPECT_EXIT(
+        {
+            static Owner owner;
+            owner.id = TimeSetEvent(10'000, 0, &RecordTick, 0, TIME_ONESHOT);
+            std::exit(owner.id != 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioKit, CaptureRecordsTheInjectedSamplesThenSilence)
