@@ -1,6 +1,6 @@
 #include "game/WordArguments.h"
 
-#include "game/PackColor.h"
+#include "framework/PackColor.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "ui/MediaViewer2Arguments.h"
 
-#include "game/PackColor.h"
+#include "framework/PackColor.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "game/PackColor.h"
+#include "framework/PackColor.h"
 
 namespace {
 
