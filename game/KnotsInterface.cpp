@@ -23,7 +23,7 @@ bool CKnotsInterface::Create(const char* scriptFile)
     auto* hud = dynamic_cast<CAdventureInterface*>(GetCore()->GetMainInterface());
     const bool up = hud && IsShown(hud->GetTxtUp());
     const bool down = hud && IsShown(hud->GetTxtDown());
-    if (!CInterface::Create(scriptFile))
+    if (!CMediaViewer2Interface::Create(scriptFile))
         return false;
     if (!hud)
         return true;
@@ -49,19 +49,19 @@ void CKnotsInterface::Release()
         hud->UpdateScrollArrows();
         hud->RestoreHud(GetRoot(), m_hudState, true);
     }
-    CInterface::Release();
+    CMediaViewer2Interface::Release();
 }
 
 void CKnotsInterface::Update(int32_t milliseconds)
 {
-    CInterface::Update(milliseconds);
+    CMediaViewer2Interface::Update(milliseconds);
     if (m_hud)
         m_hud->UpdateScrollArrows();
 }
 
 void CKnotsInterface::SetItemState(CWidget* widget, int32_t event, intptr_t value)
 {
-    CInterface::SetItemState(widget, event, value);
+    CMediaViewer2Interface::SetItemState(widget, event, value);
     if (!m_hud || !widget || event != kRelease || value != 1)
         return;
     if (widget == m_hud->GetTxtUp() || widget == m_hud->GetTxtDown())

@@ -1,11 +1,12 @@
 #pragma once
 #include "game/AdventureInterface.h"
+#include "ui/MediaViewer2Interface.h"
 
-// The knots page: it borrows the in-game interface's text panel and its
-// scroll arrows, which scroll the knot's description while it is open.
-class CKnotsInterface : public CInterface {
+// The knots page, a paged viewer's page: it borrows the in-game interface's
+// text panel and its scroll arrows, which scroll the knot's description
+// while it is open.
+class CKnotsInterface : public CMediaViewer2Interface {
 public:
-    CKnotsInterface(uint32_t width, uint32_t height) : CInterface(width, height) {}
     ~CKnotsInterface() override;
 
     bool Create(const char* scriptFile) override;

@@ -1,11 +1,11 @@
 #pragma once
-#include "game/ScriptScreen.h"
+#include "ui/MediaViewer2.h"
 
-// The knots screen ("Knots", "NewKnot"): its page is a knots page.
-class CKnotsViewer : public CScriptScreen {
+// The knots screen ("Knots", "NewKnot"): a paged viewer whose page is a
+// knots page.
+class CKnotsViewer : public CMediaViewer2 {
 public:
     CKnotsViewer();
 
-protected:
-    CInterface* MakePage() override;
+    bool CreateViewerPage() override;
 };

@@ -22,9 +22,11 @@ bool CMediaViewer2::Create()
     return m_scriptManager->InitializeScript(m_scriptId);
 }
 
-bool CMediaViewer2::CreateViewerPage()
+bool CMediaViewer2::CreateViewerPage() { return ShowPage(new CMediaViewer2Interface); }
+
+bool CMediaViewer2::ShowPage(CMediaViewer2Interface* page)
 {
-    m_page = new CMediaViewer2Interface;
+    m_page = page;
     GetCore()->SetInterface(m_page);
     return m_page->Create(m_interfaceScriptFile.c_str());
 }

@@ -42,6 +42,9 @@ public:
     const std::string& GetInterfaceScriptFile() const { return m_interfaceScriptFile; }
 
 protected:
+    // Keeps the page, makes it current and creates it with the page script.
+    bool ShowPage(CMediaViewer2Interface* page);
+
     std::string m_interfaceScriptFile;
     CInterface* m_previous = nullptr;
     bool m_previousSaved = false;

@@ -6,7 +6,6 @@
 #include "game/Comics.h"
 #include "game/KnotsViewer.h"
 #include "game/MsgBoxScreen.h"
-#include "game/ScriptScreen.h"
 #include "items/SpwItem.h"
 #include "items/WarpItem.h"
 #include "items/ZoneItem.h"
@@ -31,20 +30,17 @@
 
 namespace {
 
-// The owner and page scripts of a screen of two scripts: a paged viewer or a
-// script screen (the knots); nothing for a screen of its own kind.
+// The owner and page scripts of a paged viewer; nothing for a screen of its
+// own kind.
 struct ScreenScripts {
     std::string owner;
     std::string page;
-    bool pagedViewer = false;
 };
 
 std::optional<ScreenScripts> ScriptsOf(CScriptOwner* screen)
 {
     if (auto* viewer = dynamic_cast<CMediaViewer2*>(screen))
-        return ScreenScripts{viewer->GetScriptFile(), viewer->GetInterfaceScriptFile(), true};
-    if (auto* scripted = dynamic_cast<CScriptScreen*>(screen))
-        return ScreenScripts{scripted->GetOwnerScript(), scripted->GetPageScript(), false};
+        return ScreenScripts{viewer->GetScriptFile(), viewer->GetInterfaceScriptFile()};
     return std::nullopt;
 }
 
@@ -148,7 +144,6 @@ TEST_F(GameCoreTest, TheFirstStartMakesProfile1AndQueuesTheLogos)
     EXPECT_EQ(Option("nProfiles"), "1");
     const std::optional<ScreenScripts> logos = ScriptsOf(QueuedScreen(core));
     ASSERT_TRUE(logos);
-    EXPECT_TRUE(logos->pagedViewer);
     EXPECT_EQ(logos->owner, "SCP\\logos.scp");
     EXPECT_EQ(logos->page, "SCP\\logosInterface.scp");
     // The settings a new profile gives: gamma (2 x 45 + 10) / 100, speed pair 2.
@@ -351,15 +346,15 @@ TEST_F(GameCoreTest, TheScreenFactoryKnowsTheGamesScreens)
         const char* name;
         const char* ownerScript;  // "" for a screen of its own kind
         const char* pageScript;
-        bool pagedViewer;
+        bool knots;  // a paged viewer whose page is the knots page
     };
     const Case kCases[] = {
-        {"Menus", "SCP\\Interface\\Menus.scp", "SCP\\Interface\\MenusInterface.scp", true},
-        {"credits", "SCP\\Interface\\Credits.scp", "SCP\\Interface\\CreditsInterface.scp", true},
-        {"AVATAR", "SCP\\Interface\\Avatar.scp", "SCP\\Interface\\AvatarInterface.scp", true},
-        {"Logos", "SCP\\logos.scp", "SCP\\logosInterface.scp", true},
-        {"Knots", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp", false},
-        {"NewKnot", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp", false},
+        {"Menus", "SCP\\Interface\\Menus.scp", "SCP\\Interface\\MenusInterface.scp", false},
+        {"credits", "SCP\\Interface\\Credits.scp", "SCP\\Interface\\CreditsInterface.scp", false},
+        {"AVATAR", "SCP\\Interface\\Avatar.scp", "SCP\\Interface\\AvatarInterface.scp", false},
+        {"Logos", "SCP\\logos.scp", "SCP\\logosInterface.scp", false},
+        {"Knots", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp", true},
+        {"NewKnot", "SCP\\Interface\\Knots.scp", "SCP\\Interface\\KnotsInterface.scp", true},
         {"Atelier", "", "", false},
         {"CombiHistory", "", "", false},
         {"Comics", "", "", false},
@@ -370,9 +365,9 @@ TEST_F(GameCoreTest, TheScreenFactoryKnowsTheGamesScreens)
         ASSERT_NE(screen, nullptr) << c.name;
         EXPECT_EQ(QueuedScreen(core), screen) << c.name;
         const std::optional<ScreenScripts> scripts = ScriptsOf(screen);
+        EXPECT_EQ(dynamic_cast<CKnotsViewer*>(screen) != nullptr, c.knots) << c.name;
         if (*c.ownerScript) {
             ASSERT_TRUE(scripts) << c.name;
-            EXPECT_EQ(scripts->pagedViewer, c.pagedViewer) << c.name;
             EXPECT_EQ(scripts->owner, c.ownerScript);
             EXPECT_EQ(scripts->page, c.pageScript);
         } else {

@@ -266,7 +266,7 @@ TEST_F(AdventureInterfaceTest, TheKnotsPageBorrowsTheHudAndGivesItBack)
     m_hud->GetInHand()->SetVisible(true);
     m_hud->ShowInventoryButtons(true);
     {
-        CKnotsInterface page(1024, 768);
+        CKnotsInterface page;
         ASSERT_TRUE(page.Create("Scp\\KnotsInterface.scp"));
         EXPECT_TRUE(page.GetHudState().txtUp);
         EXPECT_FALSE(page.GetHudState().txtDown);
