@@ -4,6 +4,9 @@
 #include "framework/Mouse.h"
 #include "game/AdventureCore.h"
 #include "game/Comics.h"
+#include "game/AdventureInterface.h"
+#include "game/HeldObjectFrame.h"
+#include "game/KnotsInterface.h"
 #include "game/KnotsViewer.h"
 #include "game/MsgBoxScreen.h"
 #include "items/SpwItem.h"
@@ -16,10 +19,13 @@
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/WindowFixture.h"
 #include "ui/MediaViewer2.h"
+#include "ui/WidgetContainer.h"
 #include "ui/TxtItem.h"
 #include "views3d/3DSceneManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -54,7 +60,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         const char* files[] = {"Scp\\Global.scp", "Scp\\Interface.scp", "Txt\\demo.bin", "Scp\\BUILDMENU.scp",
                                "Scp\\logos.scp", "Scp\\logosInterface.scp", "Scp\\Interface\\Comics.scp",
-                               "Scp\\Interface\\ComicsInterface.scp", "Scp\\Comics\\Test.scp", "Scp\\Extra.scp"};
+                               "Scp\\Interface\\ComicsInterface.scp", "Scp\\Comics\\Test.scp", "Scp\\Extra.scp",
+                               "Scp\\Interface\\Knots.scp", "Scp\\Interface\\KnotsInterface.scp"};
         std::string list;
         for (const char* file : files)
             list += "AddFile(\"" + std::string(file) + "\",255,0)\n";
@@ -71,6 +78,11 @@ protected:
                                                    "SendCommand(\"SetComicsFrameTime\", \"3 900\")\n"
                                                    "SendCommand(\"SetComicsColorTxt\", \"255 0 300\")\n");
         m_install.WriteData("Scp/Extra.scp", "EXTRA_RAN = 1\n");
+        m_install.WriteData("Scp/Interface/Knots.scp", "KNOTS = {}\nfunction KNOTS.Initialize() return 1 end\n");
+        m_install.WriteData("Scp/Interface/KnotsInterface.scp",
+                            "KNOTSINTERFACE = {}\nfunction KNOTSINTERFACE.Initialize()\n"
+                            "  KNOTS_MODE_SEEN = nKnotMode\n  SendCommandInterface(\"AddPage\", \"TIME=-1\")\n"
+                            "  return 1\nend\n");
         CStringTableWriter strings;
         strings.Add(185, "Yes");
         strings.Add(186, "No");
@@ -336,6 +348,34 @@ TEST_F(GameCoreTest, PlayComicsFillsTheComicsScreen)
     EXPECT_EQ(comics->GetFrameTime(3), 900);
     EXPECT_EQ(comics->GetTextColour(), 0xFFFF00FFu);
     EXPECT_FALSE(LogHasError()) << m_install.Folder().Read("bin/report.log");
+}
+
+// "NewKnot" opens the knots page in place of the game's interface, its
+// script told the mode; closing the screen gives the game's interface back.
+TEST_F(GameCoreTest, TheKnotsScreenShowsItsPageAndGivesTheGameBack)
+{
+    CAdventureCore& core = Start();
+    core.RunCommandQueue();
+    while (core.GetCurScreen())
+        core.DoCloseScreen();
+    auto* hud = dynamic_cast<CAdventureInterface*>(core.GetInterface());
+    ASSERT_NE(hud, nullptr);
+    hud->GetInHand()->SetVisible(true);
+    auto* knots = dynamic_cast<CKnotsViewer*>(core.CreateInterface("NewKnot"));
+    ASSERT_NE(knots, nullptr);
+    core.RunCommandQueue();
+    ASSERT_EQ(core.GetCurScreen(), knots);
+    auto* page = dynamic_cast<CKnotsInterface*>(core.GetInterface());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page, knots->GetPage());
+    EXPECT_EQ(Global(core, "KNOTS_MODE_SEEN"), "1");
+    EXPECT_EQ(page->GetPages().size(), 1u) << "the page's script speaks the paged viewer's words";
+    const auto& lent = page->GetRoot()->GetChildren();
+    EXPECT_NE(std::find(lent.begin(), lent.end(), hud->GetTxtUp()), lent.end()) << "the text arrows are lent";
+    EXPECT_FALSE(hud->GetInHand()->IsVisible());
+    core.DoCloseScreen();
+    EXPECT_EQ(core.GetInterface(), hud);
+    EXPECT_TRUE(hud->GetInHand()->IsVisible()) << "the hand is shown again";
 }
 
 TEST_F(GameCoreTest, TheScreenFactoryKnowsTheGamesScreens)
