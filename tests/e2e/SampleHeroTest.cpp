@@ -201,8 +201,11 @@ TEST_F(SampleHallHeroTest, TheHallsScriptHearsHeroAndTheHouseCarriesHim)
     EXPECT_EQ(hero->GetScriptId(), hall->GetScriptId());
     EXPECT_LT((hero->GetPosition() - kSampleHallDoor).Length(), 0.01f);
     EXPECT_EQ(hero->GetAnimationName(), "Idle");
-    RunPasses(5);
-    EXPECT_GE(Number("HALL_UPDATES"), 5) << "PostUpdate every frame";
+    // "PostUpdate" ends each of his frames, at most one a pass.
+    const int updates = Number("HALL_UPDATES");
+    RunPasses(10);
+    EXPECT_GT(Number("HALL_UPDATES"), updates);
+    EXPECT_LE(Number("HALL_UPDATES"), updates + 10);
 
     hero->PlayAnimation("Walk");
     EXPECT_EQ(Global(*m_core, "HALL_HEARD"), "Hero End Idle;Hero Start Walk;");
