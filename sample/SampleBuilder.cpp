@@ -242,6 +242,13 @@ LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
     return {name, "CSpwItem", CItemRecordWriter::SpwData(item)};
 }
 
+// The house's character: the same record in every scene of the house, so
+// that each scene takes over the hero the last one left.
+LevelFileItem HeroItem()
+{
+    return {"Hero", "C3DItem", CItemRecordWriter::CharacterData({"Hero", "db\\Hero.db", "", {}})};
+}
+
 Bytes LevelFile()
 {
     CLevelFileWriter writer("Sample");
@@ -264,7 +271,7 @@ Bytes LevelFile()
             scene.items.push_back(SpriteWorldItem("Butterfly", "Spr\\Butterfly.spw"));
         // The hero stands in the hall and follows the player up to the attic.
         if (std::string(place.decor) == "House")
-            scene.items.push_back({"Hero", "C3DItem", CItemRecordWriter::CharacterData({"Hero", "db\\Hero.db", "", {}})});
+            scene.items.push_back(HeroItem());
         // Every place has two named views: its front face and its right face.
         scene.items.push_back(
             {"View_Front", "CViewItem", CItemRecordWriter::ViewData("Front", {0, 0, 0, 1}, {0, 0, 0}, kViewFov)});
@@ -284,6 +291,8 @@ Bytes LevelFile()
     hall.scriptFile = "Scp\\Hall.scp";
     hall.items.push_back({"Hall", "CFixedViewItem",
                           CItemRecordWriter::FixedViewData("Hall", kSampleHallView.picture, kSampleHallView.model)});
+    // After the view, so that the hero walks on its floor.
+    hall.items.push_back(HeroItem());
     for (LevelFileDecor& decor : writer.Decors())
         if (decor.name == kSampleHallView.decor)
             decor.scenes.push_back(hall);
@@ -303,7 +312,7 @@ Bytes LevelFile()
 // The picture under the hall's model: one dark colour over the screen.
 Bytes HallPicture()
 {
-    const CFacePicture picture(0x302820, kSamplePictureView.width, kSamplePictureView.height);
+    const CFacePicture picture(kSampleHallPictureColour, kSamplePictureView.width, kSamplePictureView.height);
     return EncodeJpegFace(picture.Pixels(), kSamplePictureView.width, kSamplePictureView.height);
 }
 
@@ -347,7 +356,8 @@ Bytes ButterflyTrack()
 }
 
 // The hall as a 3D model: an L-shaped floor "#Ground", two walls, a
-// textured box "Chest", a point light and the camera "houHall" looking
+// textured box "Chest" with the trigger volume "#TriggerChest" in front of
+// it, the node "HeroDoor", a point light and the camera "houHall" looking
 // straight down at the floor.
 Bytes HallModel()
 {
@@ -373,6 +383,17 @@ Bytes HallModel()
     db.hierarchy["WallWest"] = BuildNode("WallWest", "", {0, 0, 0}, "Wall");
     db.hierarchy["WallWest"].rotation = CQuaternion::FromAxisAngle({0, 1, 0}, -1.5707964f);
     db.hierarchy["Chest"] = BuildNode("Chest", "", {12, 0, 2}, "Chest");
+    // In front of the chest, a volume that tells the scripts who passes it.
+    // Its faces look inwards: from outside, clicks and the ground test go
+    // through it to the floor. The depth pass leaves "#" objects out.
+    DbMeshRecord trigger = BuildBoxMesh("#TriggerChest", kSampleChestTrigger.low, kSampleChestTrigger.high, "Floor");
+    for (size_t f = 0; f + 2 < trigger.indices.size(); f += 3)
+        std::swap(trigger.indices[f + 1], trigger.indices[f + 2]);
+    trigger = BuildMeshRecord(trigger.name, trigger.positions, trigger.indices, trigger.faceMaterials, {"Floor"});
+    db.meshes[trigger.name] = trigger;
+    db.hierarchy[trigger.name] = BuildNode(trigger.name, "", {}, trigger.name);
+    // Where the hall's script puts Hero when the player comes in.
+    db.hierarchy["HeroDoor"] = BuildNode("HeroDoor", "", kSampleHallDoor);
     DbMaterialRecord wood;
     wood.name = "Wood";
     wood.textureName = "chest.tga";

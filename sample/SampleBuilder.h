@@ -35,6 +35,20 @@ struct SampleFixedView {
     const char* model;
 };
 constexpr SampleFixedView kSampleHallView = {"House", "Hall", "Jpg\\Hall.jpg", "db\\Hall.db"};
+// The hall's picture is one dark colour (0xRRGGBB); the model lies under it
+// unseen.
+constexpr uint32_t kSampleHallPictureColour = 0x302820;
+
+// The hall's floor is an L: x and z in 0..20 but for the quad x, z in
+// 10..20. The chest stands on it at x 12..14, z 2..4; "#TriggerChest" is the
+// box in front of it (up being -y, it holds the floor), and Hero comes in by
+// the door ("HeroDoor") at the end of the chest's arm of the L.
+struct SampleBox {
+    C3DVector low;
+    C3DVector high;
+};
+constexpr SampleBox kSampleChestTrigger = {{11.0f, -2.0f, 4.5f}, {15.0f, 1.0f, 9.0f}};
+constexpr C3DVector kSampleHallDoor = {18.0f, 0.0f, 5.0f};
 
 // A picture seen whole: a decor of its own whose one fixed view shows one
 // picture of the screen's size, its colour with the top-left quarter in the

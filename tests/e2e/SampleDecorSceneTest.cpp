@@ -35,7 +35,8 @@ TEST(SampleDecorSceneTest, TheHallBuildsAndDraws)
     size_t withMesh = 0;
     for (const CDecorObject& object : hall->objects.objects)
         withMesh += object.mesh != nullptr;
-    EXPECT_EQ(withMesh, 4u);
+    // The floor, two walls, the chest and the trigger volume in front of it.
+    EXPECT_EQ(withMesh, 5u);
     hall->currentCamera = hall->cameras[1];
     for (const bool hardware : {false, true}) {
         manager.OverrideRenderMode(hardware);

@@ -2,7 +2,9 @@
 // What the end-to-end tests check on the running sample game.
 #include "core/InputRecorder.h"
 #include "framework/Mouse.h"
+#include "framework/TaskList.h"
 #include "game/AdventureCore.h"
+#include "platform/Clock.h"
 #include "sample/SampleBuilder.h"
 #include "script/ScriptManager.h"
 #include "tests/support/SampleGame.h"
@@ -13,6 +15,8 @@
 #include <lua5.1/lua.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,47 @@ protected:
         return picture[size_t(y) * size_t(width) + size_t(x)];
     }
 
+    CSampleGame m_game;
+    CAdventureCore* m_core = nullptr;
+};
+
+// A started sample game on a clock the test moves by hand, settled at the
+// garden gate once its first place has faded in.
+class SampleGameOnAHandClock : public ::testing::Test {
+protected:
+    static constexpr uint64_t kMillisecond = 1'000'000;
+
+    void SetUp() override
+    {
+        // The hand-moved clock goes on from the real one: the scheduler keeps
+        // its due times from game to game.
+        uint64_t frequency = 1;
+        Platform::QueryPerformanceFrequency(frequency);
+        m_now = uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond;
+        Platform::SetTimeSource([this] { return m_now; });
+        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
+        ASSERT_TRUE(m_game.Start()) << m_game.Log();
+        m_core = m_game.Core();
+        // The first place fades in from black; clicks wait for its end.
+        ASSERT_TRUE(RunUntil(
+            [this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, 0); }))
+            << m_game.Log();
+    }
+    void TearDown() override { Platform::SetTimeSource(nullptr); }
+
+    // One scheduler pass per step of the clock.
+    bool RunUntil(const std::function<bool()>& done, uint64_t step = 10 * kMillisecond, int maxPasses = 400)
+    {
+        for (int pass = 0; pass < maxPasses; ++pass) {
+            if (done())
+                return true;
+            m_now += step;
+            CTaskList::Instance().RunPass();
+        }
+        return done();
+    }
+
+    uint64_t m_now = 0;
     CSampleGame m_game;
     CAdventureCore* m_core = nullptr;
 };

@@ -1,14 +1,10 @@
 // The cut between two places of the sample game, hidden by a cross-fade:
 // played on a clock the test moves by hand, read back from the presented
 // picture during the fade and after it.
-#include "core/InputRecorder.h"
 #include "framework/Mouse.h"
-#include "framework/TaskList.h"
 #include "items/PanoramaLook.h"
 #include "items/WarpItem.h"
-#include "platform/Clock.h"
 #include "tests/e2e/SampleGameChecks.h"
-#include "tests/support/SequenceWriter.h"
 #include "ui/ScreenTransition.h"
 
 #include <gtest/gtest.h>
@@ -17,54 +13,12 @@ namespace {
 
 using namespace e2e;
 
-constexpr uint64_t kMillisecond = 1'000'000;
-
-class SampleGameTransitionTest : public ::testing::Test {
+class SampleGameTransitionTest : public SampleGameOnAHandClock {
 protected:
-    void SetUp() override
-    {
-        // The hand-moved clock goes on from the real one: the scheduler keeps
-        // its due times from game to game.
-        uint64_t frequency = 1;
-        Platform::QueryPerformanceFrequency(frequency);
-        m_now = uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond;
-        Platform::SetTimeSource([this] { return m_now; });
-        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
-        ASSERT_TRUE(m_game.Start()) << m_game.Log();
-        m_core = m_game.Core();
-        // The first place fades in from black; clicks wait for its end.
-        ASSERT_TRUE(RunUntil(
-            [this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, 0); }))
-            << m_game.Log();
-    }
-    void TearDown() override { Platform::SetTimeSource(nullptr); }
-
-    // One scheduler pass per step of the clock.
-    bool RunUntil(const std::function<bool()>& done, uint64_t step = 10 * kMillisecond, int maxPasses = 400)
-    {
-        for (int pass = 0; pass < maxPasses; ++pass) {
-            if (done())
-                return true;
-            m_now += step;
-            CTaskList::Instance().RunPass();
-        }
-        return done();
-    }
-
     void ClickCentre()
     {
         GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
-        const std::string sequence = CSequenceWriter()
-                                         .Mouse(0, 0, 0, 20)
-                                         .Mouse(CMouse::kLeft, 0, 0, 60)
-                                         .Mouse(0, 0, 0, 140)
-                                         .Build();
-        CInputRecorder* recorder = m_core->GetInputRecorder();
-        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-            bytes = sequence;
-            return true;
-        });
-        recorder->PlaySequence("Scp\\Click.rec");
+        ReplayLeftClick(*m_core);
     }
 
     const CScreenTransition* Running() const
@@ -73,9 +27,6 @@ protected:
                                              : nullptr;
     }
 
-    uint64_t m_now = 0;
-    CSampleGame m_game;
-    CAdventureCore* m_core = nullptr;
 };
 
 uint32_t CentrePixel(const CSampleGame& game)

@@ -1,6 +1,7 @@
 // The hall's character from the installed data: its model and state file read
 // through the file manager, its automaton run frame by frame.
 #include "engine3d/3DScene.h"
+#include "engine3d/Camera.h"
 #include "files/BFLoader.h"
 #include "platform/MessageBox.h"
 #include "sample/SampleBuilder.h"
@@ -9,9 +10,12 @@
 #include "core/level/Scene.h"
 #include "views3d/3DItem.h"
 #include "views3d/AnimationAutomataState.h"
+#include "views3d/FixedView3DItem.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -113,4 +117,171 @@ TEST(SampleHeroTest, TheHallsHeroTellsItsScriptAndFollowsThePlayer)
     for (CItem* carried : core.GetCurDecor()->GetCarriedItems())
         EXPECT_EQ(carried, nullptr);
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
+}
+
+namespace {
+
+// The sample game on a clock the test moves by hand.
+class SampleHallHeroTest : public SampleGameOnAHandClock {
+protected:
+    void RunPasses(int passes)
+    {
+        RunUntil([] { return false; }, 10 * kMillisecond, passes);
+    }
+    bool GoTo(const char* decor, const char* scene)
+    {
+        RunUntil([this] { return !m_core->IsTransitionRunning(); });
+        m_core->ChangeScene(decor, scene, "");
+        return RunUntil([&] {
+            const char* current = m_core->GetCurSceneName();
+            return current && std::string(current) == scene && !m_core->IsTransitionRunning();
+        });
+    }
+    bool GoToHall() { return GoTo(kSampleHallView.decor, kSampleHallView.scene); }
+    CFixedView3DItem* View() const
+    {
+        return dynamic_cast<CFixedView3DItem*>(m_core->GetCurScene()->GetBackgroundItem());
+    }
+    C3DItem* Hero() const { return dynamic_cast<C3DItem*>(m_core->FindItem("Hero")); }
+    int Number(const char* global) const { return std::atoi(Global(*m_core, global).c_str()); }
+    // How many pixels around where the camera sees a point of the floor
+    // show Hero's warm colours over the hall's dark picture.
+    int HeroPixels(const C3DVector& world) const
+    {
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        const C3DVector centre = OnScreen(world);
+        int count = 0;
+        for (int dy = -24; dy <= 24; dy += 4)
+            for (int dx = -24; dx <= 24; dx += 4) {
+                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
+                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                count += r > g && g > b && !NearColour(c, kSampleHallPictureColour, 8);
+            }
+        return count;
+    }
+    // The pixel of the screen where the hall's camera sees a point.
+    C3DVector OnScreen(const C3DVector& world) const
+    {
+        const CCamera& camera = *m_core->GetCurScene()->GetFrame();
+        const CFrame& eye = camera.Node();
+        return camera.ProjectToScreen(eye.WorldRotation().InverseRotate(world - eye.WorldPosition()));
+    }
+};
+
+bool OnTheFloor(const C3DVector& p, float margin)
+{
+    const bool inside = p.x >= -margin && p.z >= -margin && p.x <= 20 + margin && p.z <= 20 + margin;
+    const bool inTheMissingCorner = p.x > 10 + margin && p.z > 10 + margin;
+    return inside && !inTheMissingCorner && std::abs(p.y) < 0.1f;
+}
+
+}  // namespace
+
+// The hall seen from its door holds Hero too: its script places him at the
+// door and hears his animation; through the hall's panorama and back the
+// decor's Hero is taken over, his model not read again.
+TEST_F(SampleHallHeroTest, TheHallsScriptHearsHeroAndTheHouseCarriesHim)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    const CScene* hall = m_core->GetCurScene();
+    // No record skipped: the view and Hero, each an item.
+    ASSERT_EQ(hall->GetRecords().size(), 2u);
+    for (const auto& record : hall->GetRecords()) {
+        EXPECT_NE(record->block, nullptr) << record->itemName;
+        EXPECT_NE(record->item, nullptr) << record->itemName;
+    }
+    C3DItem* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(hero->GetView(), View());
+    EXPECT_EQ(hero->GetScriptId(), hall->GetScriptId());
+    EXPECT_LT((hero->GetPosition() - kSampleHallDoor).Length(), 0.01f);
+    EXPECT_EQ(hero->GetAnimationName(), "Idle");
+    // "PostUpdate" ends each of his frames, at most one a pass.
+    const int updates = Number("HALL_UPDATES");
+    RunPasses(10);
+    EXPECT_GT(Number("HALL_UPDATES"), updates);
+    EXPECT_LE(Number("HALL_UPDATES"), updates + 10);
+
+    hero->PlayAnimation("Walk");
+    EXPECT_EQ(Global(*m_core, "HALL_HEARD"), "Hero End Idle;Hero Start Walk;");
+    hero->SetPlaying(false);  // the walk holds while the player moves
+    const C3DScene* model = &hero->GetModel();
+    const C3DObject* firstBone = &hero->GetModel().skinGroup.objects.front();
+
+    ASSERT_TRUE(GoTo(kSamplePlaces[2].decor, kSamplePlaces[2].scene)) << m_game.Log();
+    EXPECT_EQ(Hero(), hero);
+    EXPECT_EQ(hero->GetView(), nullptr);
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    EXPECT_EQ(Hero(), hero);
+    EXPECT_EQ(hero->GetView(), View());
+    EXPECT_EQ(hero->GetAnimationName(), "Walk");
+    // Read once: the same model, its objects where they were.
+    EXPECT_EQ(&hero->GetModel(), model);
+    EXPECT_EQ(&hero->GetModel().skinGroup.objects.front(), firstBone);
+    for (CItem* carried : m_core->GetCurDecor()->GetCarriedItems())
+        EXPECT_EQ(carried, nullptr);
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The road of a walk: a click on the far arm of the L sends Hero from the
+// door round the corner, past the chest's trigger, to the point clicked,
+// where one "InterpolationNotify" ends the walk and he stands.
+TEST_F(SampleHallHeroTest, AClickRoundTheCornerWalksHeroThereOverTheFloor)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    C3DItem* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    CFixedView3DItem* view = View();
+    ASSERT_NE(view, nullptr);
+    const C3DVector target(4, 0, 17);
+    const C3DVector click = OnScreen(target);
+    ASSERT_GT(click.x, 0.0f);
+    ASSERT_GT(click.y, 0.0f);
+    ASSERT_LT(click.x, float(m_core->GetScreenWidth()));
+    ASSERT_LT(click.y, float(m_core->GetScreenHeight()));
+    // The trigger volume lets the pointer's ray through to the floor.
+    const C3DVector trigger = (kSampleChestTrigger.low + kSampleChestTrigger.high) * 0.5f;
+    const C3DVector overTrigger = OnScreen({trigger.x, 0, trigger.z});
+    const CFixedView3DItem::Pick throughTrigger =
+        view->PickAt(*m_core->GetCurScene()->GetFrame(), overTrigger.x, overTrigger.y);
+    ASSERT_TRUE(throughTrigger.hit);
+    EXPECT_NEAR(throughTrigger.point.y, 0.0f, 1e-3f);
+
+    // Hero is drawn over the hall's picture where he stands.
+    EXPECT_GT(HeroPixels(kSampleHallDoor), 100);
+    EXPECT_EQ(HeroPixels(target), 0);
+    GetMouse().SetPosition(int32_t(click.x), int32_t(click.y));
+    ReplayLeftClick(*m_core);
+    std::vector<C3DVector> walked;
+    ASSERT_TRUE(RunUntil([&] {
+        walked.push_back(hero->GetPosition());
+        return !Global(*m_core, "HALL_ARRIVALS").empty();
+    })) << m_game.Log();
+    EXPECT_EQ(Number("HALL_CLICKS"), 1);
+    EXPECT_LT((view->clickPoint - target).Length(), 0.1f);
+    EXPECT_EQ(hero->GetBehavior(), "");
+    EXPECT_TRUE(hero->GetPath().empty());
+    // Every step on the floor, none across the missing corner.
+    ASSERT_GT(walked.size(), 20u);
+    for (size_t i = 0; i < walked.size(); ++i)
+        EXPECT_TRUE(OnTheFloor(walked[i], 0.5f))
+            << i << ": " << walked[i].x << " " << walked[i].y << " " << walked[i].z;
+    EXPECT_LT((hero->GetPosition() - target).Length(), 1.0f);
+    EXPECT_EQ(Global(*m_core, "HALL_TRIGGERS"), "Hero Enter #TriggerChest;Hero Leave #TriggerChest;");
+    EXPECT_GT(Number("HALL_INSIDE"), 0);
+
+    // He stands where he arrived, idle, and nothing more is told.
+    RunPasses(300);
+    EXPECT_EQ(Global(*m_core, "HALL_ARRIVALS"), "Hero arrived;");
+    EXPECT_EQ(hero->GetAnimationName(), "Idle");
+    EXPECT_TRUE(OnTheFloor(hero->GetPosition(), 0.0f));
+    EXPECT_LT((hero->GetPosition() - target).Length(), 1.0f);
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+    EXPECT_EQ(HeroPixels(kSampleHallDoor), 0);
+    EXPECT_GT(HeroPixels(target), 100);
 }

@@ -200,6 +200,43 @@ TEST_F(Script3DTest, ItemFunctionsReachTheCharacter)
     EXPECT_EQ(m_fixture.Log(), "");
 }
 
+// With the animation speed at 0 no state ends: an event waits for an end
+// that never comes, but a "break" state leaves at once on a new event.
+TEST_F(Script3DTest, AtSpeedZeroOnlyBreakStatesChangeOnAnEvent)
+{
+    m_files.Add("Guard.db", BuildChainCharacter(2).SaveToBytes());
+    m_files.Add("Guard.aut", WriteStateFile({{"Idle", "Idle.db", {}, {{"default", "Idle"}, {"walk", "Walk"}}},
+                                             {"Walk", "Walk.db", {"break"}, {{"default", "Idle"}, {"stop", "Idle"}}}}));
+    C3DItem guard;
+    ASSERT_TRUE(guard.Create("Guard", "Guard.db", &m_files));
+    m_core.items["Guard"] = &guard;
+    struct Case {
+        const char* state;
+        const char* event;  // nil: none
+        const char* after;
+    };
+    const Case kCases[] = {
+        {"Idle", "'walk'", "Idle"},
+        {"Idle", "nil", "Idle"},
+        {"Walk", "'stop'", "Idle"},
+        {"Walk", "nil", "Walk"},
+        {"Walk", "'unknown'", "Walk"},  // an unknown name is no new event
+    };
+    int32_t now = 0;
+    for (const Case& c : kCases) {
+        Run(std::string("PlayAnim3D('Guard', '") + c.state + "', 0) SetAnimSpeed3D('Guard', 0)");
+        guard.Update(now += 1000);
+        if (std::string(c.event) != "nil")
+            Run(std::string("SetAnimEvent3D('Guard', ") + c.event + ")");
+        for (int update = 0; update < 3; ++update)
+            guard.Update(now += 5000);
+        EXPECT_EQ(Run("r = GetAnim3D('Guard')"), c.after) << c.state << " " << c.event;
+        EXPECT_EQ(guard.GetAutomatonState().GetTime(), 0.0f) << c.state << " " << c.event;
+    }
+    EXPECT_EQ(m_fixture.Log(), "");
+    m_core.items.erase("Guard");
+}
+
 TEST_F(Script3DTest, AWalkFollowsTheGroundAndEndsWithTheFinalApproach)
 {
     // Without a view there is no ground: an empty path, the words still set.
