@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "framework/Display.h"
+#include "framework/Keyboard.h"
 #include "framework/Log.h"
 #include "framework/Mouse.h"
 #include "framework/TaskList.h"
@@ -37,6 +38,10 @@ CSampleGame::~CSampleGame()
     CCore::SetInstance(nullptr);
     ForgetWindowLeftovers();
     SetLoggingEnabled(false);
+    // The keyboard is the process's: a key a replay left down would be
+    // pressed at the next game's first frame.
+    for (int32_t code = 0; code < CKeyboard::kKeyCount; ++code)
+        GetKeyboard().SetKeyDown(code, false);
 }
 
 std::vector<std::string> CSampleGame::ErrorLines() const
