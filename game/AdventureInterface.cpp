@@ -12,6 +12,7 @@
 #include "framework/Log.h"
 #include "game/AdventureDialogManager.h"
 #include "game/AdventureSaveManager.h"
+#include "game/AdventureWorkshopHud.h"
 #include "game/CombiHistory.h"
 #include "game/CombiManager.h"
 #include "game/HeldObjectFrame.h"
@@ -83,6 +84,9 @@ bool CAdventureInterface::Create(const char* scriptFile)
     if (m_enigme.Create(450.0f, 50.0f))
         m_root->AddChild(m_enigme.GetContainer(), false);
     AddLayout();
+    // The workshop reaches these widgets and texts through its HUD.
+    m_workshopHud = std::make_unique<CAdventureWorkshopHud>(*this);
+    SetWorkshopHud(m_workshopHud.get());
     if (auto* saves = dynamic_cast<CAdventureSaveManager*>(GetCore()->GetSaveManager()))
         saves->SetChunk(CAdventureSaveManager::kInterfaceTag,
                         {[this](std::FILE* file) { return SaveChunk(file); },
@@ -165,6 +169,7 @@ void CAdventureInterface::Release()
 {
     if (!m_root && !m_combiManager)
         return;
+    ForgetWorkshopHud();
     CWorkshopInventory& inventory = GetWorkshopInventory();
     if (m_combiManager)
         inventory.ClearObjectInHand();
@@ -194,6 +199,15 @@ void CAdventureInterface::Release()
     m_dialogue1 = m_dialogue2 = m_dialogue3 = nullptr;
     m_backToGame = m_backToGame2 = m_txtUp = m_txtDown = m_fondDuTexte = m_txtInfo = nullptr;
     m_inHand = m_taken = nullptr;
+}
+
+void CAdventureInterface::ForgetWorkshopHud()
+{
+    if (!m_workshopHud)
+        return;
+    if (&GetWorkshopHud() == m_workshopHud.get())
+        SetWorkshopHud(nullptr);
+    m_workshopHud.reset();
 }
 
 bool CAdventureInterface::Reload()

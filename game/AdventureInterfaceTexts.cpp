@@ -378,6 +378,26 @@ void CAdventureInterface::UpdateScrollArrows()
         m_txtDown->Enable(down);
 }
 
+void CAdventureInterface::ResetTextScroll()
+{
+    m_scrollFirstLine = 0;
+    if (CTxtItem* item = PanelText(m_currentPanel))
+        item->SetFirstVisibleLine(0);
+}
+
+void CAdventureInterface::ClearTextArea()
+{
+    if (CTxtItem* item = PanelText(m_currentPanel))
+        item->SetText(" ");
+}
+
+void CAdventureInterface::UpdateTextWork()
+{
+    UpdateScrollArrows();
+    UpdateTimedTexts();
+    UpdateSkipInput();
+}
+
 void CAdventureInterface::ScrollText(CWidget* arrow)
 {
     if (!arrow)

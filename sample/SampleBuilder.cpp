@@ -565,8 +565,8 @@ bool AddQuestionScreen(const fs::path& source, DataFiles& files)
     return true;
 }
 
-// The workshop's scripts and the pictures of the objects the player carries
-// into it: a yellow banana and a grey knife.
+// The workshop's scripts, its background and the pictures of the objects the
+// player carries into it: a yellow banana and a grey knife.
 bool AddWorkshop(const fs::path& source, DataFiles& files)
 {
     for (const char* script : {"Atelier", "AtelierInterface"})
@@ -578,6 +578,30 @@ bool AddWorkshop(const fs::path& source, DataFiles& files)
         CSpriteWriter sprite = CSpriteWriter::Sprite();
         sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
         files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
+    }
+    // The workshop's dark background, its panel, buttons, tabs and key.
+    files["Jpg\\I_Atelier.jpg"] = EncodeJpegFace(CFacePicture(0x282018, 1024, 768).Pixels(), 1024, 768);
+    struct Picture {
+        const char* file;
+        int32_t width, height, frames;
+        uint32_t colour;
+    };
+    const Picture kPictures[] = {
+        {"Spr\\I_atelier_volet.SPR", 664, 131, 4, 0xFF403020}, {"Spr\\I_Tobin_face.SPR", 152, 195, 1, 0xFF806050},
+        {"Spr\\I_atelier_clef.SPR", 56, 56, 2, 0xFFA08040},    {"Spr\\I_atelier_onglets.SPR", 120, 40, 10, 0xFF604830},
+        {"Spr\\I_atelier_bouton1.SPR", 188, 54, 4, 0xFF504030}, {"Spr\\I_atelier_bouton2.SPR", 183, 56, 4, 0xFF504030},
+        {"Spr\\I_atelier_bouton3.SPR", 187, 56, 4, 0xFF504030}, {"Spr\\I_atelier_bouton4.SPR", 193, 52, 4, 0xFF504030},
+        {"Spr\\I_atelier_bouton5.SPR", 189, 52, 4, 0xFF504030}, {"Spr\\I_atelier_bouton6.SPR", 189, 52, 4, 0xFF504030},
+        {"Spr\\I_atelier_const_haut.SPR", 37, 36, 4, 0xFF705840}, {"Spr\\I_atelier_const_bas.SPR", 37, 36, 4, 0xFF705840},
+        {"Spr\\I_Interrogation.spr", 96, 96, 1, 0xFF303030},    {"Spr\\c_atelier.spr", 32, 32, 1, 0xFFFFFFFF},
+        {"Spr\\I_atelier_auto.spr", 174, 51, 4, 0xFF504030},
+    };
+    for (const Picture& picture : kPictures) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        for (int32_t frame = 0; frame < picture.frames; ++frame)
+            sprite.AddFrame(FramedPicture(picture.width, picture.height, picture.colour + uint32_t(frame * 0x080808),
+                                          0xFF101010));
+        files[picture.file] = sprite.Build();
     }
     return true;
 }

@@ -76,6 +76,11 @@ inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
 // A started sample game, settled at the garden gate.
 class SampleGameAtTheGate : public ::testing::Test {
 protected:
+    explicit SampleGameAtTheGate(CSampleGame::Clock clock = CSampleGame::Clock::kReal)
+        : m_game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, clock)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
