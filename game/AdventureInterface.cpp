@@ -23,6 +23,7 @@
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "ui/ButtonItem2.h"
+#include "ui/LinkTextItem.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
@@ -51,6 +52,16 @@ CTxtItem* MakeText(const char* name, CWidget& panel)
     const uint32_t colour = kWhiteText;
     text->Create(name, " ", 1, &colour, panel.GetX(), panel.GetY(), 4, 0, panel.GetWidth(), panel.GetHeight());
     return text;
+}
+
+// The choice list: a link per retort, a click on one tells its id ("Goto").
+CLinkTextItem* MakeChoiceList(CWidget& panel)
+{
+    auto* list = new CLinkTextItem();
+    list->Create("MultipleChoiceArea", " ", 1, panel.GetX(), panel.GetY(), panel.GetWidth(), panel.GetHeight());
+    list->SetColors(0xFFE6E6E6u, 0xFFE6E6E6u, 0xFFFEFFABu, 0xFF969696u);
+    list->SetLinkText(" ", 4, 0);
+    return list;
 }
 
 }  // namespace
@@ -118,7 +129,7 @@ void CAdventureInterface::AddLayout()
     m_dialogue2 = panel("Dialogue2", 0.10742188f, 0.859375f, 0.78515625f, 0.13020833f);
     m_dialogue2->SetItem(MakeText("DialogArea2", *m_dialogue2), true);
     m_dialogue3 = panel("Dialogue3", 0.13476563f, 0.79427083f, 0.73632813f, 0.19010417f);
-    m_dialogue3->SetItem(MakeText("MultipleChoiceArea", *m_dialogue3), true);
+    m_dialogue3->SetItem(MakeChoiceList(*m_dialogue3), true);
     for (CFadingPanel* dialogue : {m_dialogue1, m_dialogue2, m_dialogue3}) {
         dialogue->GetItem()->SetScriptId(m_scriptId);
         dialogue->GetItem()->SetNotify(true, this);

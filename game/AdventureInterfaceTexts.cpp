@@ -13,6 +13,7 @@
 #include "script/ScriptFunction.h"
 #include "sound/Sound.h"
 #include "sound/SoundManagerEx.h"
+#include "ui/LinkTextItem.h"
 #include "ui/TxtItem.h"
 #include "framework/Mouse.h"
 
@@ -272,8 +273,8 @@ void CAdventureInterface::ShowChoices()
     CZoneItem::SetInteractive(false);
     core.ShowCursor(true);
     m_choiceText = BuildChoiceText();
-    if (CTxtItem* item = PanelText(m_dialogue3))
-        item->SetText(m_choiceText.c_str());
+    if (auto* list = m_dialogue3 ? dynamic_cast<CLinkTextItem*>(m_dialogue3->GetItem()) : nullptr)
+        list->SetLinkText(m_choiceText.empty() ? " " : m_choiceText.c_str(), 4, 0);
     if (m_dialogue3)
         m_dialogue3->FadeTo(true);
     m_dialogPlaying = true;
