@@ -151,6 +151,8 @@ public:
     void ContinueRetort() override { StartRetort(); }
     void ShowChoices();
     bool StartRetort();
+    // The list goes out of reach once a line is said.
+    void CloseChoiceList();
     bool ShowSubtitle(int32_t mode, int32_t textId, uint32_t colour, CSoundManagerEx* soundManager);
     bool PlayVoice(int32_t textId, CSoundManagerEx* soundManager);
     // The voice file of a string id: its Ogg file, or the placeholder wave.

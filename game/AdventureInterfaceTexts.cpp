@@ -190,7 +190,7 @@ void CAdventureInterface::LockScene()
 bool CAdventureInterface::ShowSubtitle(int32_t mode, int32_t textId, uint32_t colour, CSoundManagerEx* soundManager)
 {
     SetRootFlag(false);
-    m_inChoiceList = false;
+    CloseChoiceList();
     if (m_textMode == 2)
         SetTextMode(0);
     const bool played = PlayVoice(textId, soundManager);
@@ -252,9 +252,20 @@ std::string CAdventureInterface::BuildChoiceText() const
     return text;
 }
 
+void CAdventureInterface::CloseChoiceList()
+{
+    if (m_inChoiceList && m_dialogue3)
+        m_dialogue3->Enable(false);
+    m_inChoiceList = false;
+}
+
 void CAdventureInterface::ShowChoices()
 {
     SetRootFlag(false);
+    // The page takes no clicks while the list is up, but the list itself
+    // must: a click on a retort is how the player answers.
+    if (m_dialogue3)
+        m_dialogue3->Enable(true);
     m_choicesShown = true;
     m_inChoiceList = true;
     if (m_textMode == 0) {
@@ -283,7 +294,7 @@ void CAdventureInterface::ShowChoices()
 bool CAdventureInterface::StartRetort()
 {
     SetRootFlag(false);
-    m_inChoiceList = false;
+    CloseChoiceList();
     if (m_textMode == 2) {
         const bool listShown = m_dialogue3 && m_dialogue3->IsVisible();
         SetTextMode(0);

@@ -224,6 +224,19 @@ LevelFileItem HallViewZone()
     return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
+// The zone in the middle of the garden's left face where the keeper talks:
+// its click is the garden script's, which leads nowhere.
+LevelFileItem GateKeeperZone()
+{
+    const float h = kZoneHalf;
+    CItemRecordWriter::Zone data;
+    data.name = "Keeper";
+    data.corners = {C3DVector{-1, -h, h}, C3DVector{-1, -h, -h}, C3DVector{-1, h, -h}, C3DVector{-1, h, h}};
+    data.decor = kSamplePlaces[0].decor;
+    data.scene = kSamplePlaces[0].scene;
+    return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
 // A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
@@ -262,6 +275,8 @@ Bytes LevelFile()
                 scene.items.push_back(ZoneItem(zone));
         if (i == 0)
             scene.items.push_back(SpriteWorldItem("Butterfly", "Spr\\Butterfly.spw"));
+        if (i == 0)
+            scene.items.push_back(GateKeeperZone());
         // The hero stands in the hall and follows the player up to the attic.
         if (std::string(place.decor) == "House")
             scene.items.push_back({"Hero", "C3DItem", CItemRecordWriter::CharacterData({"Hero", "db\\Hero.db", "", {}})});
@@ -650,6 +665,21 @@ bool AddCombiHistory(const fs::path& source, DataFiles& files)
     return true;
 }
 
+// The keeper's dialogue script, his lines in the string table and their voices.
+bool AddGateTalk(const fs::path& source, DataFiles& files, CStringTableWriter& strings)
+{
+    if (!ReadSource(source / "Scp" / "Dial_Gate.scp", files["Scp\\Dial_Gate.scp"]))
+        return false;
+    for (const SampleLine& line : kSampleGateLines) {
+        strings.Add(line.id, line.text, line.voice);
+        if (!*line.voice)
+            continue;
+        const SampleSound voice = {line.voice, 1, 22050, line.milliseconds * 22050 / 1000, 280.0 + line.id % 10 * 20, 9000};
+        files[std::string("OGG\\") + line.voice + ".ogg"] = EncodeOgg(SampleSoundPcm(voice), 1, 22050);
+    }
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -676,6 +706,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         strings.Add(uint32_t(kSampleClueFirst + int32_t(i)), kSampleClues[i]);
     for (const SampleText& text : kSampleEncyclopediaTexts)
         strings.Add(text.id, text.text);
+    ok = ok && AddGateTalk(source, files, strings);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();

@@ -171,6 +171,7 @@ TEST_F(AdventureTextsTest, TheChoiceListIsALinkPerRetortWithItsHeading)
             links += (entry.baseState == CLinkTextItem::kSecondKind ? "_" : "@") + std::to_string(entry.card) + " ";
         EXPECT_EQ(links, c.links) << c.what;
         EXPECT_EQ(list.GetStrippedText().find_first_of("@[]"), std::string::npos) << c.what;
+        EXPECT_TRUE(list.IsEnabled()) << "the list takes the player's click: " << c.what;
         EXPECT_TRUE(m_hud->GetDialogue(3)->IsVisible()) << c.what;
         EXPECT_EQ(m_hud->GetTextMode(), 2);
         EXPECT_TRUE(m_hud->IsInChoiceList());
