@@ -3,10 +3,8 @@
 // picture during the fade and after it.
 #include "core/InputRecorder.h"
 #include "framework/Mouse.h"
-#include "framework/TaskList.h"
 #include "items/PanoramaLook.h"
 #include "items/WarpItem.h"
-#include "platform/Clock.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/SequenceWriter.h"
 #include "ui/ScreenTransition.h"
@@ -23,12 +21,6 @@ class SampleGameTransitionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The hand-moved clock goes on from the real one: the scheduler keeps
-        // its due times from game to game.
-        uint64_t frequency = 1;
-        Platform::QueryPerformanceFrequency(frequency);
-        m_now = uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond;
-        Platform::SetTimeSource([this] { return m_now; });
         ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
         ASSERT_TRUE(m_game.Start()) << m_game.Log();
         m_core = m_game.Core();
@@ -37,18 +29,12 @@ protected:
             [this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, 0); }))
             << m_game.Log();
     }
-    void TearDown() override { Platform::SetTimeSource(nullptr); }
 
-    // One scheduler pass per step of the clock.
+    // One scheduler pass per step of the game's clock.
     bool RunUntil(const std::function<bool()>& done, uint64_t step = 10 * kMillisecond, int maxPasses = 400)
     {
-        for (int pass = 0; pass < maxPasses; ++pass) {
-            if (done())
-                return true;
-            m_now += step;
-            CTaskList::Instance().RunPass();
-        }
-        return done();
+        m_game.SetClockStep(uint32_t(step / kMillisecond));
+        return m_game.RunUntil(done, maxPasses);
     }
 
     void ClickCentre()
@@ -73,8 +59,7 @@ protected:
                                              : nullptr;
     }
 
-    uint64_t m_now = 0;
-    CSampleGame m_game;
+    CSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped};
     CAdventureCore* m_core = nullptr;
 };
 
