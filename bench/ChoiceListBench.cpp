@@ -5,7 +5,7 @@
 #include "game/AdventureDialogManager.h"
 #include "game/AdventureInterface.h"
 #include "tests/support/StringTableWriter.h"
-#include "ui/TxtItem.h"
+#include "ui/LinkTextItem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,23 +34,24 @@ void LoadRetorts(CAdventureDialogManager& dialogs)
 
 }  // namespace
 
-// The choice text built from the retorts and handed to the list's text item,
-// which lays it out as a link text does when given its text; the goal is
-// within 1.2x of BM_ChoiceTextAlone.
+// The choice list built from the retorts and laid out as links; the goal is within 1.2x of BM_ChoiceTextAlone,
+// which lays the finished text out alone.
 static void BM_ShowChoices(benchmark::State& state)
 {
     STextScreen screen;
     CAdventureDialogManager dialogs;
     LoadRetorts(dialogs);
     GetCore()->SetDialogManager(&dialogs);
+    // The page is not created here: its list is laid out beside it, as
+    // ShowChoices lays out the list of a created page.
     CAdventureInterface hud(1024, 768);
-    CTxtItem list;
-    const uint32_t colour = 0xFFE6E6E6u;
-    list.Create("MultipleChoiceArea", " ", 1, &colour, 0.13f, 0.79f, 4, 0, 0.74f, 0.19f);
+    CLinkTextItem list;
+    list.Create("MultipleChoiceArea", " ", 1, 0.13476563f, 0.79427083f, 0.73632813f, 0.19010417f);
+    list.SetColors(0xFFE6E6E6u, 0xFFE6E6E6u, 0xFFFEFFABu, 0xFF969696u);
     for (auto _ : state) {
         hud.ShowChoices();
-        list.SetText(hud.GetChoiceText().c_str());
-        benchmark::DoNotOptimize(list.CountLines());
+        list.SetLinkText(hud.GetChoiceText().c_str(), 4, 0);
+        benchmark::DoNotOptimize(list.GetEntries().size());
     }
     GetCore()->SetDialogManager(nullptr);
     state.counters["bytes"] = double(hud.GetChoiceText().size());
@@ -67,12 +68,12 @@ static void BM_ChoiceTextAlone(benchmark::State& state)
     hud.ShowChoices();
     const std::string finished = hud.GetChoiceText();
     GetCore()->SetDialogManager(nullptr);
-    CTxtItem list;
-    const uint32_t colour = 0xFFE6E6E6u;
-    list.Create("MultipleChoiceArea", " ", 1, &colour, 0.13f, 0.79f, 4, 0, 0.74f, 0.19f);
+    CLinkTextItem list;
+    list.Create("MultipleChoiceArea", " ", 1, 0.13476563f, 0.79427083f, 0.73632813f, 0.19010417f);
+    list.SetColors(0xFFE6E6E6u, 0xFFE6E6E6u, 0xFFFEFFABu, 0xFF969696u);
     for (auto _ : state) {
-        list.SetText(finished.c_str());
-        benchmark::DoNotOptimize(list.CountLines());
+        list.SetLinkText(finished.c_str(), 4, 0);
+        benchmark::DoNotOptimize(list.GetEntries().size());
     }
 }
 BENCHMARK(BM_ChoiceTextAlone)->Unit(benchmark::kMicrosecond);

@@ -12,6 +12,7 @@
 #include "framework/Log.h"
 #include "game/AdventureDialogManager.h"
 #include "game/AdventureSaveManager.h"
+#include "game/AdventureWorkshopHud.h"
 #include "game/CombiHistory.h"
 #include "game/CombiManager.h"
 #include "game/HeldObjectFrame.h"
@@ -22,6 +23,7 @@
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "ui/ButtonItem2.h"
+#include "ui/LinkTextItem.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
@@ -50,6 +52,16 @@ CTxtItem* MakeText(const char* name, CWidget& panel)
     const uint32_t colour = kWhiteText;
     text->Create(name, " ", 1, &colour, panel.GetX(), panel.GetY(), 4, 0, panel.GetWidth(), panel.GetHeight());
     return text;
+}
+
+// The choice list: a link per retort, a click on one tells its id ("Goto").
+CLinkTextItem* MakeChoiceList(CWidget& panel)
+{
+    auto* list = new CLinkTextItem();
+    list->Create("MultipleChoiceArea", " ", 1, panel.GetX(), panel.GetY(), panel.GetWidth(), panel.GetHeight());
+    list->SetColors(0xFFE6E6E6u, 0xFFE6E6E6u, 0xFFFEFFABu, 0xFF969696u);
+    list->SetLinkText(" ", 4, 0);
+    return list;
 }
 
 }  // namespace
@@ -83,6 +95,9 @@ bool CAdventureInterface::Create(const char* scriptFile)
     if (m_enigme.Create(450.0f, 50.0f))
         m_root->AddChild(m_enigme.GetContainer(), false);
     AddLayout();
+    // The workshop reaches these widgets and texts through its HUD.
+    m_workshopHud = std::make_unique<CAdventureWorkshopHud>(*this);
+    SetWorkshopHud(m_workshopHud.get());
     if (auto* saves = dynamic_cast<CAdventureSaveManager*>(GetCore()->GetSaveManager()))
         saves->SetChunk(CAdventureSaveManager::kInterfaceTag,
                         {[this](std::FILE* file) { return SaveChunk(file); },
@@ -114,7 +129,7 @@ void CAdventureInterface::AddLayout()
     m_dialogue2 = panel("Dialogue2", 0.10742188f, 0.859375f, 0.78515625f, 0.13020833f);
     m_dialogue2->SetItem(MakeText("DialogArea2", *m_dialogue2), true);
     m_dialogue3 = panel("Dialogue3", 0.13476563f, 0.79427083f, 0.73632813f, 0.19010417f);
-    m_dialogue3->SetItem(MakeText("MultipleChoiceArea", *m_dialogue3), true);
+    m_dialogue3->SetItem(MakeChoiceList(*m_dialogue3), true);
     for (CFadingPanel* dialogue : {m_dialogue1, m_dialogue2, m_dialogue3}) {
         dialogue->GetItem()->SetScriptId(m_scriptId);
         dialogue->GetItem()->SetNotify(true, this);
@@ -165,6 +180,7 @@ void CAdventureInterface::Release()
 {
     if (!m_root && !m_combiManager)
         return;
+    ForgetWorkshopHud();
     CWorkshopInventory& inventory = GetWorkshopInventory();
     if (m_combiManager)
         inventory.ClearObjectInHand();
@@ -194,6 +210,15 @@ void CAdventureInterface::Release()
     m_dialogue1 = m_dialogue2 = m_dialogue3 = nullptr;
     m_backToGame = m_backToGame2 = m_txtUp = m_txtDown = m_fondDuTexte = m_txtInfo = nullptr;
     m_inHand = m_taken = nullptr;
+}
+
+void CAdventureInterface::ForgetWorkshopHud()
+{
+    if (!m_workshopHud)
+        return;
+    if (&GetWorkshopHud() == m_workshopHud.get())
+        SetWorkshopHud(nullptr);
+    m_workshopHud.reset();
 }
 
 bool CAdventureInterface::Reload()

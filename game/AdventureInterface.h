@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class CAdventureWorkshopHud;
 class CByteReader;
 class CByteWriter;
 class CCombiManager;
@@ -125,6 +126,14 @@ public:
     void ShowInfoId(int32_t id, uint32_t colour);
     void ShowTimedInfo(const char* text, int32_t duration, uint32_t colour);
     void ShowInfoUntilTaken(const char* text, uint32_t colour);
+    bool IsTimedTextRunning() const { return m_timedTextStart != -1; }
+    // The current panel's text emptied to a blank, the panel left as it is.
+    void ClearTextArea();
+    // The scrolling text back to its first line.
+    void ResetTextScroll();
+    // The frame's text work while another page is current: the scroll arrows,
+    // the timed texts and the skip input.
+    void UpdateTextWork();
     bool IsInfoEndingWithTaken() const { return m_infoEndsWithTaken; }
 
     // ---- Dialogue ----------------------------------------------------------------
@@ -142,6 +151,8 @@ public:
     void ContinueRetort() override { StartRetort(); }
     void ShowChoices();
     bool StartRetort();
+    // The list goes out of reach once a line is said.
+    void CloseChoiceList();
     bool ShowSubtitle(int32_t mode, int32_t textId, uint32_t colour, CSoundManagerEx* soundManager);
     bool PlayVoice(int32_t textId, CSoundManagerEx* soundManager);
     // The voice file of a string id: its Ogg file, or the placeholder wave.
@@ -212,6 +223,8 @@ protected:
     void DropCursorAttachment();
     void Action(const char* name, const char* action, int32_t value) const;
     void StartPuzzle(const char* name);
+    // Uninstalls the workshop's HUD when it is this interface's.
+    void ForgetWorkshopHud();
 
     CEnigmeList m_enigme;
     CFadingPanel* m_currentPanel = nullptr;
@@ -230,6 +243,7 @@ protected:
     bool m_inventoryEnabled = true;
     int32_t m_textMode = -1;
     std::unique_ptr<CCombiManager> m_combiManager;
+    std::unique_ptr<CAdventureWorkshopHud> m_workshopHud;
     bool m_inChoiceList = false;
     bool m_choicesShown = false;
     CItem* m_objectInHand = nullptr;

@@ -13,6 +13,7 @@
 #include "script/ScriptFunction.h"
 #include "sound/Sound.h"
 #include "sound/SoundManagerEx.h"
+#include "ui/LinkTextItem.h"
 #include "ui/TxtItem.h"
 #include "framework/Mouse.h"
 
@@ -189,7 +190,7 @@ void CAdventureInterface::LockScene()
 bool CAdventureInterface::ShowSubtitle(int32_t mode, int32_t textId, uint32_t colour, CSoundManagerEx* soundManager)
 {
     SetRootFlag(false);
-    m_inChoiceList = false;
+    CloseChoiceList();
     if (m_textMode == 2)
         SetTextMode(0);
     const bool played = PlayVoice(textId, soundManager);
@@ -251,9 +252,20 @@ std::string CAdventureInterface::BuildChoiceText() const
     return text;
 }
 
+void CAdventureInterface::CloseChoiceList()
+{
+    if (m_inChoiceList && m_dialogue3)
+        m_dialogue3->Enable(false);
+    m_inChoiceList = false;
+}
+
 void CAdventureInterface::ShowChoices()
 {
     SetRootFlag(false);
+    // The page takes no clicks while the list is up, but the list itself
+    // must: a click on a retort is how the player answers.
+    if (m_dialogue3)
+        m_dialogue3->Enable(true);
     m_choicesShown = true;
     m_inChoiceList = true;
     if (m_textMode == 0) {
@@ -272,8 +284,8 @@ void CAdventureInterface::ShowChoices()
     CZoneItem::SetInteractive(false);
     core.ShowCursor(true);
     m_choiceText = BuildChoiceText();
-    if (CTxtItem* item = PanelText(m_dialogue3))
-        item->SetText(m_choiceText.c_str());
+    if (auto* list = m_dialogue3 ? dynamic_cast<CLinkTextItem*>(m_dialogue3->GetItem()) : nullptr)
+        list->SetLinkText(m_choiceText.empty() ? " " : m_choiceText.c_str(), 4, 0);
     if (m_dialogue3)
         m_dialogue3->FadeTo(true);
     m_dialogPlaying = true;
@@ -282,7 +294,7 @@ void CAdventureInterface::ShowChoices()
 bool CAdventureInterface::StartRetort()
 {
     SetRootFlag(false);
-    m_inChoiceList = false;
+    CloseChoiceList();
     if (m_textMode == 2) {
         const bool listShown = m_dialogue3 && m_dialogue3->IsVisible();
         SetTextMode(0);
@@ -376,6 +388,26 @@ void CAdventureInterface::UpdateScrollArrows()
         m_txtUp->Enable(up);
     if (m_txtDown)
         m_txtDown->Enable(down);
+}
+
+void CAdventureInterface::ResetTextScroll()
+{
+    m_scrollFirstLine = 0;
+    if (CTxtItem* item = PanelText(m_currentPanel))
+        item->SetFirstVisibleLine(0);
+}
+
+void CAdventureInterface::ClearTextArea()
+{
+    if (CTxtItem* item = PanelText(m_currentPanel))
+        item->SetText(" ");
+}
+
+void CAdventureInterface::UpdateTextWork()
+{
+    UpdateScrollArrows();
+    UpdateTimedTexts();
+    UpdateSkipInput();
 }
 
 void CAdventureInterface::ScrollText(CWidget* arrow)

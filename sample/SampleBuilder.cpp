@@ -224,6 +224,19 @@ LevelFileItem HallViewZone()
     return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
+// The zone in the middle of the garden's left face where the keeper talks:
+// its click is the garden script's, which leads nowhere.
+LevelFileItem GateKeeperZone()
+{
+    const float h = kZoneHalf;
+    CItemRecordWriter::Zone data;
+    data.name = "Keeper";
+    data.corners = {C3DVector{-1, -h, h}, C3DVector{-1, -h, -h}, C3DVector{-1, h, -h}, C3DVector{-1, h, h}};
+    data.decor = kSamplePlaces[0].decor;
+    data.scene = kSamplePlaces[0].scene;
+    return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
 // A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
@@ -269,6 +282,8 @@ Bytes LevelFile()
                 scene.items.push_back(ZoneItem(zone));
         if (i == 0)
             scene.items.push_back(SpriteWorldItem("Butterfly", "Spr\\Butterfly.spw"));
+        if (i == 0)
+            scene.items.push_back(GateKeeperZone());
         // The hero stands in the hall and follows the player up to the attic.
         if (std::string(place.decor) == "House")
             scene.items.push_back(HeroItem());
@@ -586,8 +601,8 @@ bool AddQuestionScreen(const fs::path& source, DataFiles& files)
     return true;
 }
 
-// The workshop's scripts and the pictures of the objects the player carries
-// into it: a yellow banana and a grey knife.
+// The workshop's scripts, its background and the pictures of the objects the
+// player carries into it: a yellow banana and a grey knife.
 bool AddWorkshop(const fs::path& source, DataFiles& files)
 {
     for (const char* script : {"Atelier", "AtelierInterface"})
@@ -599,6 +614,30 @@ bool AddWorkshop(const fs::path& source, DataFiles& files)
         CSpriteWriter sprite = CSpriteWriter::Sprite();
         sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
         files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
+    }
+    // The workshop's dark background, its panel, buttons, tabs and key.
+    files["Jpg\\I_Atelier.jpg"] = EncodeJpegFace(CFacePicture(0x282018, 1024, 768).Pixels(), 1024, 768);
+    struct Picture {
+        const char* file;
+        int32_t width, height, frames;
+        uint32_t colour;
+    };
+    const Picture kPictures[] = {
+        {"Spr\\I_atelier_volet.SPR", 664, 131, 4, 0xFF403020}, {"Spr\\I_Tobin_face.SPR", 152, 195, 1, 0xFF806050},
+        {"Spr\\I_atelier_clef.SPR", 56, 56, 2, 0xFFA08040},    {"Spr\\I_atelier_onglets.SPR", 120, 40, 10, 0xFF604830},
+        {"Spr\\I_atelier_bouton1.SPR", 188, 54, 4, 0xFF504030}, {"Spr\\I_atelier_bouton2.SPR", 183, 56, 4, 0xFF504030},
+        {"Spr\\I_atelier_bouton3.SPR", 187, 56, 4, 0xFF504030}, {"Spr\\I_atelier_bouton4.SPR", 193, 52, 4, 0xFF504030},
+        {"Spr\\I_atelier_bouton5.SPR", 189, 52, 4, 0xFF504030}, {"Spr\\I_atelier_bouton6.SPR", 189, 52, 4, 0xFF504030},
+        {"Spr\\I_atelier_const_haut.SPR", 37, 36, 4, 0xFF705840}, {"Spr\\I_atelier_const_bas.SPR", 37, 36, 4, 0xFF705840},
+        {"Spr\\I_Interrogation.spr", 96, 96, 1, 0xFF303030},    {"Spr\\c_atelier.spr", 32, 32, 1, 0xFFFFFFFF},
+        {"Spr\\I_atelier_auto.spr", 174, 51, 4, 0xFF504030},
+    };
+    for (const Picture& picture : kPictures) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        for (int32_t frame = 0; frame < picture.frames; ++frame)
+            sprite.AddFrame(FramedPicture(picture.width, picture.height, picture.colour + uint32_t(frame * 0x080808),
+                                          0xFF101010));
+        files[picture.file] = sprite.Build();
     }
     return true;
 }
@@ -647,6 +686,21 @@ bool AddCombiHistory(const fs::path& source, DataFiles& files)
     return true;
 }
 
+// The keeper's dialogue script, his lines in the string table and their voices.
+bool AddGateTalk(const fs::path& source, DataFiles& files, CStringTableWriter& strings)
+{
+    if (!ReadSource(source / "Scp" / "Dial_Gate.scp", files["Scp\\Dial_Gate.scp"]))
+        return false;
+    for (const SampleLine& line : kSampleGateLines) {
+        strings.Add(line.id, line.text, line.voice);
+        if (!*line.voice)
+            continue;
+        const SampleSound voice = {line.voice, 1, 22050, line.milliseconds * 22050 / 1000, 280.0 + line.id % 10 * 20, 9000};
+        files[std::string("OGG\\") + line.voice + ".ogg"] = EncodeOgg(SampleSoundPcm(voice), 1, 22050);
+    }
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -673,6 +727,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         strings.Add(uint32_t(kSampleClueFirst + int32_t(i)), kSampleClues[i]);
     for (const SampleText& text : kSampleEncyclopediaTexts)
         strings.Add(text.id, text.text);
+    ok = ok && AddGateTalk(source, files, strings);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();

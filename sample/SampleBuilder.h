@@ -265,3 +265,22 @@ bool BuildSampleData(const std::string& sourceFolder, const std::string& outFold
 
 // Where the garden's butterfly stands in 3D at each frame of its flight.
 inline C3DVector ButterflyPlace(int32_t frame) { return {10.0f + 5.0f * float(frame), -20.0f, 30.0f}; }
+
+// The keeper's talk at the garden gate: the zone "Keeper" on the garden's
+// left face starts it. Lines with a voice are said ("OGG\<voice>.ogg", a tone
+// of that length); 3101 and 3102 in turn, then the choice of the subjects
+// 3103 ("R_Way") and 3104 ("R_Bye"), whose retorts are 3105 and 3106.
+struct SampleLine {
+    uint32_t id;
+    const char* text;
+    const char* voice;  // "" for a line only written
+    uint32_t milliseconds;
+};
+constexpr SampleLine kSampleGateLines[] = {
+    {3101, "Welcome, traveller. The garden is older than the house.", "Keeper_3101", 4000},
+    {3102, "Ask me what you will.", "Keeper_3102", 600},
+    {3103, "Which way to the house?", "", 0},
+    {3104, "Goodbye.", "", 0},
+    {3105, "The way is through the door.", "Keeper_3105", 600},
+    {3106, "Farewell.", "Keeper_3106", 600},
+};

@@ -80,6 +80,11 @@ inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
 // A started sample game, settled at the garden gate.
 class SampleGameAtTheGate : public ::testing::Test {
 protected:
+    explicit SampleGameAtTheGate(CSampleGame::Clock clock = CSampleGame::Clock::kReal)
+        : m_game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, clock)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
@@ -104,20 +109,14 @@ protected:
     CAdventureCore* m_core = nullptr;
 };
 
-// A started sample game on a clock the test moves by hand, settled at the
-// garden gate once its first place has faded in.
+// A started sample game on a clock the test steps, settled at the garden
+// gate once its first place has faded in.
 class SampleGameOnAHandClock : public ::testing::Test {
 protected:
     static constexpr uint64_t kMillisecond = 1'000'000;
 
     void SetUp() override
     {
-        // The hand-moved clock goes on from the real one: the scheduler keeps
-        // its due times from game to game.
-        uint64_t frequency = 1;
-        Platform::QueryPerformanceFrequency(frequency);
-        m_now = uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond;
-        Platform::SetTimeSource([this] { return m_now; });
         ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
         ASSERT_TRUE(m_game.Start()) << m_game.Log();
         m_core = m_game.Core();
@@ -126,22 +125,15 @@ protected:
             [this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, 0); }))
             << m_game.Log();
     }
-    void TearDown() override { Platform::SetTimeSource(nullptr); }
 
-    // One scheduler pass per step of the clock.
+    // One scheduler pass per step of the game's clock.
     bool RunUntil(const std::function<bool()>& done, uint64_t step = 10 * kMillisecond, int maxPasses = 400)
     {
-        for (int pass = 0; pass < maxPasses; ++pass) {
-            if (done())
-                return true;
-            m_now += step;
-            CTaskList::Instance().RunPass();
-        }
-        return done();
+        m_game.SetClockStep(uint32_t(step / kMillisecond));
+        return m_game.RunUntil(done, maxPasses);
     }
 
-    uint64_t m_now = 0;
-    CSampleGame m_game;
+    CSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped};
     CAdventureCore* m_core = nullptr;
 };
 

@@ -2,6 +2,9 @@
 // visited in a table registered for saving, and a quick save brings it back.
 #include "core/Interface.h"
 #include "game/AdventureSaveManager.h"
+#include "game/CombiHistory.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopInventory.h"
 #include "items/Item.h"
 #include "tests/e2e/SampleGameChecks.h"
 
@@ -40,8 +43,8 @@ TEST_F(SampleGameSaveTest, AQuickLoadGivesBackThePlacesVisitedAtTheQuickSave)
 }
 
 // A numbered save of the player's profile: after a new start it is listed
-// with its name and user value and gives back the places visited and the
-// inventory.
+// with its name and user value and gives back the places visited, the
+// inventory and the combination history.
 TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
 {
     ASSERT_TRUE(ClickCentreAndArriveAt(m_game, 2)) << m_game.Log();
@@ -52,6 +55,18 @@ TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
     ASSERT_NE(inventory, nullptr);
     inventory->ClearItems();
     inventory->AddItem(m_core->FindItem("Lantern"));
+    // The banana cut with the knife, as the workshop enters it in the history.
+    CWorkshopInventory& workshop = GetWorkshopInventory();
+    ClearCombiHistory();
+    int32_t slotA = -1;
+    int32_t slotB = -1;
+    CCombiManager& combi = *workshop.GetCombiManager();
+    const int32_t cut = combi.StartCombination({"Banane", -1, -1}, {"Couteau", -1, -1}, slotA, slotB).second;
+    ASSERT_NE(cut, -1);
+    combi.ConfirmCombination(cut);
+    ASSERT_TRUE(AddCombiHistoryRecord(*combi.GetDoneCombination(cut)));
+    workshop.GetHistorySet().insert(combi.GetRecipeId(cut));
+    const std::vector<CombiFormula> history = GetCombiHistory();
 
     auto* saves = dynamic_cast<CAdventureSaveManager*>(m_core->GetSaveManager());
     ASSERT_NE(saves, nullptr) << "the game's save manager";
@@ -70,6 +85,8 @@ TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
     saves = dynamic_cast<CAdventureSaveManager*>(m_core->GetSaveManager());
     inventory = m_core->GetMainInterface();
     ASSERT_TRUE(saves && inventory);
+    ClearCombiHistory();
+    EXPECT_TRUE(GetWorkshopInventory().GetHistorySet().empty()) << "a new game's workshop";
     m_core->AddItem(new CItem("Lantern"));
     m_core->AddItem(new CItem("Rope"));
     inventory->AddItem(m_core->FindItem("Rope"));
@@ -82,7 +99,11 @@ TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
     EXPECT_EQ(Visits(), "3:Warp_1,Warp_3,Warp_4");
     ASSERT_EQ(inventory->GetItems().size(), 1u);
     EXPECT_EQ(inventory->GetItems()[0]->GetName(), "Lantern");
+    EXPECT_EQ(GetCombiHistory(), history);
+    EXPECT_EQ(GetWorkshopInventory().GetHistorySet(), std::set<std::string>{"Combi015a"});
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+    ClearCombiHistory();
+    GetWorkshopInventory().ResetWorkshopState();
 }
 
 // The installed game's archive holds its scripts: only loose files exist for

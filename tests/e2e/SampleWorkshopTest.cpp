@@ -2,9 +2,14 @@
 // its pile, opened by a right click in the game, the pile stored into the
 // first tab with a click on "StoreAll", the banana taken into the hand and
 // carried at the pointer, and a right click back to the game, which tells the
-// gate's scene script the object in hand.
+// gate's scene script the object in hand. On the game clock the test steps:
+// the banana dropped on the knife is cut, the formula shows three seconds,
+// the pieces and the knife fly to the pile and the history lists the recipe.
 #include "core/Interface.h"
+#include "game/AdventureInterface.h"
 #include "game/AtelierInterface.h"
+#include "game/CombiHistory.h"
+#include "game/CombiManager.h"
 #include "game/WorkshopInventory.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "ui/WidgetContainer.h"
@@ -18,6 +23,8 @@ constexpr uint32_t kBananaYellow = 0xF0D020;
 
 class SampleWorkshopTest : public SampleGameAtTheGate {
 protected:
+    explicit SampleWorkshopTest(CSampleGame::Clock clock = CSampleGame::Clock::kReal) : SampleGameAtTheGate(clock) {}
+
     CAtelierInterface* Workshop() const { return dynamic_cast<CAtelierInterface*>(m_core->GetInterface()); }
     // The pointer on the middle of a widget.
     void PointAt(const CWidget* widget) const
@@ -102,6 +109,83 @@ TEST_F(SampleWorkshopTest, TheBananaGoesFromThePileToATabAndIntoTheHand)
     ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "HAND_CHANGED") != ""; })) << m_game.Log();
     EXPECT_EQ(Global(*m_core, "HAND_CHANGED"), "Banane");
     inventory.ResetWorkshopState();
+}
+
+class SampleWorkshopOnTheGameClockTest : public SampleWorkshopTest {
+protected:
+    SampleWorkshopOnTheGameClockTest() : SampleWorkshopTest(CSampleGame::Clock::kStepped) {}
+
+    // Replays a left click on the middle of a widget once the replay before has ended.
+    bool ClickOn(const CWidget* widget)
+    {
+        if (!m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }))
+            return false;
+        PointAt(widget);
+        ReplayLeftClick(*m_core);
+        return true;
+    }
+    std::vector<std::string> Pile() const
+    {
+        std::vector<std::string> names;
+        for (const InventoryEntry& entry : GetWorkshopInventory().GetHolding())
+            names.push_back(entry.name);
+        return names;
+    }
+};
+
+TEST_F(SampleWorkshopOnTheGameClockTest, TheBananaDroppedOnTheKnifeIsCutAndEntersTheHistory)
+{
+    CWorkshopInventory& inventory = GetWorkshopInventory();
+    inventory.ResetWorkshopState();
+    ClearCombiHistory();
+    ASSERT_EQ(m_core->GetScriptManager().ExecuteString("TakeBelongings()"), 0) << m_game.Log();
+    ReplayRightClick();
+    ASSERT_TRUE(m_game.RunUntil([this] { return Workshop() != nullptr; })) << m_game.Log();
+    CAtelierInterface* workshop = Workshop();
+    m_game.RunPasses(2);
+    workshop->SetItemState(workshop->GetNamedWidget("StoreAll"), CInterface::kRelease, 1);
+    ASSERT_EQ(inventory.GetCell(0, 0, 0).name, "Couteau");
+    ASSERT_EQ(inventory.GetCell(0, 1, 0).name, "Banane");
+
+    ASSERT_TRUE(ClickOn(workshop->GetCellWidget(1, 0)));
+    ASSERT_TRUE(m_game.RunUntil([&] { return inventory.GetHand().name == "Banane"; })) << m_game.Log();
+    ASSERT_TRUE(ClickOn(workshop->GetCellWidget(0, 0)));
+    ASSERT_TRUE(m_game.RunUntil([&] { return inventory.GetCurrentCombination() != -1; })) << m_game.Log();
+    const int32_t id = inventory.GetCurrentCombination();
+    EXPECT_EQ(inventory.GetCombiManager()->GetRecipeId(id), "Combi015a");
+    EXPECT_TRUE(inventory.GetHand().name.empty());
+    EXPECT_EQ(inventory.GetCell(0, 0, 0), InventoryEntry{}) << "the knife went into the formula";
+
+    // Both land in the formula, which completes and waits.
+    ASSERT_TRUE(m_game.RunUntil([&] { return workshop->GetCombinationState() == 1; })) << m_game.Log();
+    const uint32_t waitStart = m_game.Now();
+    EXPECT_EQ(workshop->GetFormulaSlot(0)->GetName(), "objcmb(Banane 0)");
+    EXPECT_EQ(workshop->GetFormulaSlot(1)->GetName(), "objcmb(Couteau 1)");
+    EXPECT_EQ(workshop->GetFormulaSlot(2)->GetName(), "objcmb(BananeEnMorceaux 2)");
+    EXPECT_FALSE(workshop->IsInputEnabled());
+    EXPECT_EQ(inventory.GetHistorySet(), std::set<std::string>{"Combi015a"});
+    ASSERT_EQ(GetCombiHistory().size(), 1u) << "the in-game interface's history has the recipe";
+    ASSERT_EQ(GetCombiHistory()[0].results.size(), 1u);
+    EXPECT_EQ(GetCombiHistory()[0].results[0].Name(), "BananeEnMorceaux");
+    EXPECT_TRUE(workshop->GetNamedWidget("Bricolage")->IsEnabled());
+
+    // Three seconds of the game's clock, then the pieces and the knife fly.
+    ASSERT_TRUE(m_game.RunUntil([&] { return workshop->GetCombinationState() != 1; })) << m_game.Log();
+    const uint32_t waited = m_game.Now() - waitStart;
+    EXPECT_GE(waited, 3000u - 5 * CSampleGame::kDefaultStep);
+    EXPECT_LE(waited, 3000u + 5 * CSampleGame::kDefaultStep);
+    ASSERT_TRUE(m_game.RunUntil([&] { return workshop->GetCombinationState() == 3; })) << m_game.Log();
+    EXPECT_EQ(workshop->GetFlights().size(), 2u) << "the result and the tool";
+    ASSERT_TRUE(m_game.RunUntil([&] { return workshop->GetCombinationState() == 0; })) << m_game.Log();
+    EXPECT_TRUE(workshop->GetFlights().empty());
+    EXPECT_TRUE(workshop->IsInputEnabled());
+    EXPECT_EQ(Pile(), (std::vector<std::string>{"Couteau", "BananeEnMorceaux"}));
+    EXPECT_EQ(inventory.GetCurrentCombination(), -1);
+    EXPECT_TRUE(inventory.GetCombiManager()->GetOpenCombinations().empty());
+    EXPECT_EQ(workshop->GetFormulaSlot(2)->GetName(), "voidcmb(2)");
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+    inventory.ResetWorkshopState();
+    ClearCombiHistory();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/CombiHistory.h"
 #include "game/HeldObjectFrame.h"
 #include "game/KnotsInterface.h"
+#include "game/WorkshopHud.h"
 #include "game/WorkshopInventory.h"
 #include "items/PanoramaLook.h"
 #include "items/WarpItem.h"
@@ -113,6 +114,59 @@ TEST_F(AdventureInterfaceTest, TheLayoutPlacesEveryWidgetHiddenInTheRoot)
                                      static_cast<CWidget*>(m_hud->GetDialogue(1))})
         EXPECT_TRUE(notifying->GetItem()->IsNotifying()) << notifying->GetName();
     EXPECT_FALSE(m_hud->GetBackToGame2()->GetItem()->IsNotifying());
+}
+
+// The workshop reaches the in-game interface through its HUD while the
+// interface exists: the widgets are lent and come back in their order, the
+// history and the puzzle panel are the interface's, and a damaged panel
+// record leaves the clues as they were.
+TEST_F(AdventureInterfaceTest, TheWorkshopReachesTheInterfaceThroughItsHud)
+{
+    CWorkshopHud& hud = GetWorkshopHud();
+    const std::vector<CWidget*> home(m_hud->GetRoot()->GetChildren().begin(), m_hud->GetRoot()->GetChildren().end());
+    CWidgetContainer workshop("Root", 0.0f, 0.0f, 1.0f, 1.0f, 0, -1, true, false);
+    hud.HideHud(&workshop);
+    hud.ShowWorkshopLayout();
+    EXPECT_EQ(workshop.GetChildren().size(), home.size()) << "every widget lent, the current panel once";
+    EXPECT_TRUE(hud.IsWidget(m_hud->GetBackToGame(), "BackToGame"));
+    EXPECT_FALSE(hud.IsWidget(m_hud->GetTxtUp(), "BackToGame"));
+    EXPECT_TRUE(m_hud->GetBackToGame()->IsVisible());
+    EXPECT_TRUE(m_hud->GetTxtUp()->IsVisible());
+    EXPECT_FALSE(m_hud->GetTxtInfo()->IsVisible());
+    EXPECT_EQ(hud.GetEnigmeWidget(), m_hud->GetEnigme().GetContainer());
+    hud.RestoreHud();
+    EXPECT_TRUE(workshop.GetChildren().empty());
+    EXPECT_EQ(std::vector<CWidget*>(m_hud->GetRoot()->GetChildren().begin(), m_hud->GetRoot()->GetChildren().end()), home);
+    EXPECT_FALSE(m_hud->GetBackToGame()->IsVisible()) << "as it was before the workshop";
+
+    ClearCombiHistory();
+    CombiFormula made;
+    made.ingredients.push_back({{"Rope", 1, -1}, CombiElement::kPlaced, false, false});
+    made.results.push_back({{"Grapnel", 2, -1}, CombiElement::kPlaced, false, false});
+    hud.AddCombiHistoryRecord(made);
+    EXPECT_FALSE(hud.IsCombiHistoryEmpty());
+    ASSERT_EQ(GetCombiHistory().size(), 1u);
+    ClearCombiHistory();
+
+    const uint32_t white = 0xFFFFFFFF;
+    ASSERT_TRUE(m_hud->GetEnigme().AddLine(12, 1, &white));
+    EXPECT_TRUE(hud.HasEnigmeTexts());
+    CByteWriter clues;
+    hud.SaveEnigmeList(clues);
+    std::vector<uint8_t> cut = clues.Bytes();
+    cut.resize(cut.size() - 2);
+    ASSERT_TRUE(m_hud->GetEnigme().AddLine(33, 1, &white));
+    CByteWriter before;
+    m_hud->GetEnigme().Save(before);
+    CByteReader damaged(cut);
+    EXPECT_FALSE(hud.LoadEnigmeList(damaged));
+    CByteWriter after;
+    m_hud->GetEnigme().Save(after);
+    EXPECT_EQ(after.Bytes(), before.Bytes()) << "the clues as they were";
+
+    m_hud.reset();
+    EXPECT_NE(&GetWorkshopHud(), &hud) << "the interface's HUD goes with it";
+    EXPECT_FALSE(GetWorkshopHud().HasEnigmeTexts()) << "the silent one answers";
 }
 
 TEST_F(AdventureInterfaceTest, TheRightClickOpensTheWorkshopOnlyWhenNothingStandsInItsWay)

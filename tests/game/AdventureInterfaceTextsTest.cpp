@@ -7,6 +7,7 @@
 #include "tests/support/SoundFrontEnd.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/ui/UiItemFixture.h"
+#include "ui/LinkTextItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
 
@@ -143,14 +144,15 @@ TEST_F(AdventureTextsTest, TheChoiceListIsALinkPerRetortWithItsHeading)
         std::vector<std::tuple<const char*, int32_t, int32_t>> subjects;  // name, id, flags
         std::vector<const char*> told;
         std::string expected;
+        std::string links;  // the list's links, "_" for the second kind
     };
     const Case cases[] = {
-        {"plain", {{"R_Key", 22, 1}, {"R_Tower", 23, 1}}, {}, "@22[Ask about the key]\r\n@23[Ask about the tower]\r\n"},
-        {"heading", {{"Head", 4990, 1}, {"R_Key", 22, 1}}, {}, "What do you say?\r\n\r\n@22[Ask about the key]\r\n"},
-        {"hidden", {{"R_Key", 22, 3}, {"R_Tower", 23, 1}}, {}, "@23[Ask about the tower]\r\n"},
-        {"only hidden", {{"R_Key", 22, 2}}, {}, ""},
-        {"told", {{"R_Key", 22, 1}, {"R_Tower", 23, 1}}, {"R_Key"}, "_22[Ask about the key]\r\n@23[Ask about the tower]\r\n"},
-        {"flag 4", {{"R_Tower", 23, 5}}, {}, "_23[Ask about the tower]\r\n"},
+        {"plain", {{"R_Key", 22, 1}, {"R_Tower", 23, 1}}, {}, "@22[Ask about the key]\r\n@23[Ask about the tower]\r\n", "@22 @23 "},
+        {"heading", {{"Head", 4990, 1}, {"R_Key", 22, 1}}, {}, "What do you say?\r\n\r\n@22[Ask about the key]\r\n", "@22 "},
+        {"hidden", {{"R_Key", 22, 3}, {"R_Tower", 23, 1}}, {}, "@23[Ask about the tower]\r\n", "@23 "},
+        {"only hidden", {{"R_Key", 22, 2}}, {}, "", ""},
+        {"told", {{"R_Key", 22, 1}, {"R_Tower", 23, 1}}, {"R_Key"}, "_22[Ask about the key]\r\n@23[Ask about the tower]\r\n", "_22 @23 "},
+        {"flag 4", {{"R_Tower", 23, 5}}, {}, "_23[Ask about the tower]\r\n", "_23 "},
     };
     for (const Case& c : cases) {
         m_dialogs.ResetSubjects();
@@ -163,7 +165,13 @@ TEST_F(AdventureTextsTest, TheChoiceListIsALinkPerRetortWithItsHeading)
             m_dialogs.SetRetortTold(told);
         m_hud->ShowChoices();
         EXPECT_EQ(m_hud->GetChoiceText(), c.expected) << c.what;
-        EXPECT_EQ(Text(3).GetText(), c.expected.empty() ? " " : c.expected) << c.what;
+        const auto& list = dynamic_cast<const CLinkTextItem&>(*m_hud->GetDialogue(3)->GetItem());
+        std::string links;
+        for (const CLinkTextItem::Entry& entry : list.GetEntries())
+            links += (entry.baseState == CLinkTextItem::kSecondKind ? "_" : "@") + std::to_string(entry.card) + " ";
+        EXPECT_EQ(links, c.links) << c.what;
+        EXPECT_EQ(list.GetStrippedText().find_first_of("@[]"), std::string::npos) << c.what;
+        EXPECT_TRUE(list.IsEnabled()) << "the list takes the player's click: " << c.what;
         EXPECT_TRUE(m_hud->GetDialogue(3)->IsVisible()) << c.what;
         EXPECT_EQ(m_hud->GetTextMode(), 2);
         EXPECT_TRUE(m_hud->IsInChoiceList());

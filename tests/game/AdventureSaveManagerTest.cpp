@@ -5,18 +5,38 @@
 #include "core/Core.h"
 #include "core/Interface.h"
 #include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
+#include "framework/Log.h"
+#include "game/AdventureCore.h"
+#include "game/AdventureDialogManager.h"
+#include "game/AdventureInterface.h"
+#include "game/CombiHistory.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopChunk.h"
+#include "game/WorkshopHud.h"
+#include "game/WorkshopInventory.h"
 #include "items/Item.h"
+#include "platform/Clock.h"
 #include "platform/KeyboardLanguage.h"
+#include "script/ScriptManager.h"
 #include "tests/support/CoreInstall.h"
 #include "tests/support/InventoryCore.h"
 #include "tests/support/SaveFileWriter.h"
 #include "tests/support/ScriptFixture.h"
+#include "tests/support/ScriptResults.h"
+#include "tests/support/SpriteWriter.h"
 #include "tests/support/VariableStreamWriter.h"
+#include "tests/support/WindowFixture.h"
+#include "tests/support/WorkshopSession.h"
+#include "ui/SprItem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -279,6 +299,179 @@ TEST_F(AdventureSaveManagerTest, AWholeStateComesBack)
     m_saves.ListSaves("Bob");
     ASSERT_TRUE(m_saves.Load(2, 0));
     EXPECT_EQ(Carried(), std::vector<std::string>{});
+}
+
+// ---- The whole game ---------------------------------------------------------------
+
+// A started game core with the in-game interface, the game's dialogue
+// manager and the workshop's record in its saves, as the game starts them, on
+// a clock that stands still.
+class AdventureWholeGameSaveTest : public ::testing::Test {
+protected:
+    static constexpr uint64_t kNow = 5000000;  // ms
+
+    // Everything a saved game brings back, as comparable values.
+    struct Snapshot {
+        std::string variables;
+        std::vector<std::string> carried;
+        InventoryEntry hand;
+        std::string handSprite;
+        std::vector<std::string> holding;
+        std::vector<std::string> combinations;
+        int32_t currentCombination = -1;
+        std::set<std::string> historySet;
+        std::vector<CombiFormula> history;
+        std::map<std::string, uint8_t> told;
+        std::vector<uint8_t> clues;
+        bool operator==(const Snapshot&) const = default;
+    };
+
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Platform::SetTimeSource([] { return kNow * 1000000; });
+        m_install.WriteData("INS/Install.ins", "AddFile(\"Scp\\Global.scp\",255,0)\n"
+                                               "AddFile(\"Scp\\Interface.scp\",255,0)\n"
+                                               "AddFile(\"Txt\\demo.bin\",255,0)\n"
+                                               "AddFile(\"Spr\\Objet.spr\",255,0)\n");
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(SpriteImage::Filled(8, 8, 0xFF804020));
+        const std::vector<uint8_t> bytes = sprite.Build();
+        m_install.WriteData("Spr/Objet.spr", std::string(bytes.begin(), bytes.end()));
+        CCore::SetInstance(nullptr);
+        m_core = new CAdventureCore(m_install.ExecutablePath());
+        CCore::SetInstance(m_core);
+        m_core->SetDialogManager(&m_dialogue);
+        CoreStartup parameters = CCoreInstall::Parameters();
+        parameters.interface = std::make_unique<CAdventureInterface>(1024, 768);
+        auto saves = std::make_unique<CDatedSaves>();
+        saves->SetChunk(CAdventureSaveManager::kWorkshopTag, {WorkshopChunk::Write, WorkshopChunk::Read});
+        m_saves = saves.get();
+        parameters.saveManager = std::move(saves);
+        ASSERT_TRUE(m_core->Create(std::move(parameters))) << Log();
+        m_hud = dynamic_cast<CAdventureInterface*>(m_core->GetMainInterface());
+        ASSERT_NE(m_hud, nullptr);
+        for (const char* name : {"Key", "Lamp", "Map"})
+            m_core->AddItem(new CItem(name));
+        const std::string arrays = SaveArraysScript();
+        ASSERT_FALSE(arrays.empty());
+        ASSERT_EQ(m_core->GetScriptManager().ExecuteString(arrays.c_str()), 0);
+        m_saves->ListSaves("Bob");
+        // The player's folder, as making the profile leaves it.
+        ASSERT_TRUE(m_saves->ProfileFolder());
+        std::filesystem::create_directories(*m_saves->ProfileFolder());
+        ClearCombiHistory();
+    }
+    void TearDown() override
+    {
+        GetWorkshopInventory().ResetWorkshopState();
+        ClearCombiHistory();
+        m_core->SetDialogManager(nullptr);
+        CCore::SetInstance(nullptr);
+        ForgetWindowLeftovers();
+        SetLoggingEnabled(false);
+        Platform::SetTimeSource({});
+    }
+
+    std::string Log() const { return m_install.Folder().Read("bin/report.log"); }
+    std::string Run(const std::string& line)
+    {
+        EXPECT_EQ(m_core->GetScriptManager().ExecuteString(line.c_str()), 0) << line;
+        return ScriptGlobal(m_core->GetScriptManager().GetLuaState(), "r");
+    }
+    CCombiManager& Combi() const { return *GetWorkshopInventory().GetCombiManager(); }
+
+    Snapshot Take()
+    {
+        CWorkshopInventory& inventory = GetWorkshopInventory();
+        Snapshot snapshot;
+        snapshot.variables = Run("r = score .. '|' .. getn(VISITS) .. '|' .. (VISITS[1] or '-')");
+        for (const CItem* item : m_hud->GetItems())
+            snapshot.carried.push_back(item->GetName());
+        snapshot.hand = inventory.GetHand();
+        snapshot.handSprite = inventory.GetHandSprite() ? inventory.GetHandSprite()->GetSpriteFile() : "<none>";
+        for (const InventoryEntry& entry : inventory.GetHolding())
+            snapshot.holding.push_back(entry.name);
+        snapshot.combinations = DescribeCombiManager(Combi(), uint32_t(kNow));
+        snapshot.currentCombination = inventory.GetCurrentCombination();
+        snapshot.historySet = inventory.GetHistorySet();
+        snapshot.history = GetCombiHistory();
+        snapshot.told = m_dialogue.GetToldRetorts();
+        CByteWriter clues;
+        m_hud->GetEnigme().Save(clues);
+        snapshot.clues = clues.Bytes();
+        return snapshot;
+    }
+
+    CCoreInstall m_install;
+    CAdventureDialogManager m_dialogue;
+    CAdventureCore* m_core = nullptr;
+    CAdventureInterface* m_hud = nullptr;
+    CDatedSaves* m_saves = nullptr;
+};
+
+// Variables, the inventory, the hand, the open and done combinations, the
+// history, the told retorts and the clue panel: what the game changed after
+// the save is undone by loading it, through the records the game writes.
+TEST_F(AdventureWholeGameSaveTest, EveryPartOfTheGameComesBackFromItsSlot)
+{
+    CWorkshopInventory& inventory = GetWorkshopInventory();
+    Run("score = 12 VISITS = {'Warp_1', 'Warp_3'} nAreaName = 2");
+    for (const auto& [variable, type] : std::vector<std::pair<const char*, int32_t>>{
+             {"score", 1}, {"VISITS", 5}, {"Inventory", 4}})
+        m_saves->AddVariable(variable, type);
+    m_hud->AddItem(m_core->FindItem("Lamp"));
+    m_hud->AddItem(m_core->FindItem("Key"));
+    const SWorkshopSession session = PlayWorkshopSession(Combi(), uint32_t(kNow));
+    inventory.SetCurrentCombination(session.ropes);
+    inventory.SetHand({"ResineChaude", 41, int32_t(kNow) - 20000}, "Spr\\Objet.spr");
+    inventory.AddObjectToHolding("Casque", 42);
+    inventory.GetHistorySet().insert("Combi021");
+    ASSERT_NE(Combi().GetDoneCombination(session.knife), nullptr);
+    AddCombiHistoryFormula(Combi().GetDoneCombination(session.knife)->formula);
+    ASSERT_TRUE(m_dialogue.SetRetortTold("4711"));
+    ASSERT_TRUE(m_dialogue.SetRetortTold("Q_Door"));
+    const uint32_t white = 0xFFFFFFFF;
+    ASSERT_TRUE(m_hud->GetEnigme().AddLine(12, 2, &white));
+    ASSERT_TRUE(m_hud->GetEnigme().AddLine(13, 3, &white));
+    const Snapshot saved = Take();
+    ASSERT_FALSE(saved.combinations.empty());
+    ASSERT_EQ(saved.history.size(), 1u);
+
+    ASSERT_TRUE(m_saves->Save(1, "Whole", 3)) << Log();
+
+    // The game goes on: every part changes.
+    Run("score = 0 VISITS = {'Warp_2'}");
+    m_hud->ClearItems();
+    m_hud->AddItem(m_core->FindItem("Map"));
+    inventory.ClearObjectInHand();
+    inventory.SetHand({"Corde", 43, int32_t(kNow)}, "Spr\\Objet.spr");
+    inventory.AddObjectToHolding("Sextant", 44);
+    const SWorkshopSession later = PlayWorkshopSession(Combi(), uint32_t(kNow));
+    inventory.SetCurrentCombination(later.ropes);
+    inventory.GetHistorySet().insert("Combi005");
+    ASSERT_NE(Combi().GetDoneCombination(later.knife), nullptr);
+    AddCombiHistoryFormula(Combi().GetDoneCombination(later.knife)->formula);
+    ASSERT_TRUE(m_dialogue.SetRetortTold("4712"));
+    m_hud->GetEnigme().Clear();
+    ASSERT_TRUE(m_hud->GetEnigme().AddLine(14, 2, &white));
+    ASSERT_NE(Take(), saved);
+
+    m_saves->ListSaves("Bob");
+    ASSERT_TRUE(m_saves->Load(1, 0)) << Log();
+    const Snapshot loaded = Take();
+    EXPECT_EQ(loaded.variables, saved.variables);
+    EXPECT_EQ(loaded.carried, saved.carried);
+    EXPECT_EQ(loaded.hand, saved.hand);
+    EXPECT_EQ(loaded.handSprite, saved.handSprite);
+    EXPECT_EQ(loaded.holding, saved.holding);
+    EXPECT_EQ(loaded.combinations, saved.combinations);
+    EXPECT_EQ(loaded.currentCombination, saved.currentCombination);
+    EXPECT_EQ(loaded.historySet, saved.historySet);
+    EXPECT_EQ(loaded.history, saved.history);
+    EXPECT_EQ(loaded.told, saved.told);
+    EXPECT_EQ(loaded.clues, saved.clues);
+    EXPECT_EQ(m_saves->GetArea(), 2);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "core/Interface.h"
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
 #include "game/WorkshopInventory.h"
 #include "script/ScriptFunction.h"
 #include "tests/support/AtelierFixture.h"
@@ -100,6 +102,43 @@ TEST_F(AtelierFormulaTest, ATwoIngredientFormulaShowsItsSlotsAndSigns)
     f.Frame();
     EXPECT_EQ(Page().GetFormulaSlot(0)->GetItem(), picture);
     EXPECT_EQ(Page().GetOperator(1)->GetItem(), sign);
+}
+
+// A saved game can bring recipes of any length: a formula of seven elements
+// shows its first five, with the signs between them, and nothing past them.
+TEST_F(AtelierFormulaTest, ALoadedFormulaOfSevenElementsShowsItsFirstFive)
+{
+    CCombiManager saved;
+    ASSERT_TRUE(saved.NewRecipe("Combi000", false));
+    for (const char* ingredient : {"Corde", "Cordelette", "Sextant", "Engrenages"})
+        ASSERT_TRUE(saved.AddIngredient("Combi000", ingredient));
+    for (const char* result : {"CordesNouees", "MontreMarine", "BoitierDeMontre"})
+        ASSERT_TRUE(saved.AddResult("Combi000", result));
+    int32_t a = -1;
+    int32_t b = -1;
+    const auto [found, id] = saved.StartCombination({"Corde", -1, 1}, {"Cordelette", -1, 1}, a, b);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(saved.GetRecipeId(id), "Combi000");
+    CByteWriter record;
+    ASSERT_TRUE(saved.Save(record, f.Now()));
+    CByteReader in(record.Bytes());
+    ASSERT_TRUE(f.combi.Load(in, f.Now()));
+    inventory.SetCurrentCombination(id);
+
+    OpenWorkshop();
+    const char* kShown[] = {"objcmb(Corde 0)", "objcmb(Cordelette 1)", "unknowncmb(Sextant 2)",
+                            "unknowncmb(Engrenages 3)", "unknowncmb(CordesNouees 4)"};
+    for (int32_t slot = 0; slot < CAtelierInterface::kFormulaSlots; ++slot)
+        EXPECT_EQ(Page().GetFormulaSlot(slot)->GetName(), kShown[slot]) << slot;
+    EXPECT_EQ(Page().GetFormulaSlot(4)->GetTextId(), 82) << "a result";
+    for (int32_t op : {0, 1, 2})
+        EXPECT_EQ(FrameOf(Page().GetOperator(op)), 0) << op;
+    EXPECT_EQ(FrameOf(Page().GetOperator(3)), 1) << "before the first result";
+    for (const char* hidden : {"MontreMarine", "BoitierDeMontre"})
+        for (int32_t slot = 0; slot < CAtelierInterface::kFormulaSlots; ++slot)
+            EXPECT_EQ(Page().GetFormulaSlot(slot)->GetName().find(hidden), std::string::npos) << hidden;
+    f.Frame();
+    EXPECT_EQ(Page().GetFormulaSlot(4)->GetName(), kShown[4]) << "the next frame shows the same";
 }
 
 TEST_F(AtelierFormulaTest, ADropThatMissesTheOpenFormulaOpensAnother)

@@ -19,8 +19,16 @@
 
 namespace fs = std::filesystem;
 
-CSampleGame::CSampleGame(Mode mode, Intro intro)
+CSampleGame::CSampleGame(Mode mode, Intro intro, Clock clock) : m_stepped(clock == Clock::kStepped)
 {
+    if (m_stepped) {
+        // Going on from the real clock: the scheduler keeps its due times from
+        // one game to the next in the same program.
+        uint64_t frequency = 1;
+        Platform::QueryPerformanceFrequency(frequency);
+        m_now = uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond;
+        Platform::SetTimeSource([this] { return m_now; });
+    }
     const fs::path built = fs::path(Platform::ExecutablePath()).parent_path();
     std::error_code error;
     m_hasData = fs::exists(built / "data/CMN/CMN/INS/Install.ins") && fs::exists(built / "Datas");
@@ -42,6 +50,8 @@ CSampleGame::~CSampleGame()
     // pressed at the next game's first frame.
     for (int32_t code = 0; code < CKeyboard::kKeyCount; ++code)
         GetKeyboard().SetKeyDown(code, false);
+    if (m_stepped)
+        Platform::SetTimeSource(nullptr);
 }
 
 std::vector<std::string> CSampleGame::ErrorLines() const
@@ -72,6 +82,8 @@ bool CSampleGame::Restart()
     return Start();
 }
 
+uint32_t CSampleGame::Now() const { return m_stepped ? uint32_t(m_now / kMillisecond) : Platform::TimeGetTime(); }
+
 CAdventureCore* CSampleGame::Core() const { return dynamic_cast<CAdventureCore*>(CCore::GetInstance()); }
 
 bool CSampleGame::RunUntil(const std::function<bool()>& done, int maxPasses)
@@ -80,7 +92,10 @@ bool CSampleGame::RunUntil(const std::function<bool()>& done, int maxPasses)
         if (done())
             return true;
         // Tasks run once their due time has passed: let the clock move.
-        Platform::Sleep(1);
+        if (m_stepped)
+            m_now += m_step;
+        else
+            Platform::Sleep(1);
         CTaskList::Instance().RunPass();
     }
     return done();

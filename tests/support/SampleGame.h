@@ -16,12 +16,19 @@ class CAdventureCore;
 // is chosen; the game is shut down when the object goes. Unless the intro is
 // asked for, the sample's logos close at once and the game starts in the
 // garden.
+//
+// On the stepped clock the game's time is the test's: it goes on from the
+// real clock's reading at construction and moves only by the step each
+// scheduler pass or by AdvanceClock, so waits and timers of the game play out
+// exactly, whatever the machine's load.
 class CSampleGame {
 public:
     enum class Mode { kInstalled, kDeveloper };
     enum class Intro { kSkipped, kShown };
+    enum class Clock { kReal, kStepped };
+    static constexpr uint32_t kDefaultStep = 10;
 
-    explicit CSampleGame(Mode mode = Mode::kInstalled, Intro intro = Intro::kSkipped);
+    explicit CSampleGame(Mode mode = Mode::kInstalled, Intro intro = Intro::kSkipped, Clock clock = Clock::kReal);
     ~CSampleGame();
     CSampleGame(const CSampleGame&) = delete;
     CSampleGame& operator=(const CSampleGame&) = delete;
@@ -47,12 +54,26 @@ public:
     // Runs scheduler passes until done() or maxPasses; done()'s last answer.
     bool RunUntil(const std::function<bool()>& done, int maxPasses = 400);
     void RunPasses(int passes);
+
+    // ---- The stepped clock (no effect on the real one) ----------------------
+    bool IsClockStepped() const { return m_stepped; }
+    // Milliseconds each scheduler pass moves the clock.
+    void SetClockStep(uint32_t milliseconds) { m_step = uint64_t(milliseconds) * kMillisecond; }
+    void AdvanceClock(uint32_t milliseconds) { m_now += uint64_t(milliseconds) * kMillisecond; }
+    // The millisecond timer as the game reads it.
+    uint32_t Now() const;
     // The picture last presented, 0xAARRGGBB rows top down.
     std::vector<uint32_t> ReadPresentedPicture(int32_t& width, int32_t& height) const;
 
 private:
+    static constexpr uint64_t kMillisecond = 1000000;
+
     CTemporaryFolder m_folder;
     bool m_hasData = false;
+    bool m_stepped = false;
+    // Nanoseconds, as the clock's source gives them.
+    uint64_t m_now = 0;
+    uint64_t m_step = kDefaultStep * kMillisecond;
 };
 
 // Whether two colours (0xRRGGBB, alpha ignored) differ by at most tolerance
