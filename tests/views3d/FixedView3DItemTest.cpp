@@ -4,6 +4,7 @@
 #include "core/level/Decor.h"
 #include "core/level/Level.h"
 #include "core/level/Scene.h"
+#include "framework/Direct3D2DTexture.h"
 #include "framework/Display.h"
 #include "framework/Keyboard.h"
 #include "framework/Log.h"
@@ -674,5 +675,79 @@ TEST_F(FixedView3DTest, EachShadowLightDrawsTheSilhouetteOfEachCastingCharacterO
     EXPECT_EQ(m_view->renderQueue.materialsEnabled, 1);
     EXPECT_GT(m_device.CountCalls(EDeviceCall::DrawPrimitive), 0u) << "the floor under the light receives";
 }
+
+}  // namespace
+
+namespace {
+
+// Stage 1 of the device: its stage states and its texture.
+struct SStageOne {
+    std::array<uint32_t, D3DTSS_COUNT> states;
+    const void* texture;
+    bool operator==(const SStageOne&) const = default;
+};
+
+// Stage 1 as each recorded draw found it, replayed from the calls onto what
+// it was before them.
+std::vector<SStageOne> StageOneAtDraws(const CRecordingDevice& device, SStageOne stage)
+{
+    std::vector<SStageOne> atDraws;
+    for (const SDeviceCall& call : device.Calls()) {
+        if (call.call == EDeviceCall::SetTextureStageState && call.args[0] == 1)
+            stage.states[call.args[1]] = call.args[2];
+        else if (call.call == EDeviceCall::SetTexture && call.args[0] == 1)
+            stage.texture = call.object;
+        else if (call.call == EDeviceCall::DrawPrimitive || call.call == EDeviceCall::DrawIndexedPrimitive)
+            atDraws.push_back(stage);
+    }
+    return atDraws;
+}
+
+// The screen mask darkens the shadows through stage 1; without a mask the
+// receivers are drawn with stage 1 as it was when the view pushed its
+// states. Either way stage 1 is back as it was once the shadows are done.
+class ShadowStageOneTest : public FixedView3DTest {
+protected:
+    void Run(bool mask)
+    {
+        if (mask)
+            WriteHall();
+        else
+            Write("db/Hall.db", Bytes(HallModel().SaveToBytes()));
+        Start();
+        ASSERT_EQ(m_view->hasShadowMask, mask);
+        AttachRecorder();
+        CDisplay::ApplyStates();
+        const SStageOne pushed{m_device.State().stageStates[1], m_device.State().textures[1]};
+        ASSERT_EQ(pushed.states[D3DTSS_COLOROP], uint32_t(D3DTOP_DISABLE));
+        m_device.ClearCalls();
+        CFakeCharacter standing({5, -1, 5}, 1.0f);
+        CViewCharacter* shown[] = {&standing};
+        m_view->DrawShadows(shown);
+        const std::vector<SStageOne> atDraws = StageOneAtDraws(m_device, pushed);
+        ASSERT_FALSE(atDraws.empty()) << "the floor receives";
+        for (const SStageOne& stage : atDraws) {
+            if (!mask) {
+                EXPECT_EQ(stage, pushed);
+                continue;
+            }
+            EXPECT_EQ(stage.texture, m_view->shadowMask.surface.Texture()->DeviceTexture());
+            EXPECT_EQ(stage.states[D3DTSS_COLOROP], uint32_t(D3DTOP_SELECTARG1));
+            EXPECT_EQ(stage.states[D3DTSS_COLORARG1], uint32_t(D3DTA_CURRENT));
+        }
+        // A disabled stage is sent as its two operations only: its arguments
+        // may keep the mask's.
+        CDisplay::ApplyStates();
+        const auto& after = m_device.State().stageStates[1];
+        for (const D3DTEXTURESTAGESTATETYPE state :
+             {D3DTSS_COLOROP, D3DTSS_ALPHAOP, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS})
+            EXPECT_EQ(after[state], pushed.states[state]) << state;
+        EXPECT_EQ(m_device.State().textures[1], pushed.texture);
+    }
+};
+
+TEST_F(ShadowStageOneTest, WithoutAMaskStageOneStaysAsPushed) { Run(false); }
+
+TEST_F(ShadowStageOneTest, TheMaskIsReadThroughStageOneAndStageOneIsRestored) { Run(true); }
 
 }  // namespace
