@@ -303,7 +303,11 @@ CCamera* CFixedView3DItem::CurrentCamera()
 
 // ---- Drawing ------------------------------------------------------------------
 
-void CFixedView3DItem::Release() { renderQueue.ReleaseVertexBuffer(); }
+void CFixedView3DItem::Release()
+{
+    renderQueue.ReleaseVertexBuffer();
+    m_receivers.ReleaseBuffer();
+}
 
 void CFixedView3DItem::Refresh()
 {

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int32_t kWorldSlot = 0;
+// Three corners for each of the 65,536 faces 16-bit indices allow at most.
+constexpr size_t kMaxBufferVertices = 3 * 65536;
 
 uint32_t Outcode(const CCamera& camera, const C3DVector& p)
 {
@@ -156,12 +158,33 @@ size_t CShadowReceivers::ProjectOnObject(const CCamera& shadowCamera, const C3DO
     }
     if (m_corners.empty())
         return 0;
+    CVertexBuffer* buffer = BufferFor(m_corners.size());
+    if (buffer)
+        CDisplay::SetImmediateBuffer(buffer);
     CDisplay::Begin(CDisplay::kTriangles);
     CDisplay::Color(&grey);
     for (const C3DVector& corner : m_corners)
         CDisplay::Vertex3(&corner.x);
     CDisplay::End();
+    if (buffer)
+        CDisplay::SetImmediateBuffer(nullptr);
     return m_corners.size() / 3;
+}
+
+CVertexBuffer* CShadowReceivers::BufferFor(size_t count)
+{
+    if (m_buffer && m_buffer->VertexCount() >= count)
+        return m_buffer.Get();
+    // Grown by half again, so that a few larger receivers do not remake it
+    // each time.
+    const size_t previous = m_buffer ? m_buffer->VertexCount() : 0;
+    const size_t wanted = std::max(count, previous + previous / 2);
+    m_buffer = CRefPtr<CVertexBuffer>();
+    if (wanted > kMaxBufferVertices)
+        return nullptr;
+    m_buffer = CRefPtr<CVertexBuffer>(CDisplay::CreateVertexBuffer(
+        uint32_t(wanted), CVertexFormat(kVertexPosition | kVertexDiffuse, 0), CDisplay::kDynamicBuffer));
+    return m_buffer.Get();
 }
 
 size_t CShadowReceivers::ProjectOnGroup(const CCamera& shadowCamera, const C3DObjectGroup& group, int32_t intensity)
