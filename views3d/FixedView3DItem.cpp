@@ -63,7 +63,7 @@ constexpr int32_t kProjectiveCoordinates = 0x18;
 constexpr int32_t kAddressClamp = 2;
 constexpr int32_t kBlendZero = 0;
 constexpr int32_t kBlendInverseSourceAlpha = 9;
-constexpr uint32_t kRenderTargetUsage = 0x1;
+constexpr uint32_t kRenderTargetUsage = kTextureRenderTarget;
 
 // Keys by their buffered-keyboard codes.
 enum : int32_t {

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -749,5 +750,126 @@ protected:
 TEST_F(ShadowStageOneTest, WithoutAMaskStageOneStaysAsPushed) { Run(false); }
 
 TEST_F(ShadowStageOneTest, TheMaskIsReadThroughStageOneAndStageOneIsRestored) { Run(true); }
+
+}  // namespace
+
+namespace {
+
+// A character whose silhouette is a square facing the light, half its
+// bounding sphere across, drawn in the world through the shadow camera.
+class CSquareCharacter : public CFakeCharacter {
+public:
+    using CFakeCharacter::CFakeCharacter;
+    void DrawInto(CRenderQueue& queue) override
+    {
+        const CQuaternion turn = queue.camera->Node().WorldRotation();
+        const C3DVector right = turn.Rotate({1, 0, 0}) * (0.5f * radius);
+        const C3DVector down = turn.Rotate({0, 1, 0}) * (0.5f * radius);
+        // Anticlockwise on the shadow camera's picture: the side that the
+        // display's default culling keeps.
+        const C3DVector corners[4] = {centre - right - down, centre - right + down, centre + right + down,
+                                      centre + right - down};
+        CDisplay::SetTransform(CRenderStates::kModelMatrix, CMatrix4());
+        CDisplay::Begin(CDisplay::kTriangleFan);
+        for (const C3DVector& corner : corners)
+            CDisplay::Vertex3(&corner.x);
+        CDisplay::End();
+    }
+};
+
+// The shadows drawn on the OpenGL display over a grey screen: two
+// characters stand on the floor, each under a shadow light of its own (the
+// other light throws its shadow off the floor).
+class ShadowPictureTest : public FixedView3DTest {
+protected:
+    static constexpr uint32_t kGrey = 0xFF808080;
+
+    // The presented pixel of the floor point.
+    uint32_t FloorPixel(const std::vector<uint32_t>& screen, const C3DVector& point) const
+    {
+        const CCamera* camera = m_scene->GetFrame();
+        const C3DVector at = camera->ProjectToScreen(camera->Node().FromWorld(point));
+        const int32_t x = int32_t(at.x), y = int32_t(at.y);
+        const int32_t width = m_core->GetScreenWidth(), height = m_core->GetScreenHeight();
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < height) << x << "," << y;
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return screen[size_t(y) * size_t(width) + size_t(x)];
+    }
+
+    std::vector<uint32_t> DrawShadowsOverGrey()
+    {
+        if (m_view->shadowLights.size() != 2u) {
+            ADD_FAILURE() << "two shadow lights";
+            return {};
+        }
+        m_view->shadowLights[0].node.SetPosition(CFrame::Root(), {1.5f, -8, 10.5f});
+        m_view->shadowLights[1].node.SetPosition(CFrame::Root(), {18.5f, -8, 10.5f});
+        CSquareCharacter left({1, -1, 10}, 1.0f), right({18, -1, 10}, 1.0f);
+        CViewCharacter* shown[] = {&left, &right};
+        // The display's state stacks as at start-up, whatever ran before,
+        // over the whole screen.
+        CDisplay::ResetStates();
+        CDisplay::SetViewport(CViewport(0, 0, m_core->GetScreenWidth() - 1, m_core->GetScreenHeight() - 1));
+        CDisplay::BeginScene();
+        CDisplay::Clear(7, &kGrey, 1.0f, 0);
+        CDisplay::PushStates(false);
+        CDisplay::SetDepthWrite(false);
+        m_view->DrawShadows(shown);
+        CDisplay::PopStates();
+        CDisplay::EndScene();
+        CDeviceSurface* back = CDisplay::GetRenderDevice()->GetBackBuffer();
+        const int32_t width = m_core->GetScreenWidth(), height = m_core->GetScreenHeight();
+        std::vector<uint32_t> screen(size_t(width) * size_t(height));
+        D3DLOCKED_RECT locked;
+        const RECT whole{0, 0, width, height};
+        if (back->LockRect(&locked, &whole, D3DLOCK_READONLY) != D3D_OK)
+            return {};
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&screen[size_t(y) * size_t(width)],
+                        static_cast<const uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch),
+                        size_t(width) * 4);
+        back->UnlockRect();
+        for (uint32_t& pixel : screen)
+            pixel |= 0xFF000000;
+        return screen;
+    }
+    // Grey channel of a pixel.
+    static int32_t Level(uint32_t pixel) { return int32_t(pixel & 0xFF); }
+};
+
+TEST_F(ShadowPictureTest, TheFloorDarkensUnderEachCharacterAndNotBesideIt)
+{
+    Write("db/Hall.db", Bytes(HallModel().SaveToBytes()));
+    Start();
+    ASSERT_NE(CDisplay::GetRenderDevice(), nullptr);
+    ASSERT_FALSE(m_view->hasShadowMask);
+    ASSERT_TRUE(m_view->renderTexture);
+    const std::vector<uint32_t> screen = DrawShadowsOverGrey();
+    ASSERT_FALSE(screen.empty());
+    for (const float x : {1.0f, 18.0f}) {
+        EXPECT_LT(Level(FloorPixel(screen, {x, 0, 10})), 0x40) << "under the character at x " << x;
+        EXPECT_EQ(FloorPixel(screen, {x, 0, 14}), kGrey) << "beside the character at x " << x;
+    }
+    EXPECT_EQ(FloorPixel(screen, {10, 0, 10}), kGrey) << "between them";
+}
+
+TEST_F(ShadowPictureTest, AnOpaqueMaskRegionKeepsTheShadowOff)
+{
+    Write("db/Hall.db", Bytes(HallModel().SaveToBytes()));
+    // Opaque on the left half of the screen, clear on the right.
+    STgaFixture mask;
+    mask.width = mask.height = 64;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            mask.pixels.push_back(x < 32 ? 0xFF000000 : 0x00000000);
+    Write("db/Dec1Hall_Shadow.tga", WriteTgaFixture(mask));
+    Start();
+    ASSERT_TRUE(m_view->hasShadowMask);
+    const std::vector<uint32_t> screen = DrawShadowsOverGrey();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(FloorPixel(screen, {1, 0, 10}), kGrey) << "under the mask's opaque half";
+    EXPECT_LT(Level(FloorPixel(screen, {18, 0, 10})), 0x40) << "under its clear half";
+}
 
 }  // namespace
