@@ -1,11 +1,11 @@
 // Print targets on cairo: pages drawn into a PDF (a file, or the stream of a
 // job on the default printer) or into PNG pictures, one a page.
 #include "platform/CodePage.h"
+#include "platform/PrintSpooler.h"
 #include "platform/PrintTarget.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <cups/cups.h>
 
 #include <cctype>
 #include <cmath>
@@ -97,24 +97,10 @@ public:
             EndDocument();
         cairo_destroy(m_measure);
         cairo_surface_destroy(m_measureSurface);
-        if (m_ownsPrinter)
-            cupsFreeOptions(m_optionCount, m_options);
-        if (m_info)
-            cupsFreeDestInfo(m_info);
-        if (m_dest)
-            cupsFreeDests(1, m_dest);
     }
 
-    // The default printer's destination, its information and options; the
-    // target owns them from here.
-    void SetPrinter(cups_dest_t* dest, cups_dinfo_t* info, int optionCount, cups_option_t* options)
-    {
-        m_dest = dest;
-        m_info = info;
-        m_optionCount = optionCount;
-        m_options = options;
-        m_ownsPrinter = true;
-    }
+    // The spooler of the printer, its destination open and its options set.
+    void SetPrinter(std::unique_ptr<CPrintSpooler> spooler) { m_spooler = std::move(spooler); }
 
     int32_t Width() const override { return m_width; }
     int32_t Height() const override { return m_height; }
@@ -132,16 +118,16 @@ public:
             m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);  // stands for the document
             break;
         case Output::kPrinterJob:
-            if (!StartJob(name))
+            if (!m_spooler || !m_spooler->StartJob(name))
                 return false;
-            m_surface = cairo_pdf_surface_create_for_stream(WriteToJob, nullptr, m_pageWidth, m_pageHeight);
+            m_surface = cairo_pdf_surface_create_for_stream(WriteToJob, m_spooler.get(), m_pageWidth, m_pageHeight);
             break;
         }
         if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(m_surface);
             m_surface = nullptr;
             if (m_output == Output::kPrinterJob)
-                cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, m_jobId);
+                m_spooler->CancelJob();
             return false;
         }
         if (m_output != Output::kPngPages)
@@ -156,10 +142,16 @@ public:
         if (!m_surface)
             return;
         cairo_surface_finish(m_surface);
+        const bool whole = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(m_surface);
         m_surface = nullptr;
-        if (m_output == Output::kPrinterJob)
-            cupsFinishDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info);
+        // A document the job did not take whole is not printed in part.
+        if (m_output == Output::kPrinterJob) {
+            if (whole)
+                m_spooler->FinishJob();
+            else
+                m_spooler->CancelJob();
+        }
     }
 
     bool BeginPage() override
@@ -292,25 +284,10 @@ public:
     }
 
 private:
-    static cairo_status_t WriteToJob(void*, const unsigned char* data, unsigned int length)
+    static cairo_status_t WriteToJob(void* spooler, const unsigned char* data, unsigned int length)
     {
-        return cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(data), length) ==
-                       HTTP_STATUS_CONTINUE
-                   ? CAIRO_STATUS_SUCCESS
-                   : CAIRO_STATUS_WRITE_ERROR;
-    }
-
-    bool StartJob(const std::string& name)
-    {
-        if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, m_dest, m_info, &m_jobId, name.c_str(), m_optionCount,
-                              m_options) != IPP_STATUS_OK)
-            return false;
-        if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, m_dest, m_info, m_jobId, name.c_str(), CUPS_FORMAT_PDF, 0,
-                                  nullptr, 1) != HTTP_STATUS_CONTINUE) {
-            cupsCancelDestJob(CUPS_HTTP_DEFAULT, m_dest, m_jobId);
-            return false;
-        }
-        return true;
+        return static_cast<CPrintSpooler*>(spooler)->Write(data, length) ? CAIRO_STATUS_SUCCESS
+                                                                          : CAIRO_STATUS_WRITE_ERROR;
     }
 
     std::string PngPagePath() const
@@ -360,12 +337,7 @@ private:
     cairo_surface_t* m_pageSurface = nullptr;
     cairo_t* m_page = nullptr;
     int32_t m_pageNumber = 0;
-    cups_dest_t* m_dest = nullptr;
-    cups_dinfo_t* m_info = nullptr;
-    int m_optionCount = 0;
-    cups_option_t* m_options = nullptr;
-    bool m_ownsPrinter = false;
-    int m_jobId = 0;
+    std::unique_ptr<CPrintSpooler> m_spooler;
 };
 
 bool EndsWithPng(const std::string& path)
@@ -397,40 +369,26 @@ PrintOpenResult OpenPrintTarget(const PrintSettings& settings, std::unique_ptr<C
         target = OpenPrintFile(file, settings);
         return PrintOpenResult::kOk;
     }
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
-        return PrintOpenResult::kNoDefaultPrinter;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    if (!info) {
-        cupsFreeDests(1, dest);
-        return PrintOpenResult::kCannotOpen;
-    }
-    cups_size_t size{};
-    if (!cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) || size.width <= 0 || size.length <= 0) {
-        cupsFreeDestInfo(info);
-        cupsFreeDests(1, dest);
+    return OpenSpoolerTarget(settings, CreateSystemPrintSpooler(), target);
+}
+
+PrintOpenResult OpenSpoolerTarget(const PrintSettings& settings, std::unique_ptr<CPrintSpooler> spooler,
+                                  std::unique_ptr<CPrintTarget>& target)
+{
+    target.reset();
+    PrintMedia size;
+    if (const PrintOpenResult opened = spooler->OpenDefault(size); opened != PrintOpenResult::kOk)
+        return opened;
+    if (size.width - size.left - size.right <= 0 || size.length - size.top - size.bottom <= 0)
         return PrintOpenResult::kNoProperties;
-    }
-    cups_option_t* options = nullptr;
-    int count = 0;
-    count = cupsAddOption(CUPS_PRINT_QUALITY, std::to_string(settings.quality).c_str(), count, &options);
-    count = cupsAddOption(CUPS_PRINT_COLOR_MODE,
-                          settings.greyOutput ? CUPS_PRINT_COLOR_MODE_MONOCHROME : CUPS_PRINT_COLOR_MODE_COLOR, count,
-                          &options);
-    count = cupsAddOption(CUPS_ORIENTATION, settings.landscape ? CUPS_ORIENTATION_LANDSCAPE : CUPS_ORIENTATION_PORTRAIT,
-                          count, &options);
-    if (count != 3) {
-        cupsFreeOptions(count, options);
-        cupsFreeDestInfo(info);
-        cupsFreeDests(1, dest);
+    if (!spooler->SetOptions(PrintJobOptions(settings)))
         return PrintOpenResult::kCannotSetOptions;
-    }
     const double printableWidth = Points(size.width - size.left - size.right);
     const double printableHeight = Points(size.length - size.top - size.bottom);
     auto printer = std::make_unique<CCairoPrintTarget>(Output::kPrinterJob, std::string(), settings,
                                                        Points(size.width), Points(size.length), Points(size.left),
                                                        Points(size.top), printableWidth, printableHeight);
-    printer->SetPrinter(dest, info, count, options);
+    printer->SetPrinter(std::move(spooler));
     target = std::move(printer);
     return PrintOpenResult::kOk;
 }

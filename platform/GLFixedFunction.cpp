@@ -35,6 +35,8 @@ int BetaCount(uint32_t fvf)
 std::string Declarations(const SShaderKey& key)
 {
     std::string s = "#version 330 core\n"
+                    // Draws of the same geometry by different programs meet at equal depths.
+                    "invariant gl_Position;\n"
                     "uniform mat4 uTransform;\n"
                     "uniform vec2 uPixelOffset;\n"
                     "uniform mat4 uWorldView;\n"

@@ -63,7 +63,7 @@ constexpr int32_t kProjectiveCoordinates = 0x18;
 constexpr int32_t kAddressClamp = 2;
 constexpr int32_t kBlendZero = 0;
 constexpr int32_t kBlendInverseSourceAlpha = 9;
-constexpr uint32_t kRenderTargetUsage = 0x1;
+constexpr uint32_t kRenderTargetUsage = kTextureRenderTarget;
 
 // Keys by their buffered-keyboard codes.
 enum : int32_t {
@@ -303,7 +303,11 @@ CCamera* CFixedView3DItem::CurrentCamera()
 
 // ---- Drawing ------------------------------------------------------------------
 
-void CFixedView3DItem::Release() { renderQueue.ReleaseVertexBuffer(); }
+void CFixedView3DItem::Release()
+{
+    renderQueue.ReleaseVertexBuffer();
+    m_receivers.ReleaseBuffer();
+}
 
 void CFixedView3DItem::Refresh()
 {

@@ -15,24 +15,37 @@
 namespace {
 
 constexpr int32_t kWorldSlot = 0;
+// Three corners for each of the 65,536 faces 16-bit indices allow at most.
+constexpr size_t kMaxBufferVertices = 3 * 65536;
 
-uint32_t Outcode(const CCamera& camera, const C3DVector& p)
-{
-    uint32_t code = 0;
-    if (p.z < camera.NearDistance())
-        code |= CCamera::kOutNear;
-    else if (p.z > camera.FarDistance())
-        code |= CCamera::kOutFar;
-    if (p.x < p.z * camera.WindowLeft())
-        code |= CCamera::kOutLeft;
-    else if (p.x > p.z * camera.WindowRight())
-        code |= CCamera::kOutRight;
-    if (p.y < p.z * camera.WindowTop())
-        code |= CCamera::kOutTop;
-    else if (p.y > p.z * camera.WindowBottom())
-        code |= CCamera::kOutBottom;
-    return code;
-}
+// The camera's frustum, copied out once per receiver for the vertex loop.
+struct SFrustum {
+    explicit SFrustum(const CCamera& camera)
+        : nearZ(camera.NearDistance()), farZ(camera.FarDistance()), left(camera.WindowLeft()),
+          right(camera.WindowRight()), top(camera.WindowTop()), bottom(camera.WindowBottom())
+    {
+    }
+
+    uint32_t Outcode(const C3DVector& p) const
+    {
+        uint32_t code = 0;
+        if (p.z < nearZ)
+            code |= CCamera::kOutNear;
+        else if (p.z > farZ)
+            code |= CCamera::kOutFar;
+        if (p.x < p.z * left)
+            code |= CCamera::kOutLeft;
+        else if (p.x > p.z * right)
+            code |= CCamera::kOutRight;
+        if (p.y < p.z * top)
+            code |= CCamera::kOutTop;
+        else if (p.y > p.z * bottom)
+            code |= CCamera::kOutBottom;
+        return code;
+    }
+
+    float nearZ, farZ, left, right, top, bottom;
+};
 
 }  // namespace
 
@@ -128,12 +141,16 @@ size_t CShadowReceivers::ProjectOnObject(const CCamera& shadowCamera, const C3DO
     if (shadowCamera.ClassifyBox(placement, mesh.bounds) == CCamera::kOutside)
         return 0;
     CDisplay::SetTransform(kWorldSlot, NodeWorldMatrix(object.frame));
-    m_outcodes.resize(mesh.vertices.size());
+    const size_t vertexCount = mesh.vertices.size();
+    m_outcodes.resize(vertexCount);
+    uint32_t* codes = m_outcodes.data();
+    const C3DVector* vertices = mesh.vertices.data();
+    const SFrustum frustum(shadowCamera);
     uint32_t all = ~0u;
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
-        const C3DVector p = placement.rotation.Transform(mesh.vertices[i]) + placement.translation;
-        m_outcodes[i] = Outcode(shadowCamera, p);
-        all &= m_outcodes[i];
+    for (size_t i = 0; i < vertexCount; ++i) {
+        const C3DVector p = placement.rotation.Transform(vertices[i]) + placement.translation;
+        codes[i] = frustum.Outcode(p);
+        all &= codes[i];
     }
     if (all != 0)
         return 0;
@@ -142,26 +159,48 @@ size_t CShadowReceivers::ProjectOnObject(const CCamera& shadowCamera, const C3DO
     const C3DVector light = object.frame.FromWorld(shadowCamera.Node().WorldPosition());
     m_corners.clear();
     const size_t faces = std::min({size_t(std::max(mesh.faceCount, 0)), mesh.indices.size() / 3, mesh.facePlanes.size()});
+    const uint16_t* indices = mesh.indices.data();
     for (size_t f = 0; f < faces; ++f) {
-        const uint16_t i0 = mesh.indices[3 * f], i1 = mesh.indices[3 * f + 1], i2 = mesh.indices[3 * f + 2];
-        if (i0 >= m_outcodes.size() || i1 >= m_outcodes.size() || i2 >= m_outcodes.size())
+        const uint16_t i0 = indices[3 * f], i1 = indices[3 * f + 1], i2 = indices[3 * f + 2];
+        if (std::max({i0, i1, i2}) >= vertexCount)
             continue;
-        if ((m_outcodes[i0] & m_outcodes[i1] & m_outcodes[i2]) != 0)
+        if ((codes[i0] & codes[i1] & codes[i2]) != 0)
             continue;
         if (mesh.facePlanes[f].SignedDistance(light) < 0.0f)
             continue;
-        m_corners.push_back(mesh.vertices[i0]);
-        m_corners.push_back(mesh.vertices[i1]);
-        m_corners.push_back(mesh.vertices[i2]);
+        m_corners.push_back(vertices[i0]);
+        m_corners.push_back(vertices[i1]);
+        m_corners.push_back(vertices[i2]);
     }
     if (m_corners.empty())
         return 0;
+    CVertexBuffer* buffer = BufferFor(m_corners.size());
+    if (buffer)
+        CDisplay::SetImmediateBuffer(buffer);
     CDisplay::Begin(CDisplay::kTriangles);
     CDisplay::Color(&grey);
     for (const C3DVector& corner : m_corners)
         CDisplay::Vertex3(&corner.x);
     CDisplay::End();
+    if (buffer)
+        CDisplay::SetImmediateBuffer(nullptr);
     return m_corners.size() / 3;
+}
+
+CVertexBuffer* CShadowReceivers::BufferFor(size_t count)
+{
+    if (m_buffer && m_buffer->VertexCount() >= count)
+        return m_buffer.Get();
+    // Grown by half again, so that a few larger receivers do not remake it
+    // each time.
+    const size_t previous = m_buffer ? m_buffer->VertexCount() : 0;
+    const size_t wanted = std::max(count, previous + previous / 2);
+    m_buffer = CRefPtr<CVertexBuffer>();
+    if (wanted > kMaxBufferVertices)
+        return nullptr;
+    m_buffer = CRefPtr<CVertexBuffer>(CDisplay::CreateVertexBuffer(
+        uint32_t(wanted), CVertexFormat(kVertexPosition | kVertexDiffuse, 0), CDisplay::kDynamicBuffer));
+    return m_buffer.Get();
 }
 
 size_t CShadowReceivers::ProjectOnGroup(const CCamera& shadowCamera, const C3DObjectGroup& group, int32_t intensity)

@@ -2,6 +2,8 @@
 #include "engine3d/Matrix4.h"
 #include "framework/3DVector.h"
 #include "framework/Frame.h"
+#include "framework/RefPtr.h"
+#include "framework/VertexBuffer.h"
 #include "framework/Vector4.h"
 
 #include <cstdint>
@@ -48,8 +50,9 @@ int32_t ShadowIntensityByte(float intensity);
 // Lays a shadow camera's picture onto receivers: each receiver is rejected
 // whole by its box, then by its vertices' outcodes, then face by face by the
 // corners' outcodes and by facing the light; what is left is drawn as one
-// triangle list in the packed grey (a, a, a, a). The buffers are kept from
-// one receiver to the next.
+// triangle list in the packed grey (a, a, a, a), in one draw from a vertex
+// buffer that grows to the largest receiver. The buffers are kept from one
+// receiver to the next.
 class CShadowReceivers {
 public:
     // The triangles drawn for the object.
@@ -59,8 +62,16 @@ public:
     size_t ProjectOnGroup(const CCamera& shadowCamera, const C3DObjectGroup& group, int32_t intensity);
 
     size_t OutcodeCapacity() const { return m_outcodes.capacity(); }
+    // Drops the vertex buffer (the display is being reset); the next
+    // receiver makes it again.
+    void ReleaseBuffer() { m_buffer = CRefPtr<CVertexBuffer>(); }
 
 private:
+    // A buffer of at least count vertices, or none (the display's own
+    // immediate buffer is used then).
+    CVertexBuffer* BufferFor(size_t count);
+
     std::vector<uint32_t> m_outcodes;
     std::vector<C3DVector> m_corners;
+    CRefPtr<CVertexBuffer> m_buffer;
 };

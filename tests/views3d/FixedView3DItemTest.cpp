@@ -4,6 +4,7 @@
 #include "core/level/Decor.h"
 #include "core/level/Level.h"
 #include "core/level/Scene.h"
+#include "framework/Direct3D2DTexture.h"
 #include "framework/Display.h"
 #include "framework/Keyboard.h"
 #include "framework/Log.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -673,6 +675,201 @@ TEST_F(FixedView3DTest, EachShadowLightDrawsTheSilhouetteOfEachCastingCharacterO
     EXPECT_TRUE(noShadow.silhouettes.empty());
     EXPECT_EQ(m_view->renderQueue.materialsEnabled, 1);
     EXPECT_GT(m_device.CountCalls(EDeviceCall::DrawPrimitive), 0u) << "the floor under the light receives";
+}
+
+}  // namespace
+
+namespace {
+
+// Stage 1 of the device: its stage states and its texture.
+struct SStageOne {
+    std::array<uint32_t, D3DTSS_COUNT> states;
+    const void* texture;
+    bool operator==(const SStageOne&) const = default;
+};
+
+// Stage 1 as each recorded draw found it, replayed from the calls onto what
+// it was before them.
+std::vector<SStageOne> StageOneAtDraws(const CRecordingDevice& device, SStageOne stage)
+{
+    std::vector<SStageOne> atDraws;
+    for (const SDeviceCall& call : device.Calls()) {
+        if (call.call == EDeviceCall::SetTextureStageState && call.args[0] == 1)
+            stage.states[call.args[1]] = call.args[2];
+        else if (call.call == EDeviceCall::SetTexture && call.args[0] == 1)
+            stage.texture = call.object;
+        else if (call.call == EDeviceCall::DrawPrimitive || call.call == EDeviceCall::DrawIndexedPrimitive)
+            atDraws.push_back(stage);
+    }
+    return atDraws;
+}
+
+// The screen mask darkens the shadows through stage 1; without a mask the
+// receivers are drawn with stage 1 as it was when the view pushed its
+// states. Either way stage 1 is back as it was once the shadows are done.
+class ShadowStageOneTest : public FixedView3DTest {
+protected:
+    void Run(bool mask)
+    {
+        if (mask)
+            WriteHall();
+        else
+            Write("db/Hall.db", Bytes(HallModel().SaveToBytes()));
+        Start();
+        ASSERT_EQ(m_view->hasShadowMask, mask);
+        AttachRecorder();
+        CDisplay::ApplyStates();
+        const SStageOne pushed{m_device.State().stageStates[1], m_device.State().textures[1]};
+        ASSERT_EQ(pushed.states[D3DTSS_COLOROP], uint32_t(D3DTOP_DISABLE));
+        m_device.ClearCalls();
+        CFakeCharacter standing({5, -1, 5}, 1.0f);
+        CViewCharacter* shown[] = {&standing};
+        m_view->DrawShadows(shown);
+        const std::vector<SStageOne> atDraws = StageOneAtDraws(m_device, pushed);
+        ASSERT_FALSE(atDraws.empty()) << "the floor receives";
+        for (const SStageOne& stage : atDraws) {
+            if (!mask) {
+                EXPECT_EQ(stage, pushed);
+                continue;
+            }
+            EXPECT_EQ(stage.texture, m_view->shadowMask.surface.Texture()->DeviceTexture());
+            EXPECT_EQ(stage.states[D3DTSS_COLOROP], uint32_t(D3DTOP_SELECTARG1));
+            EXPECT_EQ(stage.states[D3DTSS_COLORARG1], uint32_t(D3DTA_CURRENT));
+        }
+        // A disabled stage is sent as its two operations only: its arguments
+        // may keep the mask's.
+        CDisplay::ApplyStates();
+        const auto& after = m_device.State().stageStates[1];
+        for (const D3DTEXTURESTAGESTATETYPE state :
+             {D3DTSS_COLOROP, D3DTSS_ALPHAOP, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS})
+            EXPECT_EQ(after[state], pushed.states[state]) << state;
+        EXPECT_EQ(m_device.State().textures[1], pushed.texture);
+    }
+};
+
+TEST_F(ShadowStageOneTest, WithoutAMaskStageOneStaysAsPushed) { Run(false); }
+
+TEST_F(ShadowStageOneTest, TheMaskIsReadThroughStageOneAndStageOneIsRestored) { Run(true); }
+
+}  // namespace
+
+namespace {
+
+// A character whose silhouette is a square facing the light, half its
+// bounding sphere across, drawn in the world through the shadow camera.
+class CSquareCharacter : public CFakeCharacter {
+public:
+    using CFakeCharacter::CFakeCharacter;
+    void DrawInto(CRenderQueue& queue) override
+    {
+        const CQuaternion turn = queue.camera->Node().WorldRotation();
+        const C3DVector right = turn.Rotate({1, 0, 0}) * (0.5f * radius);
+        const C3DVector down = turn.Rotate({0, 1, 0}) * (0.5f * radius);
+        // Anticlockwise on the shadow camera's picture: the side that the
+        // display's default culling keeps.
+        const C3DVector corners[4] = {centre - right - down, centre - right + down, centre + right + down,
+                                      centre + right - down};
+        CDisplay::SetTransform(CRenderStates::kModelMatrix, CMatrix4());
+        CDisplay::Begin(CDisplay::kTriangleFan);
+        for (const C3DVector& corner : corners)
+            CDisplay::Vertex3(&corner.x);
+        CDisplay::End();
+    }
+};
+
+// The shadows drawn on the OpenGL display over a grey screen: two
+// characters stand on the floor, each under a shadow light of its own (the
+// other light throws its shadow off the floor).
+class ShadowPictureTest : public FixedView3DTest {
+protected:
+    static constexpr uint32_t kGrey = 0xFF808080;
+
+    // The presented pixel of the floor point.
+    uint32_t FloorPixel(const std::vector<uint32_t>& screen, const C3DVector& point) const
+    {
+        const CCamera* camera = m_scene->GetFrame();
+        const C3DVector at = camera->ProjectToScreen(camera->Node().FromWorld(point));
+        const int32_t x = int32_t(at.x), y = int32_t(at.y);
+        const int32_t width = m_core->GetScreenWidth(), height = m_core->GetScreenHeight();
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < height) << x << "," << y;
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return 0;
+        return screen[size_t(y) * size_t(width) + size_t(x)];
+    }
+
+    std::vector<uint32_t> DrawShadowsOverGrey()
+    {
+        if (m_view->shadowLights.size() != 2u) {
+            ADD_FAILURE() << "two shadow lights";
+            return {};
+        }
+        m_view->shadowLights[0].node.SetPosition(CFrame::Root(), {1.5f, -8, 10.5f});
+        m_view->shadowLights[1].node.SetPosition(CFrame::Root(), {18.5f, -8, 10.5f});
+        CSquareCharacter left({1, -1, 10}, 1.0f), right({18, -1, 10}, 1.0f);
+        CViewCharacter* shown[] = {&left, &right};
+        // The display's state stacks as at start-up, whatever ran before,
+        // over the whole screen.
+        CDisplay::ResetStates();
+        CDisplay::SetViewport(CViewport(0, 0, m_core->GetScreenWidth() - 1, m_core->GetScreenHeight() - 1));
+        CDisplay::BeginScene();
+        CDisplay::Clear(7, &kGrey, 1.0f, 0);
+        CDisplay::PushStates(false);
+        CDisplay::SetDepthWrite(false);
+        m_view->DrawShadows(shown);
+        CDisplay::PopStates();
+        CDisplay::EndScene();
+        CDeviceSurface* back = CDisplay::GetRenderDevice()->GetBackBuffer();
+        const int32_t width = m_core->GetScreenWidth(), height = m_core->GetScreenHeight();
+        std::vector<uint32_t> screen(size_t(width) * size_t(height));
+        D3DLOCKED_RECT locked;
+        const RECT whole{0, 0, width, height};
+        if (back->LockRect(&locked, &whole, D3DLOCK_READONLY) != D3D_OK)
+            return {};
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&screen[size_t(y) * size_t(width)],
+                        static_cast<const uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch),
+                        size_t(width) * 4);
+        back->UnlockRect();
+        for (uint32_t& pixel : screen)
+            pixel |= 0xFF000000;
+        return screen;
+    }
+    // Grey channel of a pixel.
+    static int32_t Level(uint32_t pixel) { return int32_t(pixel & 0xFF); }
+};
+
+TEST_F(ShadowPictureTest, TheFloorDarkensUnderEachCharacterAndNotBesideIt)
+{
+    Write("db/Hall.db", Bytes(HallModel().SaveToBytes()));
+    Start();
+    ASSERT_NE(CDisplay::GetRenderDevice(), nullptr);
+    ASSERT_FALSE(m_view->hasShadowMask);
+    ASSERT_TRUE(m_view->renderTexture);
+    const std::vector<uint32_t> screen = DrawShadowsOverGrey();
+    ASSERT_FALSE(screen.empty());
+    for (const float x : {1.0f, 18.0f}) {
+        EXPECT_LT(Level(FloorPixel(screen, {x, 0, 10})), 0x40) << "under the character at x " << x;
+        EXPECT_EQ(FloorPixel(screen, {x, 0, 14}), kGrey) << "beside the character at x " << x;
+    }
+    EXPECT_EQ(FloorPixel(screen, {10, 0, 10}), kGrey) << "between them";
+}
+
+TEST_F(ShadowPictureTest, AnOpaqueMaskRegionKeepsTheShadowOff)
+{
+    Write("db/Hall.db", Bytes(HallModel().SaveToBytes()));
+    // Opaque on the left half of the screen, clear on the right.
+    STgaFixture mask;
+    mask.width = mask.height = 64;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            mask.pixels.push_back(x < 32 ? 0xFF000000 : 0x00000000);
+    Write("db/Dec1Hall_Shadow.tga", WriteTgaFixture(mask));
+    Start();
+    ASSERT_TRUE(m_view->hasShadowMask);
+    const std::vector<uint32_t> screen = DrawShadowsOverGrey();
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(FloorPixel(screen, {1, 0, 10}), kGrey) << "under the mask's opaque half";
+    EXPECT_LT(Level(FloorPixel(screen, {18, 0, 10})), 0x40) << "under its clear half";
 }
 
 }  // namespace

@@ -182,6 +182,25 @@ TEST_F(ShadowReceiversTest, ReceiversOutOfViewOrTurnedAwayGetNothing)
     }
 }
 
+// A receiver far larger than the display's immediate batch is still one draw.
+TEST_F(ShadowReceiversTest, ALargeReceiverIsOneDrawOfAllItsFaces)
+{
+    CSceneDatabase db;
+    db.meshes["Hall"] = BuildGridMesh("Hall", 20, 20);
+    db.hierarchy["Hall"] = BuildNode("Hall", "", {}, "Hall");
+    m_files.Add("Hall.db", db.SaveToBytes());
+    C3DScene hall;
+    hall.Load("Hall.db", &m_files);
+    Place({100, -1000, 100}, -kPi / 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        m_device.ClearCalls();
+        EXPECT_EQ(m_receivers.ProjectOnGroup(m_camera, hall.mainGroup, 128), 800u);
+        const std::vector<std::string> draws = m_device.CallTexts(EDeviceCall::DrawPrimitive);
+        ASSERT_EQ(draws.size(), 1u) << pass;
+        EXPECT_NE(draws[0].find(" 800"), std::string::npos) << draws[0];
+    }
+}
+
 TEST_F(ShadowReceiversTest, TheOutcodeBufferIsOnlyResized)
 {
     Project();
