@@ -1,16 +1,17 @@
 #include "game/GalleryInterface.h"
 
 #include "core/Core.h"
+#include "files/DataFileName.h"
 #include "files/FileManager.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
 #include "game/AdventureCore.h"
 #include "game/ComicsInterface.h"
+#include "game/PagingButton.h"
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManagerEx.h"
-#include "ui/ButtonItem2.h"
 #include "ui/JpegItem.h"
 #include "ui/SprItem.h"
 #include "ui/WidgetContainer.h"
@@ -82,15 +83,7 @@ void Empty(CWidget* widget)
 }
 
 // "Vid\Intro.hnm" gives "txt\Intro.srt".
-std::string SubtitleFile(const std::string& video)
-{
-    const size_t slash = video.find_last_of("\\/");
-    std::string base = slash == std::string::npos ? video : video.substr(slash + 1);
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos)
-        base.resize(dot);
-    return "txt\\" + base + ".srt";
-}
+std::string SubtitleFile(const std::string& video) { return "txt\\" + DataFileBaseName(video) + ".srt"; }
 
 }  // namespace
 
@@ -162,15 +155,8 @@ void CGalleryInterface::MakeArrows()
 {
     for (size_t i = 0; i < std::size(kArrows); ++i) {
         const ArrowRow& row = kArrows[i];
-        CWidget* widget = MakeWidget(row.widget, row.box, row.text);
-        auto* button = new CButtonItem2();
-        button->Create(row.button, 0.0f, 0.0f, row.sprite, nullptr, 1, -1.0f, 4, 0, 0.0f, false, false, true);
-        button->SetScriptId(m_scriptId);
-        button->SetNotify(true, this);
-        widget->SetItem(button, true);
-        widget->Enable(true);
-        m_arrows[i] = widget;
-        m_root->AddChild(widget, false);
+        m_arrows[i] = AddPagingButton(*m_root, MakeWidget(row.widget, row.box, row.text), row.button, row.sprite,
+                                      m_scriptId, this);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "tests/support/CoreInstall.h"
 
+#include "game/AdventureCore.h"
 #include "tests/support/StringTableWriter.h"
+
+#include <gtest/gtest.h>
 
 CCoreInstall::CCoreInstall() { Write(); }
 
@@ -32,4 +35,17 @@ CoreStartup CCoreInstall::Parameters()
     parameters.saveManager = std::make_unique<CSaveManager>();
     parameters.stringTableFile = "Txt\\demo.bin";
     return parameters;
+}
+
+CAdventureCore* CCoreInstall::StartGameCore(std::unique_ptr<CInterface> hud) const
+{
+    CCore::SetInstance(nullptr);
+    auto* core = new CAdventureCore(ExecutablePath());
+    CCore::SetInstance(core);
+    CoreStartup parameters = Parameters();
+    parameters.interface = std::move(hud);
+    parameters.fontCount = CAdventureCore::GetFontTableSize();
+    parameters.fonts = CAdventureCore::GetFontTable();
+    EXPECT_TRUE(core->Create(std::move(parameters)));
+    return core;
 }
