@@ -66,11 +66,17 @@ CWidget* MakeWidget(const char* name, const Box& box, int32_t text)
     return new CWidget(name, X(box.x), Y(box.y), X(box.w), Y(box.h), 0, text, true, false);
 }
 
+// Hidden and, with its item, disabled: a hidden widget takes no pointer.
 void Hide(CWidget* widget)
 {
     widget->SetVisible(false);
-    if (CItem* item = widget->GetItem())
-        item->Enable(false);
+    widget->Enable(false);
+}
+
+void Show(CWidget* widget)
+{
+    widget->SetVisible(true);
+    widget->Enable(true);
 }
 
 // Hidden, its item disabled and deleted.
@@ -281,9 +287,8 @@ void CGalleryInterface::ShowGrid()
         picture->Create(name, media.picture.c_str(), core.GetFrameSurface(), 0.0f, 0.0f);
         CWidget* cell = m_cells[size_t(j)];
         cell->SetItem(picture, true);
-        cell->SetVisible(true);
         cell->SetTextId(kCellTexts[media.kind]);
-        picture->Enable(true);
+        Show(cell);
     }
 }
 
@@ -295,7 +300,7 @@ bool CGalleryInterface::ShowFullScreen()
     if (media.kind == GalleryMedia::kComics)
         return PlayComics(media);
     CCore& core = *GetCore();
-    m_fullScreen->SetVisible(true);
+    Show(m_fullScreen);
     switch (media.kind) {
     case GalleryMedia::kVideo:
         PlayVideo(media);

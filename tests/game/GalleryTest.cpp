@@ -342,6 +342,9 @@ TEST_F(GalleryTest, TheFullScreenArrowsFollowTheSelection)
         return picture ? picture->GetFile() : std::string();
     };
     EXPECT_EQ(shown(), "Pic\\13.jpg");
+    // Hidden widgets take no pointer: the view is under it, over the cells.
+    const float cellX = (101.0f + 128.0f) / 1024.0f, cellY = (19.0f + 96.0f) / 768.0f;
+    EXPECT_EQ(m_page->GetRoot()->HitTest(cellX, cellY), m_page->GetFullScreen());
     struct Step {
         int arrow, selected, page;
         bool further;
@@ -363,6 +366,7 @@ TEST_F(GalleryTest, TheFullScreenArrowsFollowTheSelection)
     EXPECT_TRUE(m_page->IsGridMode());
     EXPECT_EQ(VisibleCells(), 9);
     EXPECT_FALSE(m_page->GetFullScreen()->IsVisible());
+    EXPECT_EQ(m_page->GetRoot()->HitTest(cellX, cellY), m_page->GetCell(0)) << "not its hidden frame";
 }
 
 TEST_F(GalleryTest, FixedModeAndScreenModeWords)
