@@ -11,6 +11,7 @@
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
 #include "sound/MusicManager.h"
+#include "sound/Sound.h"
 #include "sound/SoundManagerEx.h"
 #include "ui/JpegItem.h"
 #include "ui/SprItem.h"
@@ -59,7 +60,6 @@ constexpr ArrowRow kArrows[4] = {
 constexpr int32_t kCellTexts[4] = {-1, 55, 5924, 54};
 constexpr int32_t kCellText = 54;
 constexpr char kMusic[] = "Musique";
-constexpr int32_t kAmbient = 2;
 
 CWidget* MakeWidget(const char* name, const Box& box, int32_t text)
 {
@@ -330,7 +330,7 @@ void CGalleryInterface::PlayMusic(const GalleryMedia& media)
         m_soundManager->StopSound(kMusic);
         m_soundManager->DestroySound(kMusic);
     }
-    if (m_soundManager->CreateStream(kMusic, media.file, kAmbient, false))
+    if (m_soundManager->CreateStream(kMusic, media.file, int32_t(SoundCategory::Ambient), false))
         m_soundManager->PlaySound(kMusic, -1, false);
 }
 
