@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 int32_t GalleryMedia::KindOf(const std::string& word)
 {
@@ -51,14 +50,20 @@ std::vector<std::string> GalleryMedia::SplitLines(std::string_view bytes)
 
 namespace {
 
-std::optional<std::string> ReadBytes(const std::string& path)
+std::optional<std::string> ReadBytes(const std::string& path, const char* operation)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes(GalleryMedia::kLargestList + 1, '\0');
+    in.read(bytes.data(), std::streamsize(bytes.size()));
     if (in.bad())
         return std::nullopt;
+    bytes.resize(size_t(in.gcount()));
+    if (bytes.size() > GalleryMedia::kLargestList) {
+        LogMessage("Erreur( %s ) : liste des médias trop grande : %s\n", operation, path.c_str());
+        return std::nullopt;
+    }
     return bytes;
 }
 
@@ -66,7 +71,7 @@ std::optional<std::string> ReadBytes(const std::string& path)
 
 std::optional<std::vector<std::string>> GalleryMedia::ReadList(const std::string& path)
 {
-    const std::optional<std::string> bytes = ReadBytes(path);
+    const std::optional<std::string> bytes = ReadBytes(path, "CGalleryInterface \\ LoadMediaList");
     if (!bytes)
         return std::nullopt;
     return SplitLines(*bytes);
@@ -80,7 +85,7 @@ bool GalleryMedia::AddToList(const std::string& path, const std::string& line)
     }
     std::string bytes;
     if (Platform::FileExists(path)) {
-        std::optional<std::string> old = ReadBytes(path);
+        std::optional<std::string> old = ReadBytes(path, "CAdventureCore \\ AddGalleryMedia");
         if (!old) {
             LogMessage("Erreur( CAdventureCore \\ AddGalleryMedia ) : lecture impossible : %s\n", path.c_str());
             return false;

@@ -15,6 +15,8 @@ struct GalleryMedia {
     // at most kLongestLine.
     static constexpr size_t kLongestField = 63;
     static constexpr size_t kLongestLine = 254;
+    // A list file larger than this is not read: thousands of media lines.
+    static constexpr size_t kLargestList = size_t(1) << 20;
 
     int32_t kind = kPicture;
     std::string file;
@@ -31,11 +33,12 @@ struct GalleryMedia {
     // The lines of a list file's bytes, each without its line end ("\n" or
     // "\r\n").
     static std::vector<std::string> SplitLines(std::string_view bytes);
-    // The lines of a list file; none when it cannot be read.
+    // The lines of a list file; none (with the engine's log line when it is
+    // larger than kLargestList) when it cannot be read.
     static std::optional<std::vector<std::string>> ReadList(const std::string& path);
     // Adds line at the end of the list file (made when absent) unless a line
     // of the file is equal to it, letter case included. False, with the file
     // unchanged, for an empty line, a line holding a line end, or a file that
-    // cannot be read or written.
+    // cannot be read or written or is larger than kLargestList.
     static bool AddToList(const std::string& path, const std::string& line);
 };

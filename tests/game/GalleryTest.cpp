@@ -286,6 +286,20 @@ TEST_F(GalleryTest, LongLinesAndFieldsAreSkippedWholeWithALogLine)
     EXPECT_NE(Log().find("nom de fichier trop long"), std::string::npos) << Log();
 }
 
+TEST_F(GalleryTest, AListLargerThanAnyGameMakesIsNeitherReadNorGrown)
+{
+    SetLoggingEnabled(true);
+    std::string large;
+    while (large.size() <= GalleryMedia::kLargestList)
+        large += "Picture Pic\\1.jpg Pic\\1.jpg 1\n";
+    WriteList(large);
+    EXPECT_EQ(m_core->ExecuteCommand("GalleryAdd", "Picture Pic\\2.jpg Pic\\2.jpg 2"), "0");
+    EXPECT_EQ(List().size(), large.size());
+    ASSERT_NE(Open(), nullptr) << Log();
+    EXPECT_TRUE(m_page->GetMedia().empty());
+    EXPECT_NE(Log().find("liste des médias trop grande"), std::string::npos);
+}
+
 TEST_F(GalleryTest, NineThumbnailsAPageAndTheArrowsFollowThePages)
 {
     struct Case {
