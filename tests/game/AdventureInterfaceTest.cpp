@@ -399,7 +399,7 @@ protected:
         gate.items = {{"Statue", kTestItemClass, TestItemData(CItem::k3D)}};
         const std::vector<uint8_t> bytes = level.Build();
         m_install.WriteData("Levels/Gate.lvl", std::string(bytes.begin(), bytes.end()));
-        m_core = m_install.StartGameCore(std::make_unique<CAdventureInterface>(1024, 768));
+        EXPECT_TRUE(m_install.StartGameCore(std::make_unique<CAdventureInterface>(1024, 768), m_core));
         m_hud = dynamic_cast<CAdventureInterface*>(m_core->GetMainInterface());
     }
     ~LookAtTest() override

@@ -92,7 +92,7 @@ protected:
         strings.Add(301, "Another caption");
         m_install.WriteData("Txt/demo.bin", Bytes(strings.Build()));
 
-        m_core = m_install.StartGameCore(std::make_unique<CWordHud>(1024, 768));
+        EXPECT_TRUE(m_install.StartGameCore(std::make_unique<CWordHud>(1024, 768), m_core));
         m_hud = dynamic_cast<CWordHud*>(m_core->GetMainInterface());
     }
     ~ComicsScreenTest() override

@@ -158,7 +158,7 @@ protected:
         m_install.WriteData("Vid/Movie.hnm", Bytes(MakeHnmTestMovie(movie)));
         m_install.WriteData("txt/Movie.srt", "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n");
 
-        m_core = m_install.StartGameCore(std::make_unique<CAdventureInterface>(1024, 768));
+        EXPECT_TRUE(m_install.StartGameCore(std::make_unique<CAdventureInterface>(1024, 768), m_core));
         m_hud = dynamic_cast<CAdventureInterface*>(m_core->GetMainInterface());
         EXPECT_TRUE(m_core->SetProfile("Profile1"));
     }

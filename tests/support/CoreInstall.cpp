@@ -3,8 +3,6 @@
 #include "game/AdventureCore.h"
 #include "tests/support/StringTableWriter.h"
 
-#include <gtest/gtest.h>
-
 CCoreInstall::CCoreInstall() { Write(); }
 
 void CCoreInstall::Write() const
@@ -37,15 +35,14 @@ CoreStartup CCoreInstall::Parameters()
     return parameters;
 }
 
-CAdventureCore* CCoreInstall::StartGameCore(std::unique_ptr<CInterface> hud) const
+bool CCoreInstall::StartGameCore(std::unique_ptr<CInterface> hud, CAdventureCore*& core) const
 {
     CCore::SetInstance(nullptr);
-    auto* core = new CAdventureCore(ExecutablePath());
+    core = new CAdventureCore(ExecutablePath());
     CCore::SetInstance(core);
     CoreStartup parameters = Parameters();
     parameters.interface = std::move(hud);
     parameters.fontCount = CAdventureCore::GetFontTableSize();
     parameters.fonts = CAdventureCore::GetFontTable();
-    EXPECT_TRUE(core->Create(std::move(parameters)));
-    return core;
+    return core->Create(std::move(parameters));
 }
