@@ -383,6 +383,30 @@ TEST_F(GalleryTest, TheFullScreenArrowsFollowTheSelection)
     EXPECT_EQ(m_page->GetRoot()->HitTest(cellX, cellY), m_page->GetCell(0)) << "not its hidden frame";
 }
 
+TEST_F(GalleryTest, TheCursorAndTheCellsFramesFollowThePointer)
+{
+    WritePictures(2);
+    ASSERT_NE(Open(), nullptr) << Log();
+    struct Step {
+        CWidget* widget;
+        int32_t event;
+        int32_t cursor;
+        int32_t frame;  // the first cell's frame image
+    };
+    const Step kSteps[] = {
+        {m_page->GetCell(0), CInterface::kEnter, CGalleryInterface::kCursorCell, 1},
+        {m_page->GetCell(0), CInterface::kLeave, CGalleryInterface::kCursorNormal, 0},
+        {m_page->GetFullScreen(), CInterface::kEnter, CGalleryInterface::kCursorView, 0},
+        {m_page->GetFullScreen(), CInterface::kLeave, CGalleryInterface::kCursorNormal, 0},
+    };
+    for (const Step& s : kSteps) {
+        m_page->SetItemState(s.widget, s.event, 0);
+        Tick();
+        EXPECT_EQ(m_page->GetCursorIndex(), s.cursor) << s.widget->GetName() << " " << s.event;
+        EXPECT_EQ(m_page->GetFrameSprite(0)->GetCurrentFrame(), s.frame) << s.widget->GetName() << " " << s.event;
+    }
+}
+
 TEST_F(GalleryTest, FixedModeAndScreenModeWords)
 {
     SetLoggingEnabled(true);
