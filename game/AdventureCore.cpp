@@ -13,6 +13,7 @@
 #include "game/CombiHistory.h"
 #include "game/MsgBoxScreen.h"
 #include "game/Comics.h"
+#include "game/GalleryManager.h"
 #include "items/WarpItem.h"
 #include "platform/Process.h"
 #include "platform/Volume.h"
@@ -267,6 +268,8 @@ CScriptOwner* MakeScreen(const char* name)
         return new CComics;
     if (strcasecmp(name, "MsgBox") == 0)
         return new CMsgBoxScreen;
+    if (strcasecmp(name, "Galerie") == 0)
+        return new CGalleryManager;
     return nullptr;
 }
 

@@ -77,7 +77,7 @@ public:
     CAdventureDialogManager* GetGameDialogManager() const { return m_dialogue.get(); }
 
     // The game's screens by name, without case ("Atelier", "CombiHistory",
-    // "MsgBox", "Comics"); queued to open at the next frame. Null for a name the game
+    // "MsgBox", "Comics", "Galerie"); queued to open at the next frame. Null for a name the game
     // has no screen for.
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.
@@ -109,8 +109,16 @@ public:
     // Letters, digits, blanks, '_' and '-', at most 64: a name that stays
     // inside the players' folder.
     static bool IsProfileName(const std::string& name);
+    // A file of the profile's folder; none for a name that is not a profile
+    // name.
+    static std::optional<std::string> ProfileFile(const std::string& name, const char* file);
     // The profile's config.ini; none for a name that is not a profile name.
     static std::optional<std::string> ProfileSettingsFile(const std::string& name);
+    // The gallery's list of the media unlocked in a profile.
+    static constexpr char kMediaList[] = "Media.ini";
+    // "GalleryAdd": the media line goes once at the end of the current
+    // profile's gallery list; false, with the list unchanged, when it cannot.
+    bool AddGalleryMedia(const std::string& line);
 
     // ---- Filters and overlay ---------------------------------------------------
     bool IsColorFilterEnabled() const { return m_colorFilterEnabled; }

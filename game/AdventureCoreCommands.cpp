@@ -149,8 +149,7 @@ const Word kWords[] = {
          c.core.OpenMsgBox(n[0], n[1], n[2], n[3]);
          c.Reply("1");
      }},
-    // The gallery list comes with the gallery screen.
-    {"GalleryAdd", [](Context& c) { c.Reply("1"); }},
+    {"GalleryAdd", [](Context& c) { c.Reply(c.core.AddGalleryMedia(c.argument) ? "1" : "0"); }},
     {"SendLeftClick", [](Context& c) { c.core.SendLeftClick(), c.Reply("1"); }},
     {"DisplayVersion", [](Context& c) { CAdventureCore::ShowVersion(!FirstIs(c.argument, '0')); }},
 };

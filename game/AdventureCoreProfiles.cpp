@@ -4,6 +4,7 @@
 #include "core/SaveManager.h"
 #include "framework/Log.h"
 #include "game/AdventureCore.h"
+#include "game/GalleryMedia.h"
 #include "platform/PathResolver.h"
 #include "platform/Profile.h"
 #include "script/ScriptFunction.h"
@@ -33,7 +34,7 @@ bool CAdventureCore::IsProfileName(const std::string& name)
     });
 }
 
-std::optional<std::string> CAdventureCore::ProfileSettingsFile(const std::string& name)
+std::optional<std::string> CAdventureCore::ProfileFile(const std::string& name, const char* file)
 {
     const CCore* core = CCore::FindInstance();
     if (!IsProfileName(name) || !core || core->GetFileRoot().empty())
@@ -41,7 +42,22 @@ std::optional<std::string> CAdventureCore::ProfileSettingsFile(const std::string
     const std::optional<std::string> folder = Platform::ResolvePath(CSaveManager::UsersFolder(), name);
     if (!folder)
         return std::nullopt;
-    return *folder + "/config.ini";
+    return *folder + "/" + file;
+}
+
+std::optional<std::string> CAdventureCore::ProfileSettingsFile(const std::string& name)
+{
+    return ProfileFile(name, "config.ini");
+}
+
+bool CAdventureCore::AddGalleryMedia(const std::string& line)
+{
+    const std::optional<std::string> list = ProfileFile(m_profile, kMediaList);
+    if (!list) {
+        LogMessage("Erreur( CAdventureCore \\ AddGalleryMedia ) : pas de profil courant !\n");
+        return false;
+    }
+    return GalleryMedia::AddToList(*list, line);
 }
 
 int32_t CAdventureCore::GetProfileCount() const

@@ -22,6 +22,7 @@
 #include "items/ZoneItem.h"
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
+#include "sound/SoundManagerEx.h"
 #include "ui/ButtonItem2.h"
 #include "ui/LinkTextItem.h"
 #include "ui/SprItem.h"
@@ -573,6 +574,12 @@ void CAdventureInterface::HideAll()
     for (CWidget* widget : {m_backToGame, m_txtUp, m_txtDown, static_cast<CWidget*>(m_enigme.GetContainer())})
         if (widget)
             widget->Enable(false);
+}
+
+void CAdventureInterface::PlayBackSound()
+{
+    if (m_soundManager)
+        m_soundManager->PlaySound("MI_SndBack", 1, false);
 }
 
 void CAdventureInterface::ShowInventoryButtons(bool show)

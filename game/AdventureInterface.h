@@ -99,6 +99,10 @@ public:
     const std::string& GetUndoSecondWord() const { return m_undoSecond; }
     CItem* GetCursorLinkedItem() const { return m_cursorLinkedItem.get(); }
 
+    // The back-to-game buttons' sound: "MI_SndBack" of the page's own sound
+    // manager, once.
+    void PlayBackSound();
+
     // ---- Lending the widgets -------------------------------------------------
     void HideHud(CWidgetContainer* target, HudState& state);
     void RestoreHud(CWidgetContainer* target, const HudState& state, bool clearText);

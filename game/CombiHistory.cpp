@@ -5,11 +5,11 @@
 #include "framework/ByteWriter.h"
 #include "framework/Log.h"
 #include "game/CombiManager.h"
+#include "game/PagingButton.h"
 #include "items/WarpItem.h"
 #include "platform/Clock.h"
 #include "script/ScriptFunction.h"
 #include "script/ScriptManager.h"
-#include "ui/ButtonItem2.h"
 #include "ui/JpegItem.h"
 #include "ui/SprItem.h"
 #include "ui/WidgetContainer.h"
@@ -165,14 +165,7 @@ bool CCombiHistoryInterface::Create(const char* scriptFile)
     for (size_t i = 0; i < std::size(kPaging); ++i) {
         const Paging& p = kPaging[i];
         auto* widget = new CWidget(p.widget, X(p.x), Y(633), X(35), Y(35), 0, p.text, true, false);
-        auto* button = new CButtonItem2();
-        button->Create(p.button, 0.0f, 0.0f, p.sprite, nullptr, 1, -1.0f, 4, 0, 0.0f, false, false, true);
-        button->SetScriptId(m_scriptId);
-        button->SetNotify(true, this);
-        widget->SetItem(button, true);
-        widget->Enable(true);
-        m_paging[i] = widget;
-        m_root->AddChild(widget, false);
+        m_paging[i] = AddPagingButton(*m_root, widget, p.button, p.sprite, m_scriptId, this);
     }
     SetHintDelay(100);
 

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
+#include "files/DataFileName.h"
 #include "framework/Display.h"
 #include "game/Comics.h"
 #include "game/FadingPanel.h"
@@ -39,11 +40,7 @@ uint32_t Elapsed(uint32_t since, uint32_t now) { return now >= since ? now - sin
 
 bool CComicsInterface::KeepsHudWidgets(const std::string& spriteFile)
 {
-    const size_t slash = spriteFile.find_last_of("\\/");
-    std::string base = slash == std::string::npos ? spriteFile : spriteFile.substr(slash + 1);
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos)
-        base.resize(dot);
+    const std::string base = DataFileBaseName(spriteFile);
     return base.size() >= 3 && strncasecmp(base.c_str(), "bdi", 3) == 0;
 }
 

@@ -128,6 +128,13 @@ FrameText ComicsFrameText(const std::string& text)
     return result;
 }
 
+MediaLine Media(const std::string& text)
+{
+    MediaLine line;
+    CScanner(text).Word(line.kind).Word(line.file).Word(line.picture).Number(line.value);
+    return line;
+}
+
 std::string FirstWord(const std::string& text)
 {
     std::string word;

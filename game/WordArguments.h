@@ -33,6 +33,15 @@ struct FrameText {
     int32_t kind = 2;
 };
 FrameText ComicsFrameText(const std::string& text);
+// "%s %s %s %d": the media kind word, the media file, its picture and a
+// value, -1 when missing; the words are empty when missing.
+struct MediaLine {
+    std::string kind;
+    std::string file;
+    std::string picture;
+    int32_t value = -1;
+};
+MediaLine Media(const std::string& text);
 // The first word; empty when there is none.
 std::string FirstWord(const std::string& text);
 // "%d", from 0.

@@ -7,6 +7,7 @@
 #include "engine3d/Camera.h"
 #include "engine3d/Matrix4.h"
 #include "engine3d/SceneDatabase.h"
+#include "files/DataFileName.h"
 #include "framework/ByteReader.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
@@ -34,17 +35,6 @@ constexpr int32_t kLeftButton = 0;
 constexpr uint64_t kSmallestAnimation = 4 + 4 + 28 + 3 + 28 + 4;
 constexpr uint64_t kSmallestTic = 12;
 constexpr int32_t kMaxFps = 127;
-
-// The file's name without folder and extension.
-std::string BaseName(const std::string& file)
-{
-    const size_t slash = file.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
 
 bool IsSpriteWorldFile(const std::string& file)
 {
@@ -396,7 +386,7 @@ void CSpwItem::SetupPlacement()
 {
     m_node = CFrame();
     m_track = CAnimationTrack();
-    const std::string file = BaseName(m_file);
+    const std::string file = DataFileBaseName(m_file);
     const std::string key = GetName() + (file.size() > 4 ? file.substr(4) : std::string());
     CItemScene* scene = m_scene;
     if (!scene && GetCore())
@@ -647,7 +637,7 @@ bool CSpwItem::LoadAutomaton(SpwItemBlock& block)
     const std::string& file = block.file;
     const size_t slash = file.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-    const std::string name = BaseName(file);
+    const std::string name = DataFileBaseName(file);
     const std::string shortName = name.substr(0, 4);
     const std::pair<std::string, int32_t> candidates[] = {
         {folder + name + ".au2", CSpwAnimationAutomata::kVersionFromOne},
@@ -984,7 +974,7 @@ void CSpwItem::DrawPlacementAxes()
     if (!camera)
         return;
     Ondrel::CSurface::CScopedLock lock(*target, Ondrel::kSurfaceLockTarget | Ondrel::kSurfaceLockSource);
-    DrawDebugAxes(SDebugView(*target, *camera), m_node, BaseName(m_file).c_str());
+    DrawDebugAxes(SDebugView(*target, *camera), m_node, DataFileBaseName(m_file).c_str());
 }
 
 // ---- Visibility and the decor's saved states ---------------------------------------------
@@ -1015,7 +1005,7 @@ void CSpwItem::SetVisible(bool visible)
 
 void CSpwItem::GetStateKey(std::string& family, std::string& code) const
 {
-    const std::string name = BaseName(m_file);
+    const std::string name = DataFileBaseName(m_file);
     family = name.substr(0, 2);
     code = name.size() > 3 ? name.substr(3, 1) : std::string();
 }

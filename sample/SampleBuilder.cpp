@@ -701,11 +701,42 @@ bool AddGateTalk(const fs::path& source, DataFiles& files, CStringTableWriter& s
     return true;
 }
 
+// The gallery's scripts, the sample's comics script, the frames around the
+// cells, the paging arrows, the plank sprite and the pictures of the media.
+bool AddGallery(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"GalleryManager", "GalleryManagerInterface"})
+        if (!ReadSource(source / "Scp" / "Interface" / (std::string(script) + ".scp"),
+                        files[std::string("Scp\\Interface\\") + script + ".scp"]))
+            return false;
+    if (!ReadSource(source / "Scp" / "Comics" / "Sample.scp", files["Scp\\Comics\\Sample.scp"]))
+        return false;
+    for (int k = 1; k <= 9; ++k) {
+        CSpriteWriter frame = CSpriteWriter::Sprite();
+        frame.AddFrame(FramedPicture(16, 16, 0x00000000u, 0xFF806040u));
+        frame.AddFrame(FramedPicture(16, 16, 0x00000000u, 0xFFE0C080u));
+        char name[40];
+        std::snprintf(name, sizeof name, "Spr\\Galerie_cadre_%02d.SPR", k);
+        files[name] = frame.Build();
+    }
+    for (const char* name : {"Spr\\I_galerie_fleche_G_01.SPR", "Spr\\I_galerie_fleche_G_02.SPR",
+                             "Spr\\I_galerie_fleche_D_01.SPR", "Spr\\I_galerie_fleche_D_02.SPR",
+                             "Spr\\I_galerie_planches.SPR"}) {
+        CSpriteWriter sprite = CSpriteWriter::Sprite();
+        sprite.AddFrame(FramedPicture(36, 36, 0xFF806040u, 0xFF000000u));
+        files[name] = sprite.Build();
+    }
+    for (const SampleGalleryMedia& media : kSampleGallery)
+        files[media.thumbnail] = EncodeJpegFace(CFacePicture(media.colour, 256, 192).Pixels(), 256, 192);
+    files["Pic\\Gallery.jpg"] = EncodeJpegFace(CFacePicture(kSampleGalleryPictureColour, 640, 400).Pixels(), 640, 400);
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
     ok = AddSources(source, files) && AddWorkshop(source, files) && AddQuestionScreen(source, files) &&
-         AddCredits(source, files) && AddCombiHistory(source, files);
+         AddCredits(source, files) && AddCombiHistory(source, files) && AddGallery(source, files);
     CStringTableWriter strings;
     strings.Add(1, "Sample game");
     strings.Add(1300, "Sample game");

@@ -256,6 +256,23 @@ constexpr SampleText kSampleEncyclopediaTexts[] = {
 constexpr uint32_t kSampleGatePictureLeft = 0x30A030u;
 constexpr uint32_t kSampleGatePictureRight = 0x806040u;
 
+// The gallery's media, unlocked by the garden's script (the lines of
+// "GalleryAdd"): a picture, the hall's movie, the theme and the comics, each
+// with a thumbnail of 256 x 192 in one colour (0xRRGGBB). The picture itself,
+// "Pic\Gallery.jpg", is 640 x 400 in kSampleGalleryPictureColour.
+struct SampleGalleryMedia {
+    const char* line;
+    const char* thumbnail;
+    uint32_t colour;
+};
+constexpr SampleGalleryMedia kSampleGallery[4] = {
+    {"Picture Pic\\Gallery.jpg Pic\\GalleryPicture.jpg 1", "Pic\\GalleryPicture.jpg", 0xC04040u},
+    {"Video Movies\\Intro.hnm Pic\\GalleryMovie.jpg 2", "Pic\\GalleryMovie.jpg", 0x40C040u},
+    {"Sound Music\\Theme.ogg Pic\\GalleryMusic.jpg 3", "Pic\\GalleryMusic.jpg", 0x4040C0u},
+    {"Bd Scp\\Comics\\Sample.scp Pic\\GalleryComics.jpg 4", "Pic\\GalleryComics.jpg", 0xC0C040u},
+};
+constexpr uint32_t kSampleGalleryPictureColour = 0xE0A020u;
+
 // Builds the sample game's data from its sources (the folder holding Scp/ and
 // Spr/) into outFolder: "data" is the installed game (install list and
 // archive), "Datas" the same files loose for developer mode. False, with a

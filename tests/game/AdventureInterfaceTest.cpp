@@ -453,14 +453,7 @@ protected:
         gate.items = {{"Statue", kTestItemClass, TestItemData(CItem::k3D)}};
         const std::vector<uint8_t> bytes = level.Build();
         m_install.WriteData("Levels/Gate.lvl", std::string(bytes.begin(), bytes.end()));
-        CCore::SetInstance(nullptr);
-        m_core = new CAdventureCore(m_install.ExecutablePath());
-        CCore::SetInstance(m_core);
-        CoreStartup parameters = CCoreInstall::Parameters();
-        parameters.interface = std::make_unique<CAdventureInterface>(1024, 768);
-        parameters.fontCount = CAdventureCore::GetFontTableSize();
-        parameters.fonts = CAdventureCore::GetFontTable();
-        EXPECT_TRUE(m_core->Create(std::move(parameters)));
+        EXPECT_TRUE(m_install.StartGameCore(std::make_unique<CAdventureInterface>(1024, 768), m_core));
         m_hud = dynamic_cast<CAdventureInterface*>(m_core->GetMainInterface());
     }
     ~LookAtTest() override

@@ -92,14 +92,7 @@ protected:
         strings.Add(301, "Another caption");
         m_install.WriteData("Txt/demo.bin", Bytes(strings.Build()));
 
-        CCore::SetInstance(nullptr);
-        m_core = new CAdventureCore(m_install.ExecutablePath());
-        CCore::SetInstance(m_core);
-        CoreStartup parameters = CCoreInstall::Parameters();
-        parameters.interface = std::make_unique<CWordHud>(1024, 768);
-        parameters.fontCount = CAdventureCore::GetFontTableSize();
-        parameters.fonts = CAdventureCore::GetFontTable();
-        EXPECT_TRUE(m_core->Create(std::move(parameters)));
+        EXPECT_TRUE(m_install.StartGameCore(std::make_unique<CWordHud>(1024, 768), m_core));
         m_hud = dynamic_cast<CWordHud*>(m_core->GetMainInterface());
     }
     ~ComicsScreenTest() override

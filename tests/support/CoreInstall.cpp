@@ -1,5 +1,6 @@
 #include "tests/support/CoreInstall.h"
 
+#include "game/AdventureCore.h"
 #include "tests/support/StringTableWriter.h"
 
 CCoreInstall::CCoreInstall() { Write(); }
@@ -32,4 +33,16 @@ CoreStartup CCoreInstall::Parameters()
     parameters.saveManager = std::make_unique<CSaveManager>();
     parameters.stringTableFile = "Txt\\demo.bin";
     return parameters;
+}
+
+bool CCoreInstall::StartGameCore(std::unique_ptr<CInterface> hud, CAdventureCore*& core) const
+{
+    CCore::SetInstance(nullptr);
+    core = new CAdventureCore(ExecutablePath());
+    CCore::SetInstance(core);
+    CoreStartup parameters = Parameters();
+    parameters.interface = std::move(hud);
+    parameters.fontCount = CAdventureCore::GetFontTableSize();
+    parameters.fonts = CAdventureCore::GetFontTable();
+    return core->Create(std::move(parameters));
 }

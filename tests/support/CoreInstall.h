@@ -2,7 +2,11 @@
 #include "core/CoreStartup.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <memory>
 #include <string>
+
+class CAdventureCore;
+class CInterface;
 
 // A small install for the engine core in a temporary folder: the
 // executable's folder "bin" with config.ini (log on, install path), and the
@@ -24,6 +28,10 @@ public:
     std::string LogPath() const { return m_folder.File("bin/report.log"); }
     // Start-up parameters with a plain 1024 x 768 interface and a save manager.
     static CoreStartup Parameters();
+    // The game's core over this install (core), installed as the core and
+    // created with the game's fonts and hud as its interface; the result of
+    // the creation.
+    bool StartGameCore(std::unique_ptr<CInterface> hud, CAdventureCore*& core) const;
 
     const CTemporaryFolder& Folder() const { return m_folder; }
 
