@@ -1,5 +1,7 @@
 #include "platform/PrintTarget.h"
 
+#include "framework/BgrBlock.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,27 +14,16 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 uint32_t PackBgr(const uint8_t* p) { return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
-using U32x4 = uint32_t __attribute__((vector_size(16)));
-
-constexpr int32_t kBlockPixels = 16;
-
-// Sixteen pixels, 48 bytes, as twelve words regrouped so that lane i holds
-// the bytes b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3 of the pixels 4i to 4i + 3;
-// each of those four pixels is then a lane of its own vector, and the four
-// vectors are turned so that the words come out in the pixels' order.
+// Sixteen pixels: each of the four of a lane becomes a lane of its own
+// vector, and the four vectors are turned so that the words come out in the
+// pixels' order.
 void PackBgrBlock(uint8_t* out, const uint8_t* bgr)
 {
-    U32x4 v0, v1, v2;
-    std::memcpy(&v0, bgr, 16);
-    std::memcpy(&v1, bgr + 16, 16);
-    std::memcpy(&v2, bgr + 32, 16);
-    const U32x4 x0 = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 0, 3, 6, 7), v2, 0, 1, 2, 5);
-    const U32x4 x1 = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 1, 4, 7, 7), v2, 0, 1, 2, 6);
-    const U32x4 x2 = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 2, 5, 5, 5), v2, 0, 1, 4, 7);
-    const U32x4 p0 = x0 & 0xFFFFFFu;
-    const U32x4 p1 = x0 >> 24 | (x1 & 0xFFFFu) << 8;
-    const U32x4 p2 = x1 >> 16 | (x2 & 0xFFu) << 16;
-    const U32x4 p3 = x2 >> 8;
+    const SBgrBlock in = LoadBgrBlock(bgr);
+    const U32x4 p0 = in.x0 & 0xFFFFFFu;
+    const U32x4 p1 = in.x0 >> 24 | (in.x1 & 0xFFFFu) << 8;
+    const U32x4 p2 = in.x1 >> 16 | (in.x2 & 0xFFu) << 16;
+    const U32x4 p3 = in.x2 >> 8;
     const U32x4 lo01 = __builtin_shufflevector(p0, p1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
     const U32x4 lo23 = __builtin_shufflevector(p2, p3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
     const U32x4 w0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
@@ -51,7 +42,7 @@ void PackBgrRow(uint32_t* out, const uint8_t* bgr, int32_t count)
 {
     int32_t x = 0;
     if constexpr (std::endian::native == std::endian::little)
-        for (; x + kBlockPixels <= count; x += kBlockPixels)
+        for (; x + kBgrBlockPixels <= count; x += kBgrBlockPixels)
             PackBgrBlock(reinterpret_cast<uint8_t*>(out + x), bgr + 3 * static_cast<size_t>(x));
     for (; x < count; ++x)
         out[x] = PackBgr(bgr + 3 * static_cast<size_t>(x));

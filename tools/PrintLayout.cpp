@@ -1,9 +1,9 @@
 #include "tools/PrintLayout.h"
 
+#include "framework/BgrBlock.h"
 #include "platform/CodePage.h"
 
 #include <bit>
-#include <cstring>
 
 namespace {
 
@@ -102,7 +102,6 @@ void GreyPixels(uint8_t* p, int32_t count)
         p[0] = p[1] = p[2] = GreyOf(p[0], p[1], p[2]);
 }
 
-using U32x4 = uint32_t __attribute__((vector_size(16)));
 using I32x4 = int32_t __attribute__((vector_size(16)));
 using F32x4 = float __attribute__((vector_size(16)));
 
@@ -117,34 +116,17 @@ U32x4 GreyOf(U32x4 blue, U32x4 green, U32x4 red)
     return U32x4(__builtin_convertvector(sum * 0.001f, I32x4));
 }
 
-constexpr int32_t kBlockPixels = 16;
-
-// Sixteen pixels, 48 bytes: read as twelve words, regrouped so that each lane
-// holds the three words of four pixels, turned grey lane by lane and put back.
+// Sixteen pixels turned grey, four to a lane.
 void GreyBlock(uint8_t* p)
 {
-    U32x4 v0, v1, v2;
-    std::memcpy(&v0, p, 16);
-    std::memcpy(&v1, p + 16, 16);
-    std::memcpy(&v2, p + 32, 16);
-    // Lane i: bytes b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3 of the pixels 4i to 4i + 3.
-    const U32x4 x0 = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 0, 3, 6, 7), v2, 0, 1, 2, 5);
-    const U32x4 x1 = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 1, 4, 7, 7), v2, 0, 1, 2, 6);
-    const U32x4 x2 = __builtin_shufflevector(__builtin_shufflevector(v0, v1, 2, 5, 5, 5), v2, 0, 1, 4, 7);
+    const SBgrBlock in = LoadBgrBlock(p);
     const U32x4 m = {0xFF, 0xFF, 0xFF, 0xFF};
-    const U32x4 q0 = GreyOf(x0 & m, x0 >> 8 & m, x0 >> 16 & m);
-    const U32x4 q1 = GreyOf(x0 >> 24, x1 & m, x1 >> 8 & m);
-    const U32x4 q2 = GreyOf(x1 >> 16 & m, x1 >> 24, x2 & m);
-    const U32x4 q3 = GreyOf(x2 >> 8 & m, x2 >> 16 & m, x2 >> 24);
-    const U32x4 y0 = q0 | q0 << 8 | q0 << 16 | q1 << 24;
-    const U32x4 y1 = q1 | q1 << 8 | q2 << 16 | q2 << 24;
-    const U32x4 y2 = q2 | q3 << 8 | q3 << 16 | q3 << 24;
-    const U32x4 w0 = __builtin_shufflevector(__builtin_shufflevector(y0, y1, 0, 4, 1, 5), y2, 0, 1, 4, 2);
-    const U32x4 w1 = __builtin_shufflevector(__builtin_shufflevector(y0, y1, 5, 2, 6, 3), y2, 0, 5, 1, 2);
-    const U32x4 w2 = __builtin_shufflevector(__builtin_shufflevector(y0, y1, 7, 3, 7, 7), y2, 6, 1, 0, 7);
-    std::memcpy(p, &w0, 16);
-    std::memcpy(p + 16, &w1, 16);
-    std::memcpy(p + 32, &w2, 16);
+    const U32x4 q0 = GreyOf(in.x0 & m, in.x0 >> 8 & m, in.x0 >> 16 & m);
+    const U32x4 q1 = GreyOf(in.x0 >> 24, in.x1 & m, in.x1 >> 8 & m);
+    const U32x4 q2 = GreyOf(in.x1 >> 16 & m, in.x1 >> 24, in.x2 & m);
+    const U32x4 q3 = GreyOf(in.x2 >> 8 & m, in.x2 >> 16 & m, in.x2 >> 24);
+    StoreBgrBlock(p, {q0 | q0 << 8 | q0 << 16 | q1 << 24, q1 | q1 << 8 | q2 << 16 | q2 << 24,
+                      q2 | q3 << 8 | q3 << 16 | q3 << 24});
 }
 
 }  // namespace
@@ -155,7 +137,7 @@ void ConvertToGreyscale(uint8_t* pixels, int32_t width, int32_t height, size_t p
         uint8_t* p = pixels + static_cast<size_t>(y) * pitch;
         int32_t x = 0;
         if constexpr (std::endian::native == std::endian::little)
-            for (; x + kBlockPixels <= width; x += kBlockPixels, p += 3 * kBlockPixels)
+            for (; x + kBgrBlockPixels <= width; x += kBgrBlockPixels, p += 3 * kBgrBlockPixels)
                 GreyBlock(p);
         GreyPixels(p, width - x);
     }
