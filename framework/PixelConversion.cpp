@@ -92,18 +92,53 @@ SArea Overlap(const CSurface& target, const CSurface& source) {
     return {std::min(target.width, source.width), std::min(target.height, source.height)};
 }
 
+constexpr int32_t kBlockPixels = 16;
+
+// A block of pixels between two rows that do not overlap: a loop of fixed
+// length over unaliased bytes, which the compiler turns into vector code.
+template <int S, int T, typename Convert>
+inline void ConvertBlock(uint8_t* __restrict to, const uint8_t* __restrict from, Convert convert) {
+    for (int i = 0; i < kBlockPixels; ++i) Store<T>(to + i * T, convert(Load<S>(from + i * S)));
+}
+
+// One row's pixels through convert, a block at a time when the rows do not
+// overlap; the last pixels go one by one.
+template <int S, int T, typename Convert>
+void ConvertRow(uint8_t* to, const uint8_t* from, int32_t count, Convert convert) {
+    const auto toStart = reinterpret_cast<uintptr_t>(to), fromStart = reinterpret_cast<uintptr_t>(from);
+    const bool apart = toStart + size_t(count) * T <= fromStart || fromStart + size_t(count) * S <= toStart;
+    int32_t x = 0;
+    if (apart)
+        for (; x + kBlockPixels <= count; x += kBlockPixels, from += S * kBlockPixels, to += T * kBlockPixels)
+            ConvertBlock<S, T>(to, from, convert);
+    for (; x < count; ++x, from += S, to += T) Store<T>(to, convert(Load<S>(from)));
+}
+
+// True when no channel moves: the rule is then one mask and the opaque bits.
+bool KeepsChannelsInPlace(const SColorRule& rule) {
+    for (const SChannelMove& move : rule.channels)
+        if (move.right != 0 || move.left != 0) return false;
+    return true;
+}
+
 template <int S, int T, bool Keyed>
 void ConvertColorRows(CSurface& target, const CSurface& source, SArea area, const SColorRule& shared) {
     // A local copy: pixel stores through byte pointers could otherwise alias the rule.
     const SColorRule rule = shared;
-    for (int32_t y = 0; y < area.height; ++y) {
-        const uint8_t* from = source.Row(y);
-        uint8_t* to = target.Row(y);
-        for (int32_t x = 0; x < area.width; ++x, from += S, to += T) {
-            const uint32_t pixel = Load<S>(from);
-            Store<T>(to, (Keyed && pixel == rule.key) ? 0 : ConvertColor(rule, pixel));
-        }
+    const uint32_t key = rule.key, opaque = rule.opaque;
+    if (KeepsChannelsInPlace(rule)) {
+        uint32_t keep = 0;
+        for (const SChannelMove& move : rule.channels) keep |= move.sourceMask & move.targetMask;
+        for (int32_t y = 0; y < area.height; ++y)
+            ConvertRow<S, T>(target.Row(y), source.Row(y), area.width, [=](uint32_t pixel) {
+                return (Keyed && pixel == key) ? 0u : (pixel & keep) | opaque;
+            });
+        return;
     }
+    for (int32_t y = 0; y < area.height; ++y)
+        ConvertRow<S, T>(target.Row(y), source.Row(y), area.width, [=](uint32_t pixel) {
+            return (Keyed && pixel == key) ? 0u : ConvertColor(rule, pixel);
+        });
 }
 
 using ColorConverter = void (*)(CSurface&, const CSurface&, SArea, const SColorRule&);

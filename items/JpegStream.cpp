@@ -19,10 +19,13 @@ bool CJpegStream::ReadHeader(std::span<const uint8_t> data)
 int CJpegStream::Decode(Ondrel::CSurface& image)
 {
     int result = Platform::kJpegWrongSize;
-    if (image.bits != nullptr && image.format.BitsPerPixel() == 24 && image.width == m_width &&
+    const bool opaque32 = image.format == CPixelFormat::kA8R8G8B8 || image.format == CPixelFormat::kX8R8G8B8;
+    if (image.bits != nullptr && (image.format.BitsPerPixel() == 24 || opaque32) && image.width == m_width &&
         image.height == m_height && image.pitch > 0) {
         const size_t rowBytes = size_t(image.RowBytes());
-        result = Platform::DecodeJpegBgr(m_data, image.bits, m_width, m_height, rowBytes, rowBytes * size_t(m_height));
+        const size_t bytes = rowBytes * size_t(m_height);
+        result = opaque32 ? Platform::DecodeJpegBgra(m_data, image.bits, m_width, m_height, rowBytes, bytes)
+                          : Platform::DecodeJpegBgr(m_data, image.bits, m_width, m_height, rowBytes, bytes);
     }
     if (result != Platform::kJpegOk)
         LogMessage("Jpg %d", result);

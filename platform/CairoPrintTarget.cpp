@@ -10,7 +10,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace Platform {
 
@@ -190,6 +194,9 @@ public:
         } else {
             cairo_show_page(m_page);
         }
+        for (cairo_surface_t* picture : m_pictures)
+            cairo_surface_destroy(picture);
+        m_pictures.clear();
         cairo_destroy(m_page);
         m_page = nullptr;
     }
@@ -243,33 +250,60 @@ public:
     {
         if (text.empty() || fontHeight <= 0)
             return 0;
-        SelectFont(m_measure, fontHeight * m_sizePerHeight);
+        // Laying out and drawing a body measure the same words again and
+        // again: each text is measured once a height.
+        constexpr size_t kMostWidths = 8192;
+        std::string key(reinterpret_cast<const char*>(&fontHeight), sizeof fontHeight);
+        key.append(text);
+        if (const auto known = m_widths.find(key); known != m_widths.end())
+            return known->second;
+        if (fontHeight != m_measureHeight) {
+            SelectFont(m_measure, fontHeight * m_sizePerHeight);
+            m_measureHeight = fontHeight;
+        }
         const std::string utf8 = ToUtf8(text);
         cairo_text_extents_t extents;
         cairo_text_extents(m_measure, utf8.c_str(), &extents);
-        return static_cast<int32_t>(std::ceil(extents.x_advance));
+        const auto width = static_cast<int32_t>(std::ceil(extents.x_advance));
+        if (m_widths.size() >= kMostWidths)
+            m_widths.clear();
+        m_widths.emplace(std::move(key), width);
+        return width;
     }
 
     bool DrawPicture(const PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height,
                      size_t pitch) override
     {
+        return PaintPicture(rect, pixels, width, height, pitch, {});
+    }
+
+    bool DrawJpegPicture(const PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                         std::span<const uint8_t> jpeg) override
+    {
+        // Pages drawn into pictures have no use for the file.
+        const bool keepsFile = m_output != Output::kPngPages;
+        return PaintPicture(rect, pixels, width, height, pitch, keepsFile ? jpeg : std::span<const uint8_t>());
+    }
+
+private:
+    // The pixels, and when jpeg holds their file, the file too: a PDF then
+    // embeds the file as it stands instead of compressing the pixels again.
+    bool PaintPicture(const PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                      std::span<const uint8_t> jpeg)
+    {
         if (!m_page || !pixels || width <= 0 || height <= 0)
             return false;
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(picture);
+        cairo_surface_t* picture = MakePictureSurface(width, height);
+        if (!picture)
             return false;
-        }
-        cairo_surface_flush(picture);
         uint8_t* data = cairo_image_surface_get_data(picture);
         const int stride = cairo_image_surface_get_stride(picture);
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* source = pixels + static_cast<size_t>(y) * pitch;
-            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            for (int32_t x = 0; x < width; ++x, source += 3)
-                row[x] = uint32_t(source[2]) << 16 | uint32_t(source[1]) << 8 | source[0];
-        }
+        for (int32_t y = 0; y < height; ++y)
+            PackBgrRow(reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride),
+                       pixels + static_cast<size_t>(y) * pitch, width);
         cairo_surface_mark_dirty(picture);
+        if (!jpeg.empty())
+            AttachJpeg(picture, jpeg);
         cairo_save(m_page);
         cairo_rectangle(m_page, rect.left, rect.top, rect.Width(), rect.Height());
         cairo_clip(m_page);
@@ -279,11 +313,70 @@ public:
         cairo_pattern_set_filter(cairo_get_source(m_page), CAIRO_FILTER_GOOD);
         cairo_paint(m_page);
         cairo_restore(m_page);
-        cairo_surface_destroy(picture);
+        m_pictures.push_back(picture);
         return cairo_status(m_page) == CAIRO_STATUS_SUCCESS;
     }
 
-private:
+    // Pixels kept from one picture to the next. Each surface made over them
+    // holds them until cairo lets go of it, having copied what it still
+    // needs; only then are they used again.
+    struct PictureBuffer {
+        std::vector<uint32_t> pixels;
+        bool inUse = false;
+    };
+
+    // A picture surface over the kept pixels when they are free and not too
+    // many to keep; else a surface of its own. Null when none can be made.
+    cairo_surface_t* MakePictureSurface(int32_t width, int32_t height)
+    {
+        constexpr int64_t kMostKeptPixels = int64_t(4) << 20;
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+        if (!m_pictureBuffer->inUse && stride > 0 && int64_t(stride / 4) * height <= kMostKeptPixels) {
+            m_pictureBuffer->pixels.resize(static_cast<size_t>(stride / 4) * static_cast<size_t>(height));
+            cairo_surface_t* picture =
+                cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m_pictureBuffer->pixels.data()),
+                                                    CAIRO_FORMAT_RGB24, width, height, stride);
+            auto* holder = new std::shared_ptr<PictureBuffer>(m_pictureBuffer);
+            if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS &&
+                cairo_surface_set_user_data(picture, &kPictureBufferKey, holder, ReleasePictureBuffer) ==
+                    CAIRO_STATUS_SUCCESS) {
+                m_pictureBuffer->inUse = true;
+                return picture;
+            }
+            delete holder;
+            cairo_surface_destroy(picture);
+        }
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(picture);
+            return nullptr;
+        }
+        cairo_surface_flush(picture);
+        return picture;
+    }
+
+    static void ReleasePictureBuffer(void* holder)
+    {
+        auto* buffer = static_cast<std::shared_ptr<PictureBuffer>*>(holder);
+        (*buffer)->inUse = false;
+        delete buffer;
+    }
+
+    static inline const cairo_user_data_key_t kPictureBufferKey{};
+
+    // The surface keeps its own copy of the file for as long as the document
+    // needs it; without one, the pixels are drawn as they are.
+    static void AttachJpeg(cairo_surface_t* picture, std::span<const uint8_t> jpeg)
+    {
+        auto* copy = static_cast<unsigned char*>(std::malloc(jpeg.size()));
+        if (!copy)
+            return;
+        std::memcpy(copy, jpeg.data(), jpeg.size());
+        if (cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_JPEG, copy, jpeg.size(), std::free, copy) !=
+            CAIRO_STATUS_SUCCESS)
+            std::free(copy);
+    }
+
     static cairo_status_t WriteToJob(void* spooler, const unsigned char* data, unsigned int length)
     {
         return static_cast<CPrintSpooler*>(spooler)->Write(data, length) ? CAIRO_STATUS_SUCCESS
@@ -333,9 +426,17 @@ private:
     double m_sizePerHeight = 1.0;
     cairo_surface_t* m_measureSurface = nullptr;
     cairo_t* m_measure = nullptr;
+    int32_t m_measureHeight = 0;  // the font height m_measure is set for
+    std::unordered_map<std::string, int32_t> m_widths;  // by the font height's bytes and the text
     cairo_surface_t* m_surface = nullptr;
     cairo_surface_t* m_pageSurface = nullptr;
     cairo_t* m_page = nullptr;
+    // Shared by the targets of a thread: a job opens a target of its own.
+    static inline thread_local const std::shared_ptr<PictureBuffer> m_pictureBuffer =
+        std::make_shared<PictureBuffer>();
+    // The pictures of the open page: cairo refers to them until the page is
+    // out, and would copy each one let go before.
+    std::vector<cairo_surface_t*> m_pictures;
     int32_t m_pageNumber = 0;
     std::unique_ptr<CPrintSpooler> m_spooler;
 };

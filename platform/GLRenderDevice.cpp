@@ -902,7 +902,7 @@ int32_t CGLRenderDevice::CreateTexture(const D3DTEXTURE_DESC& requested, std::un
     if (format.depth && !(desc.usage & D3DUSAGE_DEPTHSTENCIL))
         return D3DERR_INVALIDCALL;
     auto created = std::make_unique<CGLTexture>(m_context, desc, format);
-    if (created->Name() == 0)
+    if (!created->Created())
         return D3DERR_OUTOFVIDEOMEMORY;
     *texture = std::move(created);
     m_samplerDirty.fill(true);

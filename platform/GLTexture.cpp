@@ -132,16 +132,40 @@ void CGLTexture::Allocate()
     const bool nearest = IsPalettized() || m_format.depth;
     glTexParameteri(m_target, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(m_target, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
-    for (uint32_t level = 0; level < m_levels.size(); ++level)
-        UploadLevel(level);
+    const bool deferred = m_desc.kind == EDeviceTextureKind::k2D && m_levels.size() == 1 && !m_format.compressed;
+    if (deferred) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(m_target, 0, static_cast<GLint>(m_format.internalFormat),
+                     static_cast<GLsizei>(m_levels[0].width), static_cast<GLsizei>(m_levels[0].height), 0,
+                     m_format.format, m_format.type, nullptr);
+    } else {
+        for (uint32_t level = 0; level < m_levels.size(); ++level)
+            UploadLevel(level);
+    }
     glBindTexture(m_target, 0);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &m_name);
         m_name = 0;
+        return;
     }
+    m_pending = deferred;
 }
 
-void CGLTexture::UploadLevel(uint32_t level)
+void CGLTexture::SendPending() const
+{
+    m_pending = false;
+    if (m_name == 0 || !m_context->MakeCurrent())
+        return;
+    GLint unit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(kScratchUnit);
+    glBindTexture(m_target, m_name);
+    UploadLevel(0);
+    glBindTexture(m_target, 0);
+    glActiveTexture(static_cast<GLenum>(unit));
+}
+
+void CGLTexture::UploadLevel(uint32_t level) const
 {
     const SLevel& entry = m_levels[level];
     const GLint gl = static_cast<GLint>(level);
@@ -207,6 +231,11 @@ void CGLTexture::Upload(uint32_t face, uint32_t level, uint32_t firstRow, uint32
 {
     if (m_name == 0 || firstRow >= endRow || !m_context->MakeCurrent())
         return;
+    if (m_pending) {
+        // The copy holds the new rows: it goes whole, once.
+        SendPending();
+        return;
+    }
     glActiveTexture(kScratchUnit);
     glBindTexture(m_target, m_name);
     const SLevel& entry = m_levels[level];

@@ -39,7 +39,7 @@ private:
 // offscreen surfaces are textures of one level too.
 class CGLTexture : public CDeviceTexture {
 public:
-    // A failed creation leaves Name() 0.
+    // A failed creation leaves Created() false.
     CGLTexture(CGLContextPtr context, const D3DTEXTURE_DESC& desc, const SGLFormat& format);
     ~CGLTexture() override;
 
@@ -49,7 +49,16 @@ public:
     int32_t UnlockRect(uint32_t level) override;
     CDeviceSurface* GetSurfaceLevel(uint32_t face, uint32_t level) override;
 
-    GLuint Name() const { return m_name; }
+    bool Created() const { return m_name != 0; }
+    // The OpenGL texture, holding the copy of every level: a texture whose
+    // first contents are still only in the copy gets them now. The active
+    // texture unit is kept.
+    GLuint Name() const
+    {
+        if (m_pending)
+            SendPending();
+        return m_name;
+    }
     GLenum Target() const { return m_target; }
     const D3DTEXTURE_DESC& Desc() const { return m_desc; }
     const SGLFormat& Format() const { return m_format; }
@@ -83,13 +92,18 @@ private:
     uint32_t FaceCount() const { return m_desc.kind == EDeviceTextureKind::kCube ? 6 : 1; }
     void Allocate();
     void Download(uint32_t level);
-    void UploadLevel(uint32_t level);
+    void UploadLevel(uint32_t level) const;
+    void SendPending() const;
 
     CGLContextPtr m_context;
     D3DTEXTURE_DESC m_desc;
     SGLFormat m_format;
     GLenum m_target;
     GLuint m_name = 0;
+    // Storage made but not filled: a texture of one level whose copy goes
+    // to OpenGL whole on its first unlock or first use, instead of its
+    // zeros first and then its picture.
+    mutable bool m_pending = false;
     std::vector<SLevel> m_levels;
     std::vector<std::unique_ptr<CGLSurface>> m_surfaces;  // face-major
     std::vector<bool> m_levelLocked;

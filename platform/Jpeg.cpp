@@ -40,9 +40,9 @@ bool FitsApi(std::span<const uint8_t> jpeg)
     return !jpeg.empty() && jpeg.size() <= std::numeric_limits<unsigned long>::max();
 }
 
-bool FitsBuffer(int32_t width, int32_t height, size_t pitch, size_t bufferSize)
+bool FitsBuffer(int32_t width, int32_t height, size_t pitch, size_t bufferSize, size_t pixelBytes)
 {
-    const size_t rowBytes = size_t(width) * 3;
+    const size_t rowBytes = size_t(width) * pixelBytes;
     if (pitch < rowBytes || pitch > size_t(std::numeric_limits<int>::max()) || bufferSize < rowBytes)
         return false;
     return (bufferSize - rowBytes) / pitch >= size_t(height - 1);
@@ -74,25 +74,42 @@ int DecodeJpegBgr(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width,
     return DecodeJpeg3(jpeg, pixels, width, height, pitch, bufferSize, JpegOrder::kBgr);
 }
 
-int DecodeJpeg3(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
-                size_t bufferSize, JpegOrder order)
+namespace {
+
+// Decodes into pixels of pixelBytes bytes in the decoder's pixel format.
+int Decode(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+           size_t bufferSize, size_t pixelBytes, int pixelFormat)
 {
     int32_t pictureWidth = 0, pictureHeight = 0;
     if (!ReadJpegSize(jpeg, pictureWidth, pictureHeight))
         return kJpegBadData;
     if (pictureWidth != width || pictureHeight != height || width <= 0 || height <= 0 ||
-        !FitsBuffer(width, height, pitch, bufferSize))
+        !FitsBuffer(width, height, pitch, bufferSize, pixelBytes))
         return kJpegWrongSize;
     tjhandle handle = Decompressor();
     if (handle == nullptr)
         return kJpegBadData;
     if (tjDecompress2(handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), pixels, width,
-                      static_cast<int>(pitch), height, order == JpegOrder::kRgb ? TJPF_RGB : TJPF_BGR, 0) == 0)
+                      static_cast<int>(pitch), height, pixelFormat, 0) == 0)
         return kJpegOk;
     // A warning (a picture cut short, say) still leaves a usable picture.
     const bool fatal = tjGetErrorCode(handle) == TJERR_FATAL;
     DropDecompressor();
     return fatal ? kJpegBadData : kJpegOk;
+}
+
+}  // namespace
+
+int DecodeJpeg3(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                size_t bufferSize, JpegOrder order)
+{
+    return Decode(jpeg, pixels, width, height, pitch, bufferSize, 3, order == JpegOrder::kRgb ? TJPF_RGB : TJPF_BGR);
+}
+
+int DecodeJpegBgra(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                   size_t bufferSize)
+{
+    return Decode(jpeg, pixels, width, height, pitch, bufferSize, 4, TJPF_BGRA);
 }
 
 bool EncodeJpegBgr(const uint8_t* pixels, int32_t width, int32_t height, size_t pitch, int quality,

@@ -26,6 +26,11 @@ enum class JpegOrder { kBgr, kRgb };
 int DecodeJpeg3(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
                 size_t bufferSize, JpegOrder order);
 
+// The same into 4-byte blue-green-red-alpha pixels, alpha 0xFF: the bytes of
+// opaque 32-bit A8R8G8B8 pixels.
+int DecodeJpegBgra(std::span<const uint8_t> jpeg, uint8_t* pixels, int32_t width, int32_t height, size_t pitch,
+                   size_t bufferSize);
+
 // Encodes 3-byte blue-green-red pixels (rows pitch bytes apart) as a JPEG of
 // the given quality (1..100); the tools and test fixtures make pictures with
 // it. False when the encoder refuses.

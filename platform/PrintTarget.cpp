@@ -1,6 +1,10 @@
 #include "platform/PrintTarget.h"
 
+#include "framework/BgrBlock.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace Platform {
 
@@ -8,7 +12,41 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+uint32_t PackBgr(const uint8_t* p) { return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
+
+// Sixteen pixels: each of the four of a lane becomes a lane of its own
+// vector, and the four vectors are turned so that the words come out in the
+// pixels' order.
+void PackBgrBlock(uint8_t* out, const uint8_t* bgr)
+{
+    const SBgrBlock in = LoadBgrBlock(bgr);
+    const U32x4 p0 = in.x0 & 0xFFFFFFu;
+    const U32x4 p1 = in.x0 >> 24 | (in.x1 & 0xFFFFu) << 8;
+    const U32x4 p2 = in.x1 >> 16 | (in.x2 & 0xFFu) << 16;
+    const U32x4 p3 = in.x2 >> 8;
+    const U32x4 lo01 = __builtin_shufflevector(p0, p1, 0, 4, 1, 5), hi01 = __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
+    const U32x4 lo23 = __builtin_shufflevector(p2, p3, 0, 4, 1, 5), hi23 = __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
+    const U32x4 w0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+    const U32x4 w1 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+    const U32x4 w2 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+    const U32x4 w3 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+    std::memcpy(out, &w0, 16);
+    std::memcpy(out + 16, &w1, 16);
+    std::memcpy(out + 32, &w2, 16);
+    std::memcpy(out + 48, &w3, 16);
+}
+
 }  // namespace
+
+void PackBgrRow(uint32_t* out, const uint8_t* bgr, int32_t count)
+{
+    int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; x + kBgrBlockPixels <= count; x += kBgrBlockPixels)
+            PackBgrBlock(reinterpret_cast<uint8_t*>(out + x), bgr + 3 * static_cast<size_t>(x));
+    for (; x < count; ++x)
+        out[x] = PackBgr(bgr + 3 * static_cast<size_t>(x));
+}
 
 CLineWrapper::CLineWrapper(std::string_view text, int32_t width, std::function<int32_t(std::string_view)> measure)
     : m_text(text), m_width(width), m_measure(std::move(measure))

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,14 @@ public:
     // stretched into rect.
     virtual bool DrawPicture(const PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height,
                              size_t pitch) = 0;
+    // The same, for pixels decoded from the JPEG file whose bytes are jpeg: a
+    // target that can keep the file as it stands does (a PDF embeds it
+    // unchanged); the others draw the pixels.
+    virtual bool DrawJpegPicture(const PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height,
+                                 size_t pitch, std::span<const uint8_t> jpeg)
+    {
+        return DrawPicture(rect, pixels, width, height, pitch);
+    }
 
     // The height text needs when broken into lines width pixels wide.
     int32_t MeasureWrapped(std::string_view text, int32_t width, int32_t fontHeight);
@@ -91,6 +100,10 @@ private:
     size_t m_lineStart = std::string_view::npos;  // none: no word yet on the line
     size_t m_lineEnd = 0;
 };
+
+// One row of count three-byte blue-green-red pixels as 0x00RRGGBB words, the
+// way a picture's pixels are handed to the drawing library.
+void PackBgrRow(uint32_t* out, const uint8_t* bgr, int32_t count);
 
 // What opening a print target can answer.
 enum class PrintOpenResult {

@@ -1,6 +1,9 @@
 #include "tools/PrintLayout.h"
 
+#include "framework/BgrBlock.h"
 #include "platform/CodePage.h"
+
+#include <bit>
 
 namespace {
 
@@ -85,15 +88,58 @@ TextFit FitTextToRect(std::string_view text, Platform::CPrintTarget& target, con
     return {text.size(), false, text.size()};
 }
 
+namespace {
+
+// Exact in whole numbers: the weights are thousandths.
+uint8_t GreyOf(uint32_t blue, uint32_t green, uint32_t red)
+{
+    return static_cast<uint8_t>((114u * blue + 587u * green + 299u * red) / 1000u);
+}
+
+void GreyPixels(uint8_t* p, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x, p += 3)
+        p[0] = p[1] = p[2] = GreyOf(p[0], p[1], p[2]);
+}
+
+using I32x4 = int32_t __attribute__((vector_size(16)));
+using F32x4 = float __attribute__((vector_size(16)));
+
+// The same grey for four pixels at once. Every sum is a whole number below
+// 2^24, so single precision holds it exactly, and a sum times 0.001f
+// truncates to the sum / 1000 for every sum up to 255 * 1000.
+U32x4 GreyOf(U32x4 blue, U32x4 green, U32x4 red)
+{
+    const F32x4 sum = __builtin_convertvector(I32x4(blue), F32x4) * 114.0f +
+                      __builtin_convertvector(I32x4(green), F32x4) * 587.0f +
+                      __builtin_convertvector(I32x4(red), F32x4) * 299.0f;
+    return U32x4(__builtin_convertvector(sum * 0.001f, I32x4));
+}
+
+// Sixteen pixels turned grey, four to a lane.
+void GreyBlock(uint8_t* p)
+{
+    const SBgrBlock in = LoadBgrBlock(p);
+    const U32x4 m = {0xFF, 0xFF, 0xFF, 0xFF};
+    const U32x4 q0 = GreyOf(in.x0 & m, in.x0 >> 8 & m, in.x0 >> 16 & m);
+    const U32x4 q1 = GreyOf(in.x0 >> 24, in.x1 & m, in.x1 >> 8 & m);
+    const U32x4 q2 = GreyOf(in.x1 >> 16 & m, in.x1 >> 24, in.x2 & m);
+    const U32x4 q3 = GreyOf(in.x2 >> 8 & m, in.x2 >> 16 & m, in.x2 >> 24);
+    StoreBgrBlock(p, {q0 | q0 << 8 | q0 << 16 | q1 << 24, q1 | q1 << 8 | q2 << 16 | q2 << 24,
+                      q2 | q3 << 8 | q3 << 16 | q3 << 24});
+}
+
+}  // namespace
+
 void ConvertToGreyscale(uint8_t* pixels, int32_t width, int32_t height, size_t pitch)
 {
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* p = pixels + static_cast<size_t>(y) * pitch;
-        for (int32_t x = 0; x < width; ++x, p += 3) {
-            // Exact in whole numbers: the weights are thousandths.
-            const uint32_t grey = (114u * p[0] + 587u * p[1] + 299u * p[2]) / 1000u;
-            p[0] = p[1] = p[2] = static_cast<uint8_t>(grey);
-        }
+        int32_t x = 0;
+        if constexpr (std::endian::native == std::endian::little)
+            for (; x + kBgrBlockPixels <= width; x += kBgrBlockPixels, p += 3 * kBgrBlockPixels)
+                GreyBlock(p);
+        GreyPixels(p, width - x);
     }
 }
 

@@ -25,6 +25,16 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 std::string Text(int32_t id) { return GetCore()->GetStringManager().GetString(static_cast<uint32_t>(id)); }
 
+// A picture with its JPEG file when it has one, so that the target may keep
+// the file as it stands.
+bool DrawPictureOn(Platform::CPrintTarget& target, const PrintRect& rect, const CPrintManager::Picture& picture)
+{
+    if (picture.jpeg.empty())
+        return target.DrawPicture(rect, picture.pixels.data(), picture.width, picture.height, picture.Pitch());
+    return target.DrawJpegPicture(rect, picture.pixels.data(), picture.width, picture.height, picture.Pitch(),
+                                  picture.jpeg);
+}
+
 }  // namespace
 
 CPrintManager::CPrintManager() : CPrintManager(Platform::OpenPrintTarget) {}
@@ -192,7 +202,9 @@ bool CPrintManager::PrintBitmap(const char* file)
     if (!LoadPicture(file, picture))
         return false;
     // Drawn as it reads: the old left-to-right mirror was a fault.
-    return PrintPicture("Jpeg", picture, false);
+    const bool printed = PrintPicture("Jpeg", picture, false);
+    KeepPixels(picture);
+    return printed;
 }
 
 bool CPrintManager::PrintScreenshot()
@@ -220,8 +232,7 @@ bool CPrintManager::PrintPicture(const char* document, const Picture& picture, b
     const PrintRect rect = FitPictureToPage(picture.width, picture.height, m_target->Width(), m_target->Height());
     m_target->BeginDocument(document);
     m_target->BeginPage();
-    const bool drawn =
-        m_target->DrawPicture(rect, picture.pixels.data(), picture.width, picture.height, picture.Pitch());
+    const bool drawn = DrawPictureOn(*m_target, rect, picture);
     if (drawn && framed)
         m_target->FrameRect(rect, kBlack);
     m_target->EndPage();
@@ -246,6 +257,7 @@ bool CPrintManager::LoadPicture(const char* file, Picture& picture)
     }
     picture.width = width;
     picture.height = height;
+    picture.pixels = std::move(m_keptPixels);
     picture.pixels.resize(picture.Pitch() * static_cast<size_t>(height));
     if (Platform::DecodeJpegBgr(jpeg, picture.pixels.data(), width, height, picture.Pitch(), picture.pixels.size()) !=
         Platform::kJpegOk) {
@@ -254,7 +266,18 @@ bool CPrintManager::LoadPicture(const char* file, Picture& picture)
     }
     if (m_greyscale)
         ConvertToGreyscale(picture.pixels.data(), width, height, picture.Pitch());
+    else
+        picture.jpeg = std::move(jpeg);
     return true;
+}
+
+// The pixels of a picture drawn are kept for the next one to decode into,
+// unless they are many.
+void CPrintManager::KeepPixels(Picture& picture)
+{
+    constexpr size_t kMostKeptBytes = size_t(16) << 20;
+    if (picture.pixels.capacity() <= kMostKeptBytes)
+        m_keptPixels = std::move(picture.pixels);
 }
 
 // ---- Card layout -------------------------------------------------------------------
@@ -388,11 +411,12 @@ bool CPrintManager::LayoutCard(const CardTexts& card)
             page.DrawText(bodyPages.front(), firstBodyRect, bodyFont, PrintTextMode::kWrapped);
     }
     if (hasPicture) {
-        page.DrawPicture(pictureRect, picture.pixels.data(), picture.width, picture.height, picture.Pitch());
+        DrawPictureOn(page, pictureRect, picture);
         page.FrameRect(pictureRect, kBlack);
         if (card.pictureText)
             page.DrawText(card.pictureText, pictureTextRect, smallFont, PrintTextMode::kWrapped);
         page.DrawText(OrEmpty(card.caption), captionRect, smallFont, PrintTextMode::kLeftLine);
+        KeepPixels(picture);
     }
     page.EndPage();
 

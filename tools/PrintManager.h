@@ -77,6 +77,9 @@ public:
         int32_t width = 0;
         int32_t height = 0;
         std::vector<uint8_t> pixels;
+        // The JPEG file the pixels were decoded from, while they are its
+        // colours (not turned grey); empty otherwise.
+        std::vector<uint8_t> jpeg;
         size_t Pitch() const { return static_cast<size_t>(width) * 3; }
     };
     // A JPEG of the game data, greyscale when the flag is set; false when it
@@ -103,6 +106,7 @@ public:
 
 private:
     bool PrintPicture(const char* document, const Picture& picture, bool framed);
+    void KeepPixels(Picture& picture);
 
     TargetOpener m_opener;
     FileReader m_reader;
@@ -111,4 +115,5 @@ private:
     uint8_t m_landscape = 0;
     uint8_t m_monochrome = 0;
     uint8_t m_greyscale = 0;
+    std::vector<uint8_t> m_keptPixels;  // a drawn picture's, for the next to decode into
 };

@@ -10,7 +10,6 @@
 #include "framework/BufferSurface.h"
 #include "framework/Mouse.h"
 #include "items/JpegStream.h"
-#include "sound/PixelRows.h"
 #include "ui/Draw2D.h"
 
 #include <cmath>
@@ -40,7 +39,6 @@ const CPixelFormat kTextureFormat = CPixelFormat::kA8R8G8B8;
 // thread, and a background of the screen's size is read at every scene change.
 struct SPictureScratch {
     std::vector<uint8_t> file;
-    std::vector<uint8_t> decoded;
     std::vector<uint8_t> picture;
 };
 
@@ -71,26 +69,6 @@ bool ReadWholeFile(const char* file, std::vector<uint8_t>& bytes)
     }
     files.Close(handle);
     return read;
-}
-
-// 24-bit rows to opaque 32-bit rows; the converter takes pixels in pairs, so
-// an odd last pixel is done here.
-void ConvertPicture(Ondrel::CSurface& target, const Ondrel::CSurface& source)
-{
-    const int32_t width = source.width;
-    for (int32_t y = 0; y < source.height; ++y) {
-        const uint8_t* from = source.bits + ptrdiff_t(y) * source.RowBytes();
-        uint8_t* to = target.bits + ptrdiff_t(y) * target.RowBytes();
-        ConvertRows24To32(from, to, width, 1, width);
-        if (width % 2 != 0) {
-            const uint8_t* last = from + ptrdiff_t(width - 1) * 3;
-            uint8_t* out = to + ptrdiff_t(width - 1) * 4;
-            out[0] = last[0];
-            out[1] = last[1];
-            out[2] = last[2];
-            out[3] = 0xFF;
-        }
-    }
 }
 
 CJpegItem::TextureMaker& Maker()
@@ -126,13 +104,10 @@ bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& pic
     const int32_t width = stream.Width(), height = stream.Height();
     if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
         return false;
+    // Straight into opaque 32-bit pixels: the texture's format.
     const size_t pixels = size_t(width) * size_t(height);
-    CBufferSurface decoded(width, height, CPixelFormat::kR8G8B8, Reserve(Scratch().decoded, pixels * 3));
     picture.Attach(width, height, kTextureFormat, Reserve(Scratch().picture, pixels * 4));
-    if (stream.Decode(decoded) != 0)
-        return false;
-    ConvertPicture(picture, decoded);
-    return true;
+    return stream.Decode(picture) == 0;
 }
 
 bool CJpegItem::ReadPicture(const char* file)

@@ -71,6 +71,60 @@ TEST(PixelConversion, EveryColorPairAgreesWithThePixelRule) {
     }
 }
 
+namespace {
+
+// What one pixel becomes by the pixel rule: the converters' expectation,
+// worked out without them.
+uint32_t ExpectedPixel(CPixelFormat target, CPixelFormat source, uint32_t value, bool keyed, uint32_t key) {
+    const bool alphaToAlpha = source.Has(kPixelAlpha) && target.Has(kPixelAlpha);
+    if (keyed && !source.Has(kPixelAlpha) && value == key) return 0;
+    uint32_t expect = ConvertPixelValue(target, source, value);
+    if (!source.Has(kPixelAlpha)) expect |= target.Mask(3);
+    if (source.Has(kPixelAlpha) && !alphaToAlpha) expect &= ~target.Mask(3);
+    return expect;
+}
+
+}  // namespace
+
+// Rows long enough for whole blocks of pixels and a few more, with bytes
+// between the rows that stay as they were, in every pair of colour formats,
+// plain and keyed.
+TEST(PixelConversion, WideRowsFollowThePixelRuleInEveryPair) {
+    constexpr int32_t kWidth = 37, kHeight = 3, kPitch = 40;
+    for (int32_t from = 0; from < CPixelFormat::kCount; ++from) {
+        for (int32_t to = 0; to < CPixelFormat::kCount; ++to) {
+            const CPixelFormat source(from), target(to);
+            if (!source.Has(kPixelColor) || !target.Has(kPixelColor)) continue;
+            const uint32_t sourceMask = uint32_t((uint64_t(1) << source.BitsPerPixel()) - 1);
+            std::vector<uint32_t> values;
+            for (uint32_t i = 0; i < kWidth * kHeight; ++i) values.push_back((i * 0x9E3779B9u) & sourceMask);
+            const uint32_t key = values[20];
+            for (const bool keyed : {false, true}) {
+                CMipSurface in(kWidth, kHeight, from, kPitch, 1), out(kWidth, kHeight, to, kPitch, 1);
+                PutPixels(in, values);
+                std::memset(out.bits, 0xA5, size_t(out.RowBytes()) * kHeight);
+                if (keyed)
+                    CSurface::ConvertKeyed(out, in, key);
+                else
+                    CSurface::Convert(out, in);
+                const bool copied = from == to && !keyed;
+                for (int32_t y = 0; y < kHeight; ++y) {
+                    for (int32_t x = 0; x < kWidth; ++x) {
+                        const uint32_t value = values[size_t(y * kWidth + x)];
+                        const uint32_t expect = copied ? value : ExpectedPixel(target, source, value, keyed, key);
+                        ASSERT_EQ(GetPixel(out, x, y), expect)
+                            << source.Name() << " -> " << target.Name() << (keyed ? " keyed" : "") << " at " << x
+                            << ", " << y;
+                    }
+                    const uint8_t* gap = out.Row(y) + kWidth * out.BytesPerPixel();
+                    for (int32_t i = 0; i < (kPitch - kWidth) * out.BytesPerPixel(); ++i)
+                        ASSERT_EQ(gap[i], 0xA5) << source.Name() << " -> " << target.Name() << " row " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(PixelConversion, OnlyTheOverlapFromTheCornerIsConverted) {
     CMipSurface source(3, 1, CPixelFormat::kR5G6B5, 0, 1), target(2, 2, CPixelFormat::kA8R8G8B8, 0, 1);
     PutPixels(source, {0xFFFF, 0x0000, 0xF800});

@@ -40,6 +40,36 @@ TEST(Jpeg, EncodesAndDecodesBlueGreenRed)
     EXPECT_LT(right[0], 50);
 }
 
+// Four-byte pixels hold the very bytes of the three-byte decode, with an
+// opaque alpha; their rows are checked against four bytes a pixel.
+TEST(Jpeg, DecodesOpaqueBlueGreenRedAlpha)
+{
+    constexpr int32_t kWidth = 37, kHeight = 21;
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 3);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = uint8_t(i * 53 + (i / 111) * 7);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(Platform::EncodeJpegBgr(picture.data(), kWidth, kHeight, kWidth * 3, 80, jpeg));
+    std::vector<uint8_t> bgr(size_t(kWidth) * kHeight * 3);
+    ASSERT_EQ(Platform::DecodeJpegBgr(jpeg, bgr.data(), kWidth, kHeight, kWidth * 3, bgr.size()), Platform::kJpegOk);
+    constexpr size_t kPitch = kWidth * 4 + 8;
+    std::vector<uint8_t> bgra(kPitch * kHeight, 0x11);
+    ASSERT_EQ(Platform::DecodeJpegBgra(jpeg, bgra.data(), kWidth, kHeight, kPitch, bgra.size()), Platform::kJpegOk);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint8_t* three = &bgr[(size_t(y) * kWidth + x) * 3];
+            const uint8_t* four = &bgra[size_t(y) * kPitch + size_t(x) * 4];
+            ASSERT_TRUE(four[0] == three[0] && four[1] == three[1] && four[2] == three[2] && four[3] == 0xFF)
+                << x << ", " << y;
+        }
+    std::vector<uint8_t> tight(size_t(kWidth) * 4 * kHeight, 0xEE);
+    EXPECT_EQ(Platform::DecodeJpegBgra(jpeg, tight.data(), kWidth, kHeight, kWidth * 3, tight.size()),
+              Platform::kJpegWrongSize) << "rows of three-byte pixels";
+    EXPECT_EQ(Platform::DecodeJpegBgra(jpeg, tight.data(), kWidth, kHeight, kWidth * 4, tight.size() - 1),
+              Platform::kJpegWrongSize) << "one byte short";
+    EXPECT_EQ(tight[0], 0xEE);
+}
+
 TEST(Jpeg, RefusesWhatDoesNotFit)
 {
     const auto picture = HalfAndHalf(16, 16);

@@ -56,7 +56,17 @@ public:
         return pictureAnswer;
     }
 
+    // A picture with its JPEG file is recorded as a picture; the file's size
+    // is kept here, one entry a picture drawn with one.
+    bool DrawJpegPicture(const Platform::PrintRect& rect, const uint8_t* pixels, int32_t width, int32_t height,
+                         size_t pitch, std::span<const uint8_t> jpeg) override
+    {
+        jpegSizes.push_back(jpeg.size());
+        return DrawPicture(rect, pixels, width, height, pitch);
+    }
+
     bool pictureAnswer = true;
+    std::vector<size_t> jpegSizes;
 
     // The calls that start with prefix.
     std::vector<std::string> Calls(const std::string& prefix) const

@@ -93,6 +93,47 @@ TEST_F(PrintFileTest, ACardIsAOnePagePdf)
     EXPECT_NE(pdf.find("PrintCard"), std::string::npos) << "the document is named after the job";
 }
 
+// In colour the PDF holds the picture's JPEG file byte for byte; in grey it
+// holds the grey pixels, and not the file.
+TEST_F(PrintFileTest, ACardPdfKeepsTheJpegFileUnlessGrey)
+{
+    const std::vector<uint8_t>& file = m_files["Pic\\Halves.jpg"];
+    const std::string jpeg(file.begin(), file.end());
+    for (const bool grey : {false, true}) {
+        const std::string name = grey ? "grey.pdf" : "colour.pdf";
+        PrintTo(m_folder.File(name));
+        m_manager->SetGreyscale(grey);
+        ASSERT_TRUE(m_manager->PrintCard("Animals", "Birds", "Robin", "A small bird.", "Seen in the snow", "Photo",
+                                         "Pic\\Halves.jpg"));
+        const std::string pdf = m_folder.Read(name);
+        EXPECT_EQ(PdfPageCount(pdf), 1) << name;
+        EXPECT_EQ(pdf.find(jpeg) != std::string::npos, !grey) << name;
+        EXPECT_EQ(pdf.find("/DCTDecode") != std::string::npos, !grey) << name;
+    }
+}
+
+// A grey card's PNG page shows its picture in the grey of the picture's two
+// colours, the same as before the file was kept for PDF pages.
+TEST_F(PrintFileTest, AGreyCardPageShowsAGreyPicture)
+{
+    PrintTo(m_folder.File("grey.png"));
+    m_manager->SetGreyscale(true);
+    ASSERT_TRUE(m_manager->PrintCard("Animals", "Birds", "Robin", "A small bird.", "Seen in the snow", "Photo",
+                                     "Pic\\Halves.jpg"));
+    const Page page = ReadPage(m_folder.File("grey-1.png"));
+    const int32_t width = 276 * 400 / 300;
+    const int32_t left = (620 - width) / 2;
+    const auto grey = [](uint32_t c) {
+        const uint32_t g = (114 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 299 * (c >> 16)) / 1000;
+        return g << 16 | g << 8 | g;
+    };
+    const uint32_t onRed = page.At(left + width / 4, 147 + 138), onBlue = page.At(left + 3 * width / 4, 147 + 138);
+    EXPECT_TRUE(Near(onRed, grey(kRed), 12)) << std::hex << onRed;
+    EXPECT_TRUE(Near(onBlue, grey(kBlue), 12)) << std::hex << onBlue;
+    for (const uint32_t c : {onRed, onBlue})
+        EXPECT_TRUE((c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == (c >> 16)) << std::hex << c;
+}
+
 TEST_F(PrintFileTest, ACardPageShowsItsFrameTitlesAndPicture)
 {
     PrintTo(m_folder.File("card.png"));

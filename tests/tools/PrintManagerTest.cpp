@@ -208,13 +208,19 @@ TEST_F(PrintManagerTest, AJpegPictureFillsThePageTheRightWayRound)
 
 TEST_F(PrintManagerTest, GreyscalePicturesArePrintedInGrey)
 {
+    const std::vector<size_t> kRobinFile = {m_files["Pic\\Robin.jpg"].size()};
     ASSERT_TRUE(m_manager.PrintBitmap("Pic\\Robin.jpg"));
     EXPECT_EQ(m_page->Calls("Picture"), Strings{"Picture 0,800-2400,2600 640x480"});
+    EXPECT_EQ(m_page->jpegSizes, kRobinFile) << "in colour the page may keep the file";
+    ASSERT_TRUE(Card("Body", "Text", "Photo", "Pic\\Robin.jpg"));
+    EXPECT_EQ(m_page->jpegSizes, kRobinFile);
     m_manager.SetGreyscale(true);
     ASSERT_TRUE(m_manager.PrintBitmap("Pic\\Robin.jpg"));
     EXPECT_EQ(m_page->Calls("Picture"), Strings{"Picture 0,800-2400,2600 640x480 grey"});
+    EXPECT_TRUE(m_page->jpegSizes.empty()) << "grey pixels are not the file's";
     ASSERT_TRUE(Card("Body", "Text", "Photo", "Pic\\Robin.jpg"));
     EXPECT_EQ(m_page->Calls("Picture"), Strings{"Picture 484,584-1916,1658 640x480 grey"});
+    EXPECT_TRUE(m_page->jpegSizes.empty());
 }
 
 TEST_F(PrintManagerTest, QualityChoosesThePrintersResolution)
