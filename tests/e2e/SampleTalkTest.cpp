@@ -91,7 +91,12 @@ TEST_F(SampleTalkTest, TheKeeperIsCutShortThenAnswersTheRetortChosen)
     EXPECT_EQ(Talk(), "3101");
 
     // The first line's subtitle, in the speaker's colour, over the garden.
-    ASSERT_TRUE(m_game.RunUntil([&] { return LightPixelsInPanel() > 50; })) << m_game.Log();
+    // Its panel fades in over game time from its first update, while the
+    // voice plays on in real time: a slow build gets there in one step of
+    // the clock.
+    m_game.RunPasses(1);
+    m_game.AdvanceClock(300);
+    ASSERT_TRUE(m_game.RunUntil([&] { return LightPixelsInPanel() > 50; }, 20)) << m_game.Log();
     EXPECT_EQ(Subtitle(), LineText(3101));
 
     // A space cuts it short; the second line follows at once.
