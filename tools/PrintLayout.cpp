@@ -104,43 +104,101 @@ void GreyPixels(uint8_t* p, int32_t count)
 
 using I32x4 = int32_t __attribute__((vector_size(16)));
 using F32x4 = float __attribute__((vector_size(16)));
+using I32x8 = int32_t __attribute__((vector_size(32)));
+using F32x8 = float __attribute__((vector_size(32)));
 
-// The same grey for four pixels at once. Every sum is a whole number below
-// 2^24, so single precision holds it exactly, and a sum times 0.001f
-// truncates to the sum / 1000 for every sum up to 255 * 1000.
-U32x4 GreyOf(U32x4 blue, U32x4 green, U32x4 red)
+// The signed and floating lanes that go with four or eight unsigned ones.
+template <class U>
+struct TLanes;
+template <>
+struct TLanes<U32x4> {
+    using Int = I32x4;
+    using Float = F32x4;
+};
+template <>
+struct TLanes<U32x8> {
+    using Int = I32x8;
+    using Float = F32x8;
+};
+
+// The same grey for a vector of pixels at once. Every sum is a whole number
+// below 2^24, so single precision holds it exactly, and a sum times 0.001f
+// truncates to the sum / 1000 for every sum up to 255 * 1000. (Vectors go by
+// reference: eight-lane ones by value would change the calling convention
+// between code with and without 256-bit vectors.)
+template <class U>
+[[gnu::always_inline]] inline void GreyOf(U& grey, const U& blue, const U& green, const U& red)
 {
-    const F32x4 sum = __builtin_convertvector(I32x4(blue), F32x4) * 114.0f +
-                      __builtin_convertvector(I32x4(green), F32x4) * 587.0f +
-                      __builtin_convertvector(I32x4(red), F32x4) * 299.0f;
-    return U32x4(__builtin_convertvector(sum * 0.001f, I32x4));
+    using I = typename TLanes<U>::Int;
+    using F = typename TLanes<U>::Float;
+    const F sum = __builtin_convertvector(I(blue), F) * 114.0f + __builtin_convertvector(I(green), F) * 587.0f +
+                  __builtin_convertvector(I(red), F) * 299.0f;
+    grey = U(__builtin_convertvector(sum * 0.001f, I));
 }
 
-// Sixteen pixels turned grey, four to a lane.
-void GreyBlock(uint8_t* p)
+// Sixteen pixels (or a pair of blocks, thirty-two) turned grey, four to a lane.
+template <class Block>
+[[gnu::always_inline]] inline void GreyBlock(Block& block)
 {
-    const SBgrBlock in = LoadBgrBlock(p);
-    const U32x4 m = {0xFF, 0xFF, 0xFF, 0xFF};
-    const U32x4 q0 = GreyOf(in.x0 & m, in.x0 >> 8 & m, in.x0 >> 16 & m);
-    const U32x4 q1 = GreyOf(in.x0 >> 24, in.x1 & m, in.x1 >> 8 & m);
-    const U32x4 q2 = GreyOf(in.x1 >> 16 & m, in.x1 >> 24, in.x2 & m);
-    const U32x4 q3 = GreyOf(in.x2 >> 8 & m, in.x2 >> 16 & m, in.x2 >> 24);
-    StoreBgrBlock(p, {q0 | q0 << 8 | q0 << 16 | q1 << 24, q1 | q1 << 8 | q2 << 16 | q2 << 24,
-                      q2 | q3 << 8 | q3 << 16 | q3 << 24});
+    using U = decltype(block.x0);
+    const U m = U{} + 0xFFu;
+    U q0, q1, q2, q3;
+    GreyOf(q0, block.x0 & m, block.x0 >> 8 & m, block.x0 >> 16 & m);
+    GreyOf(q1, block.x0 >> 24, block.x1 & m, block.x1 >> 8 & m);
+    GreyOf(q2, block.x1 >> 16 & m, block.x1 >> 24, block.x2 & m);
+    GreyOf(q3, block.x2 >> 8 & m, block.x2 >> 16 & m, block.x2 >> 24);
+    block.x0 = q0 | q0 << 8 | q0 << 16 | q1 << 24;
+    block.x1 = q1 | q1 << 8 | q2 << 16 | q2 << 24;
+    block.x2 = q2 | q3 << 8 | q3 << 16 | q3 << 24;
 }
+
+// Whole rows: pairs of blocks when the code has 256-bit vectors, then single
+// blocks, then the pixels left over.
+template <bool kPairs>
+[[gnu::always_inline]] inline void GreyRows(uint8_t* pixels, int32_t width, int32_t height, size_t pitch)
+{
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* p = pixels + static_cast<size_t>(y) * pitch;
+        int32_t x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (kPairs)
+                for (; x + 2 * kBgrBlockPixels <= width; x += 2 * kBgrBlockPixels, p += 6 * kBgrBlockPixels) {
+                    SBgrBlockPair pair = LoadBgrBlockPair(p);
+                    GreyBlock(pair);
+                    StoreBgrBlockPair(p, pair);
+                }
+            for (; x + kBgrBlockPixels <= width; x += kBgrBlockPixels, p += 3 * kBgrBlockPixels) {
+                SBgrBlock block = LoadBgrBlock(p);
+                GreyBlock(block);
+                StoreBgrBlock(p, block);
+            }
+        }
+        GreyPixels(p, width - x);
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The pairs in 256-bit vectors, for the machines that have them.
+[[gnu::target("avx2")]] void GreyRowsAvx2(uint8_t* pixels, int32_t width, int32_t height, size_t pitch)
+{
+    GreyRows<true>(pixels, width, height, pitch);
+}
+#endif
 
 }  // namespace
 
 void ConvertToGreyscale(uint8_t* pixels, int32_t width, int32_t height, size_t pitch)
 {
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* p = pixels + static_cast<size_t>(y) * pitch;
-        int32_t x = 0;
-        if constexpr (std::endian::native == std::endian::little)
-            for (; x + kBgrBlockPixels <= width; x += kBgrBlockPixels, p += 3 * kBgrBlockPixels)
-                GreyBlock(p);
-        GreyPixels(p, width - x);
-    }
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx2"))
+        return GreyRowsAvx2(pixels, width, height, pitch);
+#endif
+    ConvertToGreyscaleBaseline(pixels, width, height, pitch);
+}
+
+void ConvertToGreyscaleBaseline(uint8_t* pixels, int32_t width, int32_t height, size_t pitch)
+{
+    GreyRows<false>(pixels, width, height, pitch);
 }
 
 Platform::PrintRect FitPictureToPage(int32_t width, int32_t height, int32_t pageWidth, int32_t pageHeight)

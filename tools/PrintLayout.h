@@ -30,7 +30,11 @@ TextFit FitTextToRect(std::string_view text, Platform::CPrintTarget& target, con
 
 // Every pixel of three-byte blue-green-red rows turned grey:
 // 0.299 red + 0.587 green + 0.114 blue, truncated.
+// It runs in the widest vector code this machine has.
 void ConvertToGreyscale(uint8_t* pixels, int32_t width, int32_t height, size_t pitch);
+// The same in the code every machine the build targets runs, whatever this
+// one has; the two give the same bytes.
+void ConvertToGreyscaleBaseline(uint8_t* pixels, int32_t width, int32_t height, size_t pitch);
 
 // A picture of width x height as large as the page allows with its shape
 // kept, centred on the page.

@@ -103,53 +103,62 @@ TEST(PrintLayout, GreyscaleOfKnownPixels)
             EXPECT_EQ(pixels[i * 3 + channel], kGrey[i]) << "pixel " << i;
 }
 
+// Both forms of the conversion: the one picked for this machine and the one
+// every machine runs.
+const struct {
+    const char* name;
+    void (*convert)(uint8_t*, int32_t, int32_t, size_t);
+} kGreyscaleForms[] = {{"picked", ConvertToGreyscale}, {"baseline", ConvertToGreyscaleBaseline}};
+
 // Every colour there is, against the weighted sum in whole numbers.
 TEST(PrintLayout, GreyscaleOfEveryColour)
 {
     constexpr int32_t kSide = 256;
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * 3);
-    for (uint32_t red = 0; red < 256; ++red) {
-        for (uint32_t green = 0; green < 256; ++green)
-            for (uint32_t blue = 0; blue < 256; ++blue) {
-                uint8_t* p = &pixels[(green * kSide + blue) * 3];
-                p[0] = uint8_t(blue);
-                p[1] = uint8_t(green);
-                p[2] = uint8_t(red);
-            }
-        ConvertToGreyscale(pixels.data(), kSide, kSide, size_t(kSide) * 3);
-        for (uint32_t green = 0; green < 256; ++green)
-            for (uint32_t blue = 0; blue < 256; ++blue) {
-                const uint8_t grey = uint8_t((114 * blue + 587 * green + 299 * red) / 1000);
-                const uint8_t* p = &pixels[(green * kSide + blue) * 3];
-                ASSERT_TRUE(p[0] == grey && p[1] == grey && p[2] == grey)
-                    << "blue " << blue << " green " << green << " red " << red;
-            }
-    }
+    for (const auto& form : kGreyscaleForms)
+        for (uint32_t red = 0; red < 256; ++red) {
+            for (uint32_t green = 0; green < 256; ++green)
+                for (uint32_t blue = 0; blue < 256; ++blue) {
+                    uint8_t* p = &pixels[(green * kSide + blue) * 3];
+                    p[0] = uint8_t(blue);
+                    p[1] = uint8_t(green);
+                    p[2] = uint8_t(red);
+                }
+            form.convert(pixels.data(), kSide, kSide, size_t(kSide) * 3);
+            for (uint32_t green = 0; green < 256; ++green)
+                for (uint32_t blue = 0; blue < 256; ++blue) {
+                    const uint8_t grey = uint8_t((114 * blue + 587 * green + 299 * red) / 1000);
+                    const uint8_t* p = &pixels[(green * kSide + blue) * 3];
+                    ASSERT_TRUE(p[0] == grey && p[1] == grey && p[2] == grey)
+                        << form.name << ": blue " << blue << " green " << green << " red " << red;
+                }
+        }
 }
 
-// Rows of any width: whole blocks of pixels and the ones left over, and the
-// bytes past each row's pixels untouched.
+// Rows of any width: pairs of blocks, whole blocks of pixels and the ones
+// left over, and the bytes past each row's pixels untouched.
 TEST(PrintLayout, GreyscaleRowsOfAnyWidthKeepTheirPadding)
 {
-    for (const int32_t width : {1, 15, 16, 17, 37}) {
-        constexpr int32_t kHeight = 3;
-        const size_t pitch = size_t(width) * 3 + 7;
-        std::vector<uint8_t> pixels(pitch * kHeight);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = uint8_t(i * 37 + 11);
-        const std::vector<uint8_t> before = pixels;
-        ConvertToGreyscale(pixels.data(), width, kHeight, pitch);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            const size_t column = i % pitch;
-            if (column >= size_t(width) * 3) {
-                ASSERT_EQ(pixels[i], before[i]) << "width " << width << " byte " << i;
-                continue;
+    for (const auto& form : kGreyscaleForms)
+        for (const int32_t width : {1, 15, 16, 17, 31, 32, 37, 48, 53}) {
+            constexpr int32_t kHeight = 3;
+            const size_t pitch = size_t(width) * 3 + 7;
+            std::vector<uint8_t> pixels(pitch * kHeight);
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = uint8_t(i * 37 + 11);
+            const std::vector<uint8_t> before = pixels;
+            form.convert(pixels.data(), width, kHeight, pitch);
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const size_t column = i % pitch;
+                if (column >= size_t(width) * 3) {
+                    ASSERT_EQ(pixels[i], before[i]) << form.name << ": width " << width << " byte " << i;
+                    continue;
+                }
+                const uint8_t* p = &before[i - column % 3];
+                ASSERT_EQ(pixels[i], uint8_t((114 * p[0] + 587 * p[1] + 299 * p[2]) / 1000))
+                    << form.name << ": width " << width << " byte " << i;
             }
-            const uint8_t* p = &before[i - column % 3];
-            ASSERT_EQ(pixels[i], uint8_t((114 * p[0] + 587 * p[1] + 299 * p[2]) / 1000)) << "width " << width
-                                                                                         << " byte " << i;
         }
-    }
 }
 
 TEST(PrintLayout, PicturesFitThePageKeepingTheirShape)
