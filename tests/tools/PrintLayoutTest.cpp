@@ -87,8 +87,9 @@ TEST(PrintLayout, FitTextToRectBreaksAtTheLastBlankThatFits)
         const TextFit fit = FitTextToRect(c.text, target, c.rect, 10);
         EXPECT_EQ(fit.length, c.fit.length) << c.text;
         EXPECT_EQ(fit.hasNext, c.fit.hasNext) << c.text;
-        if (fit.hasNext)
+        if (fit.hasNext) {
             EXPECT_EQ(fit.next, c.fit.next) << c.text;
+        }
     }
 }
 
