@@ -69,6 +69,7 @@ BENCHMARK(BM_3DItemSkeletonWorldUpdate);
 namespace {
 
 constexpr int kCharacters = 8;
+constexpr int32_t kFrameMilliseconds = 33;
 constexpr int kViewObjects = 500;
 constexpr int kTriggers = 5;
 
@@ -170,7 +171,7 @@ struct HallFrame {
     }
     void Update()
     {
-        clock += 33;
+        clock += kFrameMilliseconds;
         for (auto& item : characters)
             item->Update(clock);
     }
@@ -188,14 +189,15 @@ void BM_3DItemHallFrameUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_3DItemHallFrameUpdate)->Unit(benchmark::kMicrosecond);
 
-// The floor: the eight automata posed alone, as many frames.
+// The floor: the eight automata posed alone, as many frames, each stepped
+// by the frame's time as the update steps it.
 void BM_3DItemHallFramePoseOnly(benchmark::State& state)
 {
     HallFrame frame;
     for (auto _ : state)
         for (auto& item : frame.characters) {
             C3DItemAnimationAutomataState& runner = item->GetAutomatonState();
-            runner.SetTime(runner.GetTime() + 1.0f);
+            runner.SetTime(runner.GetTime() + float(kFrameMilliseconds) * 0.001f * item->animationSpeed);
             runner.Update(1.0f, 31);
         }
 }
