@@ -203,6 +203,35 @@ void BM_3DItemHallFramePoseOnly(benchmark::State& state)
 }
 BENCHMARK(BM_3DItemHallFramePoseOnly)->Unit(benchmark::kMicrosecond);
 
+// Parts of the update beside the pose, for reading the update against the
+// pose-only floor: the two script notices of each character (the global
+// "UpdateAutomaton" and the default end-of-update one) ...
+void BM_3DItemHallFrameScriptNotices(benchmark::State& state)
+{
+    HallFrame frame;
+    CScriptManager& scripts = frame.core->GetScriptManager();
+    for (auto _ : state)
+        for (auto& item : frame.characters) {
+            scripts.Notify("UpdateAutomaton", "ssi", item->GetName().c_str(), "", 1);
+            scripts.Notify("DefaultPostUpdate", "s", item->GetName().c_str());
+        }
+}
+BENCHMARK(BM_3DItemHallFrameScriptNotices)->Unit(benchmark::kMicrosecond);
+
+// ... and the ground picks: half the bounding radius above and below each.
+void BM_3DItemHallFrameGroundPicks(benchmark::State& state)
+{
+    HallFrame frame;
+    for (auto _ : state)
+        for (auto& item : frame.characters) {
+            const float reach = item->GetBoundingSphere().radius * 0.5f;
+            const C3DVector at = item->GetPosition();
+            benchmark::DoNotOptimize(
+                frame.view.scene.Pick({at.x, at.y - reach, at.z}, {at.x, at.y + reach, at.z}, 0.0f));
+        }
+}
+BENCHMARK(BM_3DItemHallFrameGroundPicks)->Unit(benchmark::kMicrosecond);
+
 // The eight characters drawn on the recording device: no allocation once
 // their queues have grown.
 void BM_3DItemHallFramePaint(benchmark::State& state)
