@@ -69,6 +69,7 @@ BENCHMARK(BM_3DItemSkeletonWorldUpdate);
 namespace {
 
 constexpr int kCharacters = 8;
+constexpr int32_t kFrameMilliseconds = 33;
 constexpr int kViewObjects = 500;
 constexpr int kTriggers = 5;
 
@@ -170,7 +171,7 @@ struct HallFrame {
     }
     void Update()
     {
-        clock += 33;
+        clock += kFrameMilliseconds;
         for (auto& item : characters)
             item->Update(clock);
     }
@@ -188,18 +189,48 @@ void BM_3DItemHallFrameUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_3DItemHallFrameUpdate)->Unit(benchmark::kMicrosecond);
 
-// The floor: the eight automata posed alone, as many frames.
+// The floor: the eight automata posed alone, as many frames, each stepped
+// by the frame's time as the update steps it.
 void BM_3DItemHallFramePoseOnly(benchmark::State& state)
 {
     HallFrame frame;
     for (auto _ : state)
         for (auto& item : frame.characters) {
             C3DItemAnimationAutomataState& runner = item->GetAutomatonState();
-            runner.SetTime(runner.GetTime() + 1.0f);
+            runner.SetTime(runner.GetTime() + float(kFrameMilliseconds) * 0.001f * item->animationSpeed);
             runner.Update(1.0f, 31);
         }
 }
 BENCHMARK(BM_3DItemHallFramePoseOnly)->Unit(benchmark::kMicrosecond);
+
+// Parts of the update beside the pose, for reading the update against the
+// pose-only floor: the two script notices of each character (the global
+// "UpdateAutomaton" and the default end-of-update one) ...
+void BM_3DItemHallFrameScriptNotices(benchmark::State& state)
+{
+    HallFrame frame;
+    CScriptManager& scripts = frame.core->GetScriptManager();
+    for (auto _ : state)
+        for (auto& item : frame.characters) {
+            scripts.Notify("UpdateAutomaton", "ssi", item->GetName().c_str(), "", 1);
+            scripts.Notify("DefaultPostUpdate", "s", item->GetName().c_str());
+        }
+}
+BENCHMARK(BM_3DItemHallFrameScriptNotices)->Unit(benchmark::kMicrosecond);
+
+// ... and the ground picks: half the bounding radius above and below each.
+void BM_3DItemHallFrameGroundPicks(benchmark::State& state)
+{
+    HallFrame frame;
+    for (auto _ : state)
+        for (auto& item : frame.characters) {
+            const float reach = item->GetBoundingSphere().radius * 0.5f;
+            const C3DVector at = item->GetPosition();
+            benchmark::DoNotOptimize(
+                frame.view.scene.Pick({at.x, at.y - reach, at.z}, {at.x, at.y + reach, at.z}, 0.0f));
+        }
+}
+BENCHMARK(BM_3DItemHallFrameGroundPicks)->Unit(benchmark::kMicrosecond);
 
 // The eight characters drawn on the recording device: no allocation once
 // their queues have grown.

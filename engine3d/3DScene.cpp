@@ -311,9 +311,15 @@ void C3DScene::BuildCollisionMeshes(std::set<std::string> names)
     std::map<const CMesh*, CCollisionMesh*> owners;
     for (auto& [key, collision] : collisionMeshes)
         owners[&collision.mesh] = &collision;
-    for (C3DObject& object : collisionGroup.objects)
+    m_colliders.clear();
+    for (C3DObject& object : collisionGroup.objects) {
         if (object.mesh)
             object.collision = owners.at(object.mesh);
+        if (object.collision)
+            m_colliders.push_back(&object);
+    }
+    m_collidersGroupSize = collisionGroup.objects.size();
+    m_collidersGroupFront = collisionGroup.objects.empty() ? nullptr : &collisionGroup.objects.front();
 }
 
 C3DPick C3DScene::Pick(const C3DVector& start, const C3DVector& end, float tolerance) const
@@ -322,9 +328,9 @@ C3DPick C3DScene::Pick(const C3DVector& start, const C3DVector& end, float toler
     float best = kFloatMax;
     // Picks run every frame: the query's lists keep their room between them.
     thread_local CCollisionQuery query;
-    for (const C3DObject& object : collisionGroup.objects) {
+    const auto test = [&](const C3DObject& object) {
         if (!object.collision)
-            continue;
+            return;
         const C3DVector localStart = object.frame.FromWorld(start);
         const C3DVector localEnd = object.frame.FromWorld(end);
         query.QueryFatSegment(&object.collision->collisionRoot, localStart, localEnd, tolerance, nullptr);
@@ -343,6 +349,14 @@ C3DPick C3DScene::Pick(const C3DVector& start, const C3DVector& end, float toler
                 pick = {hit.point, &object, object.mesh};
             }
         }
+    };
+    const auto& objects = collisionGroup.objects;
+    if (!objects.empty() && objects.size() == m_collidersGroupSize && &objects.front() == m_collidersGroupFront) {
+        for (const C3DObject* object : m_colliders)
+            test(*object);
+    } else {
+        for (const C3DObject& object : objects)
+            test(object);
     }
     if (pick.object)
         pick.point = pick.object->frame.ToWorld(pick.point);

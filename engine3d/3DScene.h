@@ -147,4 +147,11 @@ private:
 
     std::string m_folder;  // of a file read without a loader
     bool m_cycleLogged = false;
+    // The collision group's objects with a collision mesh, in the group's
+    // order, as BuildCollisionMeshes left them, so that picks skip the rest
+    // without reading them. Trusted only while the group still has the size
+    // and first object it had then; otherwise picks walk the whole group.
+    std::vector<const C3DObject*> m_colliders;
+    size_t m_collidersGroupSize = 0;
+    const C3DObject* m_collidersGroupFront = nullptr;
 };

@@ -232,6 +232,34 @@ TEST_F(SceneTest, PickingFindsTheNearestFrontFacingTriangle)
     EXPECT_EQ(scene.Pick({5, -30, 5}, {5, 100, 5}, 0.1f).object->name, "High");
 }
 
+// Picks see the collision group as it is at the time, also after its objects
+// were changed by hand since the collision meshes were built.
+TEST_F(SceneTest, PicksFollowTheCollisionGroupAsItIsNow)
+{
+    CSceneDatabase db;
+    db.version = 18;
+    db.meshes["Floor"] = BuildGridMesh("Floor", 2, 2);
+    db.meshes["Cover"] = BuildGridMesh("Cover", 2, 2);
+    db.hierarchy["A"] = BuildNode("A", "", {0, -10, 0}, "Cover");  // above the floor, no collision mesh
+    db.hierarchy["B"] = BuildNode("B", "", {0, 0, 0}, "Floor");
+    C3DScene scene;
+    scene.Load(Write(db), nullptr);
+    scene.BuildCollisionMeshes({"Floor"});
+    ASSERT_EQ(scene.collisionGroup.objects.size(), 2u);
+    ASSERT_EQ(scene.collisionGroup.objects.back().name, "B");
+    const C3DPick down = scene.Pick({5, -100, 5}, {5, 100, 5}, 0.1f);
+    ASSERT_NE(down.object, nullptr);
+    EXPECT_EQ(down.object->name, "B");
+    // The floor taken out of the group: nothing is hit any more.
+    scene.collisionGroup.objects.pop_back();
+    EXPECT_EQ(scene.Pick({5, -100, 5}, {5, 100, 5}, 0.1f).object, nullptr);
+    // Built again: the floor is back.
+    scene.BuildCollisionMeshes({"Floor"});
+    ASSERT_NE(scene.Pick({5, -100, 5}, {5, 100, 5}, 0.1f).object, nullptr);
+    scene.collisionGroup.objects.clear();
+    EXPECT_EQ(scene.Pick({5, -100, 5}, {5, 100, 5}, 0.1f).object, nullptr);
+}
+
 TEST_F(SceneTest, CollisionMeshesOfASetStillGiveAnObjectForEveryNode)
 {
     CSceneDatabase db = BuildSyntheticScene();
