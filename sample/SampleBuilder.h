@@ -49,6 +49,11 @@ struct SampleBox {
 };
 constexpr SampleBox kSampleChestTrigger = {{11.0f, -2.0f, 4.5f}, {15.0f, 1.0f, 9.0f}};
 constexpr C3DVector kSampleHallDoor = {18.0f, 0.0f, 5.0f};
+// The hall's shadow light: low beyond the door, so that Hero standing there
+// throws a long shadow along the floor's near arm, under the mask's opaque
+// left half too.
+constexpr C3DVector kSampleHallShadowLight = {25.0f, -12.0f, 5.0f};
+constexpr uint32_t kSampleHallShadowColour = 0xFFC0C0C0;
 
 // A picture seen whole: a decor of its own whose one fixed view shows one
 // picture of the screen's size, its colour with the top-left quarter in the

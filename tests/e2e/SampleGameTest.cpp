@@ -168,7 +168,8 @@ TEST(SampleHallModelTest, TheHallLoadsFromTheArchiveAndItsCameraSeesTheFloor)
     EXPECT_EQ(scene.cameras[0].Name(), "houHall");
     EXPECT_EQ(scene.textures.at("chest.tga").surface.width, 2);
     EXPECT_NE(scene.FindObject("Chest"), nullptr);
-    EXPECT_EQ(scene.lights.size(), 1u);
+    // The lamp and the light the shadows fall from.
+    EXPECT_EQ(scene.lights.size(), 2u);
     scene.BuildCollisionMeshes({});
     const CFrame& eye = scene.cameras[0].Node();
     const C3DVector ahead = eye.WorldRotation().Rotate({0, 0, 1});

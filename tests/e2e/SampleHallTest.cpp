@@ -12,11 +12,13 @@
 #include "framework/DeviceState.h"
 #include "framework/Display.h"
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleHall.h"
 #include "tests/support/FixedPipelineReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -210,7 +212,12 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     const int32_t width = s_game->Core()->GetScreenWidth(), height = s_game->Core()->GetScreenHeight();
     ASSERT_FALSE(s_scene->cameras.empty());
     const CCamera& camera = HallCamera(width, height);
-    ASSERT_EQ(s_scene->lights.size(), 1u);
+    // The lamp; the other light only casts the characters' shadows.
+    const CLight* lamp = nullptr;
+    for (const CLight& light : s_scene->lights)
+        if (light.name == "Lamp")
+            lamp = &light;
+    ASSERT_NE(lamp, nullptr);
 
     constexpr uint32_t kClear = 0xFF203040;
     CRenderQueue queue;
@@ -219,7 +226,7 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     CDisplay::Clear(0x3, &kClear, 1.0f, 0);
     CDisplay::PushStates(true);
     queue.SetCamera(camera);
-    queue.AddLight(s_scene->lights[0]);
+    queue.AddLight(*lamp);
     queue.Clear();
     queue.QueueVisibleObjects(s_scene->mainGroup, false);
     queue.Flush();
@@ -295,3 +302,73 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 }
 
 }  // namespace
+
+namespace {
+
+// The hall in the running game, its presented picture read back.
+class SampleHallShadowTest : public SampleHallOnAHandClock {
+protected:
+    // The presented pixels where the hall's camera sees the floor points.
+    std::vector<uint32_t> FloorPixels(std::initializer_list<C3DVector> points) const
+    {
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        std::vector<uint32_t> pixels;
+        for (const C3DVector& point : points) {
+            const C3DVector at = OnScreen(point);
+            const int32_t x = int32_t(at.x), y = int32_t(at.y);
+            const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+            EXPECT_TRUE(inside) << point.x << " " << point.z << " at " << x << "," << y;
+            pixels.push_back(inside ? picture[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF : 0);
+        }
+        return pixels;
+    }
+    static int32_t Red(uint32_t pixel) { return int32_t((pixel >> 16) & 0xFF); }
+};
+
+}  // namespace
+
+// Hero at the door throws his shadow from the hall's shadow light along the
+// floor: darker there than the same spot once he casts none, the floor
+// beside it untouched, and none where the mask is opaque (though it falls
+// there once the mask is set aside).
+TEST_F(SampleHallShadowTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    CFixedView3DItem* view = View();
+    C3DItem* hero = Hero();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(view->shadowLights.size(), 1u);
+    EXPECT_TRUE(view->hasShadowMask);
+    EXPECT_LT((hero->GetPosition() - kSampleHallDoor).Length(), 0.01f);
+    // Along the line from the light through Hero's feet: on the mask's
+    // clear half, then under its opaque half; and off that line.
+    const C3DVector shadowed(9, 0, 5), masked(2, 0, 5), beside(9, 0, 13);
+    ASSERT_GT(OnScreen(shadowed).x, float(m_core->GetScreenWidth()) / 2);
+    ASSERT_LT(OnScreen(masked).x, float(m_core->GetScreenWidth()) / 2);
+    RunPasses(2);
+    const std::vector<uint32_t> with = FloorPixels({shadowed, masked, beside});
+    hero->castsShadow = 0;
+    RunPasses(2);
+    const std::vector<uint32_t> without = FloorPixels({shadowed, masked, beside});
+    hero->castsShadow = 1;
+    RunPasses(2);
+    const std::vector<uint32_t> again = FloorPixels({shadowed, masked, beside});
+    // Without the mask the shadow reaches the masked spot too.
+    view->hasShadowMask = false;
+    RunPasses(2);
+    const std::vector<uint32_t> unmasked = FloorPixels({shadowed, masked, beside});
+    view->hasShadowMask = true;
+
+    for (const std::vector<uint32_t>* picture : {&with, &without, &again, &unmasked})
+        ASSERT_EQ(picture->size(), 3u);
+    EXPECT_LT(Red(unmasked[1]), Red(without[1]) / 2) << std::hex << unmasked[1] << " " << without[1];
+    EXPECT_TRUE(NearColour(without[0], kSampleHallPictureColour, 2)) << std::hex << without[0];
+    EXPECT_LT(Red(with[0]), Red(without[0]) / 2) << std::hex << with[0] << " " << without[0];
+    EXPECT_EQ(again[0], with[0]);
+    EXPECT_EQ(with[1], without[1]) << "under the mask's opaque half";
+    EXPECT_EQ(with[2], without[2]) << "beside the shadow";
+    EXPECT_TRUE(NearColour(with[2], kSampleHallPictureColour, 2)) << std::hex << with[2];
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
