@@ -11,6 +11,7 @@
 #include "files/BFLoader.h"
 #include "framework/DeviceState.h"
 #include "framework/Display.h"
+#include "framework/Vector4.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/e2e/SampleHall.h"
 #include "tests/support/FixedPipelineReference.h"
@@ -205,7 +206,8 @@ TEST_F(SampleHallTest, TheFloorLitInSoftwareAgreesWithTheFixedPipeline)
 
 // The hall from "houHall" through the render queue with its lamp, on the
 // game's device: the floor under the lamp takes the lamp's colour, the chest
-// shows its wood, and where the L's corner is missing the clear colour stays;
+// shows its wood, and where the L's corner is missing and no mirror stands
+// the clear colour stays;
 // with debug drawing on, the collision trees' leaf boxes show over it.
 TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 {
@@ -278,8 +280,10 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     const uint32_t far = pixel({2, 0, 2});
     EXPECT_LT(far & 0xFF0000u, 0xF00000u) << std::hex << far;
     EXPECT_GT(far & 0xFF0000u, 0x200000u) << std::hex << far;
-    // The missing corner of the L.
-    EXPECT_EQ(pixel({16, 0, 16}), kClear & 0xFFFFFFu);
+    // The missing corner of the L, beside the mirror that stands over its
+    // far part (drawn here like any object of the model).
+    EXPECT_EQ(pixel({11.5f, 0, 17}), kClear & 0xFFFFFFu);
+    EXPECT_NE(pixel({16, 0, 16}), kClear & 0xFFFFFFu);
     // The chest's top: wood, red above green above blue.
     const uint32_t wood = pixel({13, -2, 3});
     EXPECT_NE(wood, kClear & 0xFFFFFFu);
@@ -306,7 +310,7 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 namespace {
 
 // The hall in the running game, its presented picture read back.
-class SampleHallShadowTest : public SampleHallOnAHandClock {
+class SampleHallEffectsTest : public SampleHallOnAHandClock {
 protected:
     // The presented pixels where the hall's camera sees the floor points.
     std::vector<uint32_t> FloorPixels(std::initializer_list<C3DVector> points) const
@@ -332,7 +336,7 @@ protected:
 // floor: darker there than the same spot once he casts none, the floor
 // beside it untouched, and none where the mask is opaque (though it falls
 // there once the mask is set aside).
-TEST_F(SampleHallShadowTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
+TEST_F(SampleHallEffectsTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
 {
     ASSERT_TRUE(GoToHall()) << m_game.Log();
     CFixedView3DItem* view = View();
@@ -370,5 +374,77 @@ TEST_F(SampleHallShadowTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
     EXPECT_EQ(with[1], without[1]) << "under the mask's opaque half";
     EXPECT_EQ(with[2], without[2]) << "beside the shadow";
     EXPECT_TRUE(NearColour(with[2], kSampleHallPictureColour, 2)) << std::hex << with[2];
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The mirror over the missing corner shows Hero at the door where the camera
+// sees his image behind it; without the mirror nothing of him is there.
+TEST_F(SampleHallEffectsTest, TheMirrorShowsHero)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    CFixedView3DItem* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_NE(view->mirrorObject, nullptr);
+    CVector4 plane;
+    ASSERT_TRUE(view->GetMirrorPlane(plane));
+    // Hero's middle and its image in the mirror's plane.
+    const C3DVector middle = kSampleHallDoor + C3DVector(0, -5, 0);
+    const C3DVector n(plane.x, plane.y, plane.z);
+    const C3DVector image = middle - n * (2.0f * (C3DVector::Dot(n, middle) + plane.w));
+    RunPasses(2);
+    const int shown = HeroPixels(image);
+    C3DObject* const mirror = view->mirrorObject;
+    view->mirrorObject = nullptr;
+    RunPasses(2);
+    const int without = HeroPixels(image);
+    view->mirrorObject = mirror;
+    EXPECT_GT(shown, 20);
+    EXPECT_EQ(without, 0);
+    // The mirror stands where Hero walks no floor: his own picture is
+    // elsewhere.
+    EXPECT_GT(HeroPixels(kSampleHallDoor), 100);
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The projector above the door throws its picture on Hero: modulated twice,
+// his red stays and his green halves. Without it his colours come back.
+TEST_F(SampleHallEffectsTest, TheProjectorsPictureLiesOnHero)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    CFixedView3DItem* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_NE(view->projectorCamera, nullptr);
+    EXPECT_EQ(view->projectorTexture.surface.width, 2);
+    // Green over red of Hero's lit pixels around the door.
+    const auto greenOverRed = [this] {
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        const C3DVector centre = OnScreen(kSampleHallDoor);
+        int64_t red = 0, green = 0;
+        for (int dy = -24; dy <= 24; dy += 2)
+            for (int dx = -24; dx <= 24; dx += 2) {
+                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
+                if (((c >> 16) & 0xFF) < 0x40)
+                    continue;  // the hall's picture and the shadow
+                red += (c >> 16) & 0xFF;
+                green += (c >> 8) & 0xFF;
+            }
+        return red > 0 ? double(green) / double(red) : -1.0;
+    };
+    RunPasses(2);
+    const double projected = greenOverRed();
+    CCamera* const projector = view->projectorCamera;
+    view->projectorCamera = nullptr;
+    RunPasses(2);
+    const double plain = greenOverRed();
+    view->projectorCamera = projector;
+    ASSERT_GT(projected, 0.0);
+    ASSERT_GT(plain, 0.0);
+    EXPECT_NEAR(projected / plain, 0.5, 0.1) << projected << " " << plain;
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }

@@ -125,25 +125,6 @@ namespace {
 class SampleHallHeroTest : public SampleHallOnAHandClock {
 protected:
     int Number(const char* global) const { return std::atoi(Global(*m_core, global).c_str()); }
-    // How many pixels around where the camera sees a point of the floor
-    // show Hero's warm colours over the hall's dark picture.
-    int HeroPixels(const C3DVector& world) const
-    {
-        int32_t width = 0, height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
-        const C3DVector centre = OnScreen(world);
-        int count = 0;
-        for (int dy = -24; dy <= 24; dy += 4)
-            for (int dx = -24; dx <= 24; dx += 4) {
-                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
-                if (x < 0 || y < 0 || x >= width || y >= height)
-                    continue;
-                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
-                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                count += r > g && g > b && !NearColour(c, kSampleHallPictureColour, 8);
-            }
-        return count;
-    }
 };
 
 bool OnTheFloor(const C3DVector& p, float margin)
