@@ -372,8 +372,9 @@ Bytes ButterflyTrack()
 
 // The hall as a 3D model: an L-shaped floor "#Ground", two walls, a
 // textured box "Chest" with the trigger volume "#TriggerChest" in front of
-// it, the node "HeroDoor", a point light and the camera "houHall" looking
-// straight down at the floor.
+// it, the node "HeroDoor", a point light, the shadow light "#Shadow#hou1",
+// the mirror "houHall_Mirror", the camera "houHall" looking straight down
+// at the floor and the projector "houHall_Projector" above the door.
 Bytes HallModel()
 {
     CSceneDatabase db;
@@ -426,6 +427,20 @@ Bytes HallModel()
     lamp.attenuation0 = 1.0f;
     lamp.flags = 0x108;
     db.lights["Lamp"] = lamp;
+    // The light the characters' shadows fall from: it lights nothing.
+    DbLightRecord shadow = lamp;
+    shadow.name = "#Shadow#hou1";
+    shadow.position = kSampleHallShadowLight;
+    shadow.diffuse = kSampleHallShadowColour;
+    db.lights[shadow.name] = shadow;
+    // The mirror: a quad seen from both sides, 9 wide and 14 long on its
+    // slope, so the stencil marks it whichever way the faces are culled.
+    db.meshes["houHall_Mirror"] =
+        BuildMeshRecord("houHall_Mirror", {{-4.5f, -7, 0}, {4.5f, -7, 0}, {4.5f, 7, 0}, {-4.5f, 7, 0}},
+                        {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}, {0, 0, 0, 0}, {"Floor"});
+    db.hierarchy["houHall_Mirror"] =
+        BuildNode("houHall_Mirror", "", kSampleHallMirrorCentre, "houHall_Mirror");
+    db.hierarchy["houHall_Mirror"].rotation = CQuaternion::FromAxisAngle({1, 0, 0}, kSampleHallMirrorTilt);
     DbCameraRecord camera;
     camera.name = "houHall";
     camera.position = {5, -40, 5};
@@ -434,6 +449,11 @@ Bytes HallModel()
     camera.nearPlane = 1.0f;
     camera.farPlane = 1000.0f;
     db.cameras["houHall"] = camera;
+    DbCameraRecord projector = camera;
+    projector.name = "houHall_Projector";
+    projector.position = kSampleHallProjector;
+    projector.fieldOfView = 0.6f;
+    db.cameras[projector.name] = projector;
     return db.SaveToBytes();
 }
 
@@ -443,6 +463,30 @@ Bytes ChestPicture()
     tga.width = tga.height = 2;
     tga.pixelDepth = 24;
     tga.pixels = {0x8B5A2B, 0x6B4423, 0x6B4423, 0x8B5A2B};
+    const std::string file = WriteTgaFixture(tga);
+    return Bytes(file.begin(), file.end());
+}
+
+// The projector's picture: one colour.
+Bytes HallProjectorPicture()
+{
+    STgaFixture tga;
+    tga.width = tga.height = 2;
+    tga.pixelDepth = 24;
+    tga.pixels.assign(4, kSampleHallProjectorColour);
+    const std::string file = WriteTgaFixture(tga);
+    return Bytes(file.begin(), file.end());
+}
+
+// The hall's shadow mask over the screen: opaque on the left half, where
+// no shadow falls, clear on the right.
+Bytes HallShadowMask()
+{
+    STgaFixture tga;
+    tga.width = tga.height = 64;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            tga.pixels.push_back(x < 32 ? 0xFF000000 : 0x00000000);
     const std::string file = WriteTgaFixture(tga);
     return Bytes(file.begin(), file.end());
 }
@@ -770,6 +814,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     files[kSampleHallView.picture] = HallPicture();
     files[kSamplePictureView.picture] = PortraitPicture();
     files["db\\chest.tga"] = ChestPicture();
+    files["db\\houHall_Shadow.tga"] = HallShadowMask();
+    files["db\\houHall_Projector.tga"] = HallProjectorPicture();
     // The garden gate's card picture: grass on the left, the wall on the right.
     files["Pic\\Gate.jpg"] = TwoColourJpeg(320, 240, kSampleGatePictureLeft, kSampleGatePictureRight);
     files["db\\Hero.db"] = BuildSkinnedChainCharacter(kHeroBones).SaveToBytes();

@@ -49,6 +49,20 @@ struct SampleBox {
 };
 constexpr SampleBox kSampleChestTrigger = {{11.0f, -2.0f, 4.5f}, {15.0f, 1.0f, 9.0f}};
 constexpr C3DVector kSampleHallDoor = {18.0f, 0.0f, 5.0f};
+// The hall's shadow light: low beyond the door, so that Hero standing there
+// throws a long shadow along the floor's near arm, under the mask's opaque
+// left half too.
+constexpr C3DVector kSampleHallShadowLight = {25.0f, -12.0f, 5.0f};
+constexpr uint32_t kSampleHallShadowColour = 0xFFC0C0C0;
+// The hall's mirror over the missing corner, slanted at 45 degrees: the
+// camera looking down sees in it what stands towards -z, Hero at the door.
+// Its plane goes through this point; its normal is (0, -1, -1) / sqrt 2.
+constexpr C3DVector kSampleHallMirrorCentre = {16.5f, -5.0f, 15.0f};
+constexpr float kSampleHallMirrorTilt = 2.3561945f;  // about +x, from +z to the normal
+// The hall's projector looks down on the door and throws one colour on Hero:
+// modulated twice, red stays, green halves, blue quarters.
+constexpr C3DVector kSampleHallProjector = {18.0f, -30.0f, 5.0f};
+constexpr uint32_t kSampleHallProjectorColour = 0x804020;
 
 // A picture seen whole: a decor of its own whose one fixed view shows one
 // picture of the screen's size, its colour with the top-left quarter in the

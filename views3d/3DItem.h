@@ -8,6 +8,7 @@
 #include "items/Item.h"
 #include "items/ItemBlock.h"
 #include "views3d/AnimationAutomataState.h"
+#include "views3d/FixedView3DItem.h"
 
 #include <deque>
 #include <map>
@@ -46,7 +47,7 @@ protected:
 // of the view's grounds, with sounds per animation state. Made by the item
 // factory from "C3DItem" records; a decor carries it from one scene to the
 // next, where the next scene's record of the same name takes it over.
-class C3DItem : public CItem {
+class C3DItem : public CItem, public CViewCharacter {
 public:
     static constexpr float kDefaultAnimationSpeed = 30.0f;
     // Up, for facing: only the horizontal part of a direction counts.
@@ -159,6 +160,15 @@ public:
     // The model through queue seen by camera, with the view's projector,
     // two strongest lights and fog.
     void Draw(CRenderQueue& queue, const CCamera& camera);
+    // ---- In the view's mirror and shadows ----------------------------------
+    // Bit 0 of castsShadow: the view's shadow pass draws this item's shadow.
+    int32_t castsShadow = 1;
+    bool IsShownInView() const override { return IsVisible(); }
+    bool CastsShadow() const override { return (castsShadow & 1) != 0; }
+    void GetWorldSphere(C3DVector& centre, float& radius) const override;
+    C3DVector GetWorldPosition() const override { return GetPosition(); }
+    void DrawThrough(CRenderQueue& queue, const CCamera& camera) override { Draw(queue, camera); }
+    void DrawInto(CRenderQueue& queue) override { QueueModel(queue); }
     // Texture stage 1 throws the view's projector picture onto the model.
     void SetupProjector(const CCamera& camera);
     void QueueModel(CRenderQueue& queue);

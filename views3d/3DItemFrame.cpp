@@ -254,6 +254,13 @@ void C3DItem::OnPaint()
         DrawDebug();
 }
 
+void C3DItem::GetWorldSphere(C3DVector& centre, float& radius) const
+{
+    const Sphere sphere = GetBoundingSphere();
+    centre = sphere.centre;
+    radius = sphere.radius;
+}
+
 void C3DItem::Draw(CRenderQueue& queue, const CCamera& camera)
 {
     CDisplay::PushStates(false);

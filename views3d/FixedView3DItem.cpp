@@ -15,6 +15,7 @@
 #include "framework/Mouse.h"
 #include "framework/Path.h"
 #include "script/ScriptManager.h"
+#include "views3d/3DItem.h"
 #include "views3d/FogText.h"
 #include "views3d/ProjectorTexture.h"
 #include "framework/Direct3DDevice.h"
@@ -326,6 +327,7 @@ void CFixedView3DItem::OnPaint()
     CFixedViewItem::OnPaint();
     CDisplay::Clear(kClearDepthStencil, &kNoColour, 1.0f, 0);
     if (const CCamera* camera = CurrentCamera()) {
+        GatherCharacters();
         CDisplay::PushStates(false);
         DrawMirror(characters);
         DrawDepth(*camera);
@@ -334,12 +336,26 @@ void CFixedView3DItem::OnPaint()
         CDisplay::SetDepthWrite(false);
         DrawShadows(characters);
         CDisplay::PopStates();
+        // The characters drew their own models through the queue.
+        renderQueue.SetScene(&scene);
     }
     const bool developer = GetCore()->IsDevMode();
     if (developer && GetKeyboard().IsToggled(kKeyD))
         DrawDebug();
     if (!developer || GetKeyboard().IsToggled(kKeyZ))
         CDisplay::Clear(kClearDepthStencil, &kNoColour, 1.0f, 0);
+}
+
+void CFixedView3DItem::GatherCharacters()
+{
+    characters.clear();
+    const CCore* core = GetCore();
+    const CScene* current = core ? core->GetCurScene() : nullptr;
+    if (!current)
+        return;
+    for (C3DItem* item : current->Get3DItems())
+        if (item)
+            characters.push_back(item);
 }
 
 // The decor's depth under the picture: the model drawn with colour writes

@@ -89,6 +89,8 @@ public:
     // The kind text of the model's hierarchy node of that name; "" without one.
     std::string GetUserInfo(const std::string& node) const;
     void DrawDebug();
+    // characters <- the current scene's 3D items, in its order.
+    void GatherCharacters();
     // The characters reflected in the mirror (only they are).
     void DrawMirror(std::span<CViewCharacter* const> shown);
     // The shadows the characters cast from every shadow light onto the

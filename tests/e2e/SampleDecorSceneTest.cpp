@@ -24,7 +24,7 @@ TEST(SampleDecorSceneTest, TheHallBuildsAndDraws)
     std::vector<std::string> cameras;
     for (const CCamera& camera : hall->cameras)
         cameras.push_back(camera.Name());
-    EXPECT_EQ(cameras, (std::vector<std::string>{"Default", "houHall"}));
+    EXPECT_EQ(cameras, (std::vector<std::string>{"Default", "houHall", "houHall_Projector"}));
     EXPECT_EQ(manager.TextureFilesRead(), 1u) << "tga\\chest.tga, once";
     const CMaterial* wood = manager.FindMaterialByName("Wood");
     ASSERT_NE(wood, nullptr);
@@ -35,8 +35,9 @@ TEST(SampleDecorSceneTest, TheHallBuildsAndDraws)
     size_t withMesh = 0;
     for (const CDecorObject& object : hall->objects.objects)
         withMesh += object.mesh != nullptr;
-    // The floor, two walls, the chest and the trigger volume in front of it.
-    EXPECT_EQ(withMesh, 5u);
+    // The floor, two walls, the chest, the trigger volume in front of it and
+    // the mirror.
+    EXPECT_EQ(withMesh, 6u);
     hall->currentCamera = hall->cameras[1];
     for (const bool hardware : {false, true}) {
         manager.OverrideRenderMode(hardware);

@@ -164,11 +164,14 @@ TEST(SampleHallModelTest, TheHallLoadsFromTheArchiveAndItsCameraSeesTheFloor)
     CBFLoader loader(game.Core()->GetFileManager(), "db\\");
     C3DScene scene;
     ASSERT_NO_THROW(scene.Load("Hall.db", &loader));
-    ASSERT_EQ(scene.cameras.size(), 1u);
+    // The view camera and the projector.
+    ASSERT_EQ(scene.cameras.size(), 2u);
     EXPECT_EQ(scene.cameras[0].Name(), "houHall");
+    EXPECT_EQ(scene.cameras[1].Name(), "houHall_Projector");
     EXPECT_EQ(scene.textures.at("chest.tga").surface.width, 2);
     EXPECT_NE(scene.FindObject("Chest"), nullptr);
-    EXPECT_EQ(scene.lights.size(), 1u);
+    // The lamp and the light the shadows fall from.
+    EXPECT_EQ(scene.lights.size(), 2u);
     scene.BuildCollisionMeshes({});
     const CFrame& eye = scene.cameras[0].Node();
     const C3DVector ahead = eye.WorldRotation().Rotate({0, 0, 1});

@@ -11,12 +11,15 @@
 #include "files/BFLoader.h"
 #include "framework/DeviceState.h"
 #include "framework/Display.h"
+#include "framework/Vector4.h"
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleHall.h"
 #include "tests/support/FixedPipelineReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -203,14 +206,20 @@ TEST_F(SampleHallTest, TheFloorLitInSoftwareAgreesWithTheFixedPipeline)
 
 // The hall from "houHall" through the render queue with its lamp, on the
 // game's device: the floor under the lamp takes the lamp's colour, the chest
-// shows its wood, and where the L's corner is missing the clear colour stays;
+// shows its wood, and where the L's corner is missing and no mirror stands
+// the clear colour stays;
 // with debug drawing on, the collision trees' leaf boxes show over it.
 TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 {
     const int32_t width = s_game->Core()->GetScreenWidth(), height = s_game->Core()->GetScreenHeight();
     ASSERT_FALSE(s_scene->cameras.empty());
     const CCamera& camera = HallCamera(width, height);
-    ASSERT_EQ(s_scene->lights.size(), 1u);
+    // The lamp; the other light only casts the characters' shadows.
+    const CLight* lamp = nullptr;
+    for (const CLight& light : s_scene->lights)
+        if (light.name == "Lamp")
+            lamp = &light;
+    ASSERT_NE(lamp, nullptr);
 
     constexpr uint32_t kClear = 0xFF203040;
     CRenderQueue queue;
@@ -219,7 +228,7 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     CDisplay::Clear(0x3, &kClear, 1.0f, 0);
     CDisplay::PushStates(true);
     queue.SetCamera(camera);
-    queue.AddLight(s_scene->lights[0]);
+    queue.AddLight(*lamp);
     queue.Clear();
     queue.QueueVisibleObjects(s_scene->mainGroup, false);
     queue.Flush();
@@ -271,8 +280,10 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
     const uint32_t far = pixel({2, 0, 2});
     EXPECT_LT(far & 0xFF0000u, 0xF00000u) << std::hex << far;
     EXPECT_GT(far & 0xFF0000u, 0x200000u) << std::hex << far;
-    // The missing corner of the L.
-    EXPECT_EQ(pixel({16, 0, 16}), kClear & 0xFFFFFFu);
+    // The missing corner of the L, beside the mirror that stands over its
+    // far part (drawn here like any object of the model).
+    EXPECT_EQ(pixel({11.5f, 0, 17}), kClear & 0xFFFFFFu);
+    EXPECT_NE(pixel({16, 0, 16}), kClear & 0xFFFFFFu);
     // The chest's top: wood, red above green above blue.
     const uint32_t wood = pixel({13, -2, 3});
     EXPECT_NE(wood, kClear & 0xFFFFFFu);
@@ -295,3 +306,145 @@ TEST_F(SampleHallTest, TheHallDrawsThroughTheRenderQueue)
 }
 
 }  // namespace
+
+namespace {
+
+// The hall in the running game, its presented picture read back.
+class SampleHallEffectsTest : public SampleHallOnAHandClock {
+protected:
+    // The presented pixels where the hall's camera sees the floor points.
+    std::vector<uint32_t> FloorPixels(std::initializer_list<C3DVector> points) const
+    {
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        std::vector<uint32_t> pixels;
+        for (const C3DVector& point : points) {
+            const C3DVector at = OnScreen(point);
+            const int32_t x = int32_t(at.x), y = int32_t(at.y);
+            const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+            EXPECT_TRUE(inside) << point.x << " " << point.z << " at " << x << "," << y;
+            pixels.push_back(inside ? picture[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF : 0);
+        }
+        return pixels;
+    }
+    static int32_t Red(uint32_t pixel) { return int32_t((pixel >> 16) & 0xFF); }
+};
+
+}  // namespace
+
+// Hero at the door throws his shadow from the hall's shadow light along the
+// floor: darker there than the same spot once he casts none, the floor
+// beside it untouched, and none where the mask is opaque (though it falls
+// there once the mask is set aside).
+TEST_F(SampleHallEffectsTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    CFixedView3DItem* view = View();
+    C3DItem* hero = Hero();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(view->shadowLights.size(), 1u);
+    EXPECT_TRUE(view->hasShadowMask);
+    EXPECT_LT((hero->GetPosition() - kSampleHallDoor).Length(), 0.01f);
+    // Along the line from the light through Hero's feet: on the mask's
+    // clear half, then under its opaque half; and off that line.
+    const C3DVector shadowed(9, 0, 5), masked(2, 0, 5), beside(9, 0, 13);
+    ASSERT_GT(OnScreen(shadowed).x, float(m_core->GetScreenWidth()) / 2);
+    ASSERT_LT(OnScreen(masked).x, float(m_core->GetScreenWidth()) / 2);
+    RunPasses(2);
+    const std::vector<uint32_t> with = FloorPixels({shadowed, masked, beside});
+    hero->castsShadow = 0;
+    RunPasses(2);
+    const std::vector<uint32_t> without = FloorPixels({shadowed, masked, beside});
+    hero->castsShadow = 1;
+    RunPasses(2);
+    const std::vector<uint32_t> again = FloorPixels({shadowed, masked, beside});
+    // Without the mask the shadow reaches the masked spot too.
+    view->hasShadowMask = false;
+    RunPasses(2);
+    const std::vector<uint32_t> unmasked = FloorPixels({shadowed, masked, beside});
+    view->hasShadowMask = true;
+
+    for (const std::vector<uint32_t>* picture : {&with, &without, &again, &unmasked})
+        ASSERT_EQ(picture->size(), 3u);
+    EXPECT_LT(Red(unmasked[1]), Red(without[1]) / 2) << std::hex << unmasked[1] << " " << without[1];
+    EXPECT_TRUE(NearColour(without[0], kSampleHallPictureColour, 2)) << std::hex << without[0];
+    EXPECT_LT(Red(with[0]), Red(without[0]) / 2) << std::hex << with[0] << " " << without[0];
+    EXPECT_EQ(again[0], with[0]);
+    EXPECT_EQ(with[1], without[1]) << "under the mask's opaque half";
+    EXPECT_EQ(with[2], without[2]) << "beside the shadow";
+    EXPECT_TRUE(NearColour(with[2], kSampleHallPictureColour, 2)) << std::hex << with[2];
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The mirror over the missing corner shows Hero at the door where the camera
+// sees his image behind it; without the mirror nothing of him is there.
+TEST_F(SampleHallEffectsTest, TheMirrorShowsHero)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    CFixedView3DItem* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_NE(view->mirrorObject, nullptr);
+    CVector4 plane;
+    ASSERT_TRUE(view->GetMirrorPlane(plane));
+    // Hero's middle and its image in the mirror's plane.
+    const C3DVector middle = kSampleHallDoor + C3DVector(0, -5, 0);
+    const C3DVector n(plane.x, plane.y, plane.z);
+    const C3DVector image = middle - n * (2.0f * (C3DVector::Dot(n, middle) + plane.w));
+    RunPasses(2);
+    const int shown = HeroPixels(image);
+    C3DObject* const mirror = view->mirrorObject;
+    view->mirrorObject = nullptr;
+    RunPasses(2);
+    const int without = HeroPixels(image);
+    view->mirrorObject = mirror;
+    EXPECT_GT(shown, 20);
+    EXPECT_EQ(without, 0);
+    // The mirror stands where Hero walks no floor: his own picture is
+    // elsewhere.
+    EXPECT_GT(HeroPixels(kSampleHallDoor), 100);
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+// The projector above the door throws its picture on Hero: modulated twice,
+// his red stays and his green halves. Without it his colours come back.
+TEST_F(SampleHallEffectsTest, TheProjectorsPictureLiesOnHero)
+{
+    ASSERT_TRUE(GoToHall()) << m_game.Log();
+    CFixedView3DItem* view = View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(Hero(), nullptr);
+    ASSERT_NE(view->projectorCamera, nullptr);
+    EXPECT_EQ(view->projectorTexture.surface.width, 2);
+    // Green over red of Hero's lit pixels around the door.
+    const auto greenOverRed = [this] {
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        const C3DVector centre = OnScreen(kSampleHallDoor);
+        int64_t red = 0, green = 0;
+        for (int dy = -24; dy <= 24; dy += 2)
+            for (int dx = -24; dx <= 24; dx += 2) {
+                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
+                if (((c >> 16) & 0xFF) < 0x40)
+                    continue;  // the hall's picture and the shadow
+                red += (c >> 16) & 0xFF;
+                green += (c >> 8) & 0xFF;
+            }
+        return red > 0 ? double(green) / double(red) : -1.0;
+    };
+    RunPasses(2);
+    const double projected = greenOverRed();
+    CCamera* const projector = view->projectorCamera;
+    view->projectorCamera = nullptr;
+    RunPasses(2);
+    const double plain = greenOverRed();
+    view->projectorCamera = projector;
+    ASSERT_GT(projected, 0.0);
+    ASSERT_GT(plain, 0.0);
+    EXPECT_NEAR(projected / plain, 0.5, 0.1) << projected << " " << plain;
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}

@@ -5,7 +5,7 @@
 #include "files/BFLoader.h"
 #include "platform/MessageBox.h"
 #include "sample/SampleBuilder.h"
-#include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleHall.h"
 #include "core/level/Decor.h"
 #include "core/level/Scene.h"
 #include "views3d/3DItem.h"
@@ -122,54 +122,9 @@ TEST(SampleHeroTest, TheHallsHeroTellsItsScriptAndFollowsThePlayer)
 namespace {
 
 // The sample game on a clock the test moves by hand.
-class SampleHallHeroTest : public SampleGameOnAHandClock {
+class SampleHallHeroTest : public SampleHallOnAHandClock {
 protected:
-    void RunPasses(int passes)
-    {
-        RunUntil([] { return false; }, 10 * kMillisecond, passes);
-    }
-    bool GoTo(const char* decor, const char* scene)
-    {
-        RunUntil([this] { return !m_core->IsTransitionRunning(); });
-        m_core->ChangeScene(decor, scene, "");
-        return RunUntil([&] {
-            const char* current = m_core->GetCurSceneName();
-            return current && std::string(current) == scene && !m_core->IsTransitionRunning();
-        });
-    }
-    bool GoToHall() { return GoTo(kSampleHallView.decor, kSampleHallView.scene); }
-    CFixedView3DItem* View() const
-    {
-        return dynamic_cast<CFixedView3DItem*>(m_core->GetCurScene()->GetBackgroundItem());
-    }
-    C3DItem* Hero() const { return dynamic_cast<C3DItem*>(m_core->FindItem("Hero")); }
     int Number(const char* global) const { return std::atoi(Global(*m_core, global).c_str()); }
-    // How many pixels around where the camera sees a point of the floor
-    // show Hero's warm colours over the hall's dark picture.
-    int HeroPixels(const C3DVector& world) const
-    {
-        int32_t width = 0, height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
-        const C3DVector centre = OnScreen(world);
-        int count = 0;
-        for (int dy = -24; dy <= 24; dy += 4)
-            for (int dx = -24; dx <= 24; dx += 4) {
-                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
-                if (x < 0 || y < 0 || x >= width || y >= height)
-                    continue;
-                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
-                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                count += r > g && g > b && !NearColour(c, kSampleHallPictureColour, 8);
-            }
-        return count;
-    }
-    // The pixel of the screen where the hall's camera sees a point.
-    C3DVector OnScreen(const C3DVector& world) const
-    {
-        const CCamera& camera = *m_core->GetCurScene()->GetFrame();
-        const CFrame& eye = camera.Node();
-        return camera.ProjectToScreen(eye.WorldRotation().InverseRotate(world - eye.WorldPosition()));
-    }
 };
 
 bool OnTheFloor(const C3DVector& p, float margin)
