@@ -57,18 +57,35 @@ protected:
     }
 };
 
+// A texture that cannot be written in place: the picture reaches it through
+// UpdateLevel.
+class CUnlockableTexture : public CKeptTexture {
+public:
+    using CKeptTexture::CKeptTexture;
+    bool LockLevel(uint32_t, Ondrel::CSurface&) override { return false; }
+};
+
 TEST_F(JpegItemTest, ThePictureIsUploadedUprightAndSizesTheItem)
 {
     WritePicture("Jpg/Odd.jpg", 41, 30);
-    CJpegItem item;
-    ASSERT_TRUE(item.Create("Picture", "Jpg\\Odd.jpg", m_core->GetFrameSurface(), 0.5f, 0.25f)) << Log();
-    ASSERT_NE(item.GetTexture(), nullptr);
-    EXPECT_EQ(item.GetTexture()->Width(), 41u);
-    EXPECT_FLOAT_EQ(item.GetWidth(), 41.0f / 800.0f);
-    EXPECT_FLOAT_EQ(item.GetHeight(), 30.0f / 600.0f);
-    EXPECT_TRUE(Near(Texel(*item.GetTexture(), 0, 0), 0x000000)) << std::hex << Texel(*item.GetTexture(), 0, 0);
-    EXPECT_TRUE(Near(Texel(*item.GetTexture(), 40, 0), kBlue)) << "the last pixel of an odd row is converted";
-    EXPECT_TRUE(Near(Texel(*item.GetTexture(), 0, 29), kBlue)) << "the bottom row is not the top one";
+    for (const bool inPlace : {true, false}) {
+        CJpegItem::SetTextureMaker([inPlace](uint32_t width, uint32_t height, CPixelFormat format) -> C2DTexture* {
+            if (inPlace)
+                return new CKeptTexture(width, height, format);
+            return new CUnlockableTexture(width, height, format);
+        });
+        CJpegItem item;
+        ASSERT_TRUE(item.Create("Picture", "Jpg\\Odd.jpg", m_core->GetFrameSurface(), 0.5f, 0.25f)) << Log();
+        ASSERT_NE(item.GetTexture(), nullptr);
+        const C2DTexture& texture = *item.GetTexture();
+        EXPECT_FALSE(static_cast<const CKeptTexture&>(texture).locked) << inPlace;
+        EXPECT_EQ(texture.Width(), 41u);
+        EXPECT_FLOAT_EQ(item.GetWidth(), 41.0f / 800.0f);
+        EXPECT_FLOAT_EQ(item.GetHeight(), 30.0f / 600.0f);
+        EXPECT_TRUE(Near(Texel(texture, 0, 0), 0x000000)) << std::hex << Texel(texture, 0, 0) << " " << inPlace;
+        EXPECT_TRUE(Near(Texel(texture, 40, 0), kBlue)) << "the last pixel of an odd row is converted " << inPlace;
+        EXPECT_TRUE(Near(Texel(texture, 0, 29), kBlue)) << "the bottom row is not the top one " << inPlace;
+    }
 }
 
 TEST_F(JpegItemTest, APictureTheSizeOfTheScreenAtTheCornerIsFullScreen)
