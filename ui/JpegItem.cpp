@@ -13,6 +13,7 @@
 #include "ui/Draw2D.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,7 +86,26 @@ CJpegItem::TextureMaker& Maker()
 
 void CJpegItem::SetTextureMaker(TextureMaker maker) { Maker() = std::move(maker); }
 
+CJpegItem::CJpegItem() : CItem(kJpeg) {}
+
 CJpegItem::~CJpegItem() { SetTexture(nullptr); }
+
+void CJpegItem::OfferTexture(CRefPtr<C2DTexture> texture) { m_offered = std::move(texture); }
+
+C2DTexture* CJpegItem::PictureTexture(int32_t width, int32_t height)
+{
+    C2DTexture* offered = m_offered.Get();
+    if (offered && offered->ReferenceCount() == 1 && offered->Width() == uint32_t(width) &&
+        offered->Height() == uint32_t(height) && offered->Format() == kTextureFormat &&
+        offered->MipLevels() == 1)
+        return offered;
+    try {
+        return Maker()(uint32_t(width), uint32_t(height), kTextureFormat);
+    } catch (const Ondrel::CException& error) {
+        LogMessage("%s", error.what());
+        return nullptr;
+    }
+}
 
 void CJpegItem::SetTexture(C2DTexture* texture)
 {
@@ -146,22 +166,21 @@ bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& pic
 
 bool CJpegItem::ReadPicture(const char* file)
 {
+    struct SOfferEnds {
+        CJpegItem& item;
+        ~SOfferEnds() { item.OfferTexture({}); }
+    } offerEnds{*this};
     if (!file || !*file)
         return false;
     std::vector<uint8_t>& bytes = Scratch().file;
     CJpegStream stream;
     if (!ReadWholeFile(file, bytes) || !ReadAllowedHeader(bytes, stream))
         return false;
-    C2DTexture* texture = nullptr;
-    try {
-        texture = Maker()(uint32_t(stream.Width()), uint32_t(stream.Height()), kTextureFormat);
-    } catch (const Ondrel::CException& error) {
-        LogMessage("%s", error.what());
-        return false;
-    }
+    C2DTexture* texture = PictureTexture(stream.Width(), stream.Height());
     if (!texture)
         return false;
     texture->AddRef();  // held while it is filled; freed here when it cannot be
+    OfferTexture({});
     const bool filled = FillTexture(*texture, stream);
     if (filled) {
         m_pictureWidth = stream.Width();
