@@ -14,6 +14,13 @@ public:
     ~C2DTexture() override = 0;
     // Writes the pixels of a surface into a mip level, converting the format.
     virtual void UpdateLevel(uint32_t level, Ondrel::CSurface& surface) = 0;
+    // Opens a mip level for writing in place, in the texture's own format, so
+    // that a picture can be decoded straight into it: view then covers the
+    // level. False when the texture cannot (the caller then writes through
+    // UpdateLevel); every true is followed by UnlockLevel, which makes the
+    // written pixels the level's.
+    virtual bool LockLevel(uint32_t, Ondrel::CSurface&) { return false; }
+    virtual void UnlockLevel(uint32_t) {}
 
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }

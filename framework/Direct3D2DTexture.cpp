@@ -61,16 +61,29 @@ CDeviceSurface* CDirect3D2DTexture::SurfaceLevel(uint32_t level) const
 
 void CDirect3D2DTexture::UpdateLevel(uint32_t level, Ondrel::CSurface& surface)
 {
-    if (!m_texture || level >= m_texture->LevelCount() || Format().Has(kPixelCompressed))
+    Ondrel::CSurface view;
+    if (!LockLevel(level, view))
         return;
+    Ondrel::CSurface::Convert(view, surface);
+    UnlockLevel(level);
+}
+
+bool CDirect3D2DTexture::LockLevel(uint32_t level, Ondrel::CSurface& view)
+{
+    if (!m_texture || level >= m_texture->LevelCount() || Format().Has(kPixelCompressed))
+        return false;
     D3DLOCKED_RECT locked;
     if (m_texture->LockRect(level, &locked, D3DLOCK_NO_DIRTY_UPDATE) != D3D_OK)
-        return;
+        return false;
     const int32_t pixelBytes = std::max(1, Format().BitsPerPixel() / 8);
-    Ondrel::CSurface view;
     view.InitWithBits(static_cast<int32_t>(std::max(1u, Width() >> level)),
                       static_cast<int32_t>(std::max(1u, Height() >> level)), Format(), locked.pitch / pixelBytes,
                       static_cast<uint8_t*>(locked.bits), 0, 1);
-    Ondrel::CSurface::Convert(view, surface);
-    m_texture->UnlockRect(level);
+    return true;
+}
+
+void CDirect3D2DTexture::UnlockLevel(uint32_t level)
+{
+    if (m_texture && level < m_texture->LevelCount())
+        m_texture->UnlockRect(level);
 }

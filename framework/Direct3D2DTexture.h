@@ -29,6 +29,10 @@ public:
     // Converts a surface into a level; nothing while the device texture is
     // released. Compressed levels are left as they are.
     void UpdateLevel(uint32_t level, Ondrel::CSurface& surface) override;
+    // The device's lock of a level; refused while the device texture is
+    // released, for compressed levels and for a level already locked.
+    bool LockLevel(uint32_t level, Ondrel::CSurface& view) override;
+    void UnlockLevel(uint32_t level) override;
     // The device surface of a level (and cube face for cube textures).
     CDeviceSurface* SurfaceLevel(uint32_t level) const;
 

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "files/DataFileName.h"
 #include "files/FileManager.h"
+#include "framework/2DTexture.h"
 #include "framework/Display.h"
 #include "framework/Log.h"
 #include "game/AdventureCore.h"
@@ -263,16 +264,23 @@ void CGalleryInterface::ShowPage()
         m_soundManager->DestroySound(kMusic);
     if (m_videoPlaying)
         StopVideo();
+    // The thumbnails shown give their textures to the next ones, which are
+    // decoded into them rather than into new ones.
+    std::array<CRefPtr<C2DTexture>, kCells> former;
+    for (int32_t j = 0; j < kCells; ++j)
+        if (const auto* picture = m_cells[size_t(j)] ? dynamic_cast<const CJpegItem*>(m_cells[size_t(j)]->GetItem())
+                                                     : nullptr)
+            former[size_t(j)] = CRefPtr<C2DTexture>(picture->GetTexture());
     ClearView();
     if (!m_gridMode && !ShowFullScreen()) {
         ClearView();
         m_gridMode = true;
     }
     if (m_gridMode)
-        ShowGrid();
+        ShowGrid(former);
 }
 
-void CGalleryInterface::ShowGrid()
+void CGalleryInterface::ShowGrid(std::array<CRefPtr<C2DTexture>, kCells>& former)
 {
     CCore& core = *GetCore();
     for (int32_t j = 0; j < kCells; ++j) {
@@ -284,6 +292,7 @@ void CGalleryInterface::ShowGrid()
         std::snprintf(name, sizeof name, "Item%d", index);
         // A picture that does not load leaves an empty cell.
         auto* picture = new CJpegItem();
+        picture->OfferTexture(std::move(former[size_t(j)]));
         picture->Create(name, media.picture.c_str(), core.GetFrameSurface(), 0.0f, 0.0f);
         CWidget* cell = m_cells[size_t(j)];
         cell->SetItem(picture, true);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Interface.h"
 #include "game/AdventureInterface.h"
+#include "framework/RefPtr.h"
 #include "game/GalleryMedia.h"
 #include "sound/VideoItem.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class C2DTexture;
 class CJpegItem;
 class CSprItem;
 
@@ -78,7 +80,8 @@ private:
     void MakeCells();
     // Empties every cell and the full-screen view, all hidden.
     void ClearView();
-    void ShowGrid();
+    // Each cell's picture decoded into the former texture of that cell when it fits.
+    void ShowGrid(std::array<CRefPtr<C2DTexture>, kCells>& former);
     // False when the selected media cannot be shown full screen.
     bool ShowFullScreen();
     void PlayMusic(const GalleryMedia& media);

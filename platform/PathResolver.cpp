@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -21,9 +22,11 @@ std::string FoldCase(std::string_view name)
     return folded;
 }
 
-// One folder's names by their folded form, and when the folder last changed.
+// One folder's names by their folded form, when the folder last changed and
+// when it was read.
 struct Listing {
     timespec modified{};
+    timespec read{};
     std::unordered_map<std::string, std::string> names;
 };
 
@@ -54,7 +57,7 @@ public:
         if (!SameTime(listing.modified, info.st_mtim) || listing.names.empty())
             Read(folder, info.st_mtim, listing);
         auto found = listing.names.find(FoldCase(name));
-        if (found == listing.names.end() && ChangedRecently(info.st_mtim)) {
+        if (found == listing.names.end() && MayHideAChange(listing)) {
             // A change within the clock's granularity may not show in the time.
             Read(folder, info.st_mtim, listing);
             found = listing.names.find(FoldCase(name));
@@ -70,16 +73,23 @@ private:
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     }
 
-    static bool ChangedRecently(const timespec& modified)
+    // A change made after the listing was read gets a later time than the
+    // one read with it, unless the listing was read within the time's
+    // granularity after that: up to 2 s on file systems that keep whole
+    // seconds, a clock tick (well under kFineWindowNs) on the others.
+    static bool MayHideAChange(const Listing& listing)
     {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        return now.tv_sec - modified.tv_sec < 2;
+        constexpr int64_t kNs = 1000000000, kFineWindowNs = 100000000, kCoarseWindowNs = 2 * kNs;
+        const int64_t window = listing.modified.tv_nsec != 0 ? kFineWindowNs : kCoarseWindowNs;
+        const int64_t readAfter = (int64_t(listing.read.tv_sec) - int64_t(listing.modified.tv_sec)) * kNs +
+                                  (int64_t(listing.read.tv_nsec) - int64_t(listing.modified.tv_nsec));
+        return readAfter < window;
     }
 
     static void Read(const std::string& folder, const timespec& modified, Listing& listing)
     {
         listing.modified = modified;
+        clock_gettime(CLOCK_REALTIME, &listing.read);
         listing.names.clear();
         DIR* dir = opendir(folder.c_str());
         if (!dir)

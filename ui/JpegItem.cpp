@@ -13,6 +13,7 @@
 #include "ui/Draw2D.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,7 +86,26 @@ CJpegItem::TextureMaker& Maker()
 
 void CJpegItem::SetTextureMaker(TextureMaker maker) { Maker() = std::move(maker); }
 
+CJpegItem::CJpegItem() : CItem(kJpeg) {}
+
 CJpegItem::~CJpegItem() { SetTexture(nullptr); }
+
+void CJpegItem::OfferTexture(CRefPtr<C2DTexture> texture) { m_offered = std::move(texture); }
+
+C2DTexture* CJpegItem::PictureTexture(int32_t width, int32_t height)
+{
+    C2DTexture* offered = m_offered.Get();
+    if (offered && offered->ReferenceCount() == 1 && offered->Width() == uint32_t(width) &&
+        offered->Height() == uint32_t(height) && offered->Format() == kTextureFormat &&
+        offered->MipLevels() == 1)
+        return offered;
+    try {
+        return Maker()(uint32_t(width), uint32_t(height), kTextureFormat);
+    } catch (const Ondrel::CException& error) {
+        LogMessage("%s", error.what());
+        return nullptr;
+    }
+}
 
 void CJpegItem::SetTexture(C2DTexture* texture)
 {
@@ -96,42 +116,79 @@ void CJpegItem::SetTexture(C2DTexture* texture)
     m_texture = texture;
 }
 
-bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& picture)
+namespace {
+
+// The header of a picture of an allowed size.
+bool ReadAllowedHeader(std::span<const uint8_t> jpeg, CJpegStream& stream)
 {
-    CJpegStream stream;
     if (!stream.ReadHeader(jpeg))
         return false;
     const int32_t width = stream.Width(), height = stream.Height();
-    if (width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide)
-        return false;
-    // Straight into opaque 32-bit pixels: the texture's format.
-    const size_t pixels = size_t(width) * size_t(height);
-    picture.Attach(width, height, kTextureFormat, Reserve(Scratch().picture, pixels * 4));
+    return width > 0 && height > 0 && width <= CJpegItem::kLargestSide && height <= CJpegItem::kLargestSide;
+}
+
+// Straight into opaque 32-bit pixels (the texture's format) kept from one
+// picture to the next.
+bool DecodeIntoScratch(CJpegStream& stream, CBufferSurface& picture)
+{
+    const size_t pixels = size_t(stream.Width()) * size_t(stream.Height());
+    picture.Attach(stream.Width(), stream.Height(), kTextureFormat, Reserve(Scratch().picture, pixels * 4));
     return stream.Decode(picture) == 0;
+}
+
+// The picture decoded into the texture's level in place when the texture
+// can be locked, else through the kept buffer and UpdateLevel.
+bool FillTexture(C2DTexture& texture, CJpegStream& stream)
+{
+    Ondrel::CSurface level;
+    if (texture.LockLevel(0, level)) {
+        const bool fits = level.width == stream.Width() && level.height == stream.Height() &&
+                          level.format == kTextureFormat && level.pitch > 0;
+        const bool decoded = fits && stream.Decode(level) == 0;
+        texture.UnlockLevel(0);
+        if (fits)
+            return decoded;
+    }
+    CBufferSurface picture;
+    if (!DecodeIntoScratch(stream, picture))
+        return false;
+    texture.UpdateLevel(0, picture);
+    return true;
+}
+
+}  // namespace
+
+bool CJpegItem::DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& picture)
+{
+    CJpegStream stream;
+    return ReadAllowedHeader(jpeg, stream) && DecodeIntoScratch(stream, picture);
 }
 
 bool CJpegItem::ReadPicture(const char* file)
 {
+    struct SOfferEnds {
+        CJpegItem& item;
+        ~SOfferEnds() { item.OfferTexture({}); }
+    } offerEnds{*this};
     if (!file || !*file)
         return false;
     std::vector<uint8_t>& bytes = Scratch().file;
-    CBufferSurface picture;
-    if (!ReadWholeFile(file, bytes) || !DecodePicture(bytes, picture))
+    CJpegStream stream;
+    if (!ReadWholeFile(file, bytes) || !ReadAllowedHeader(bytes, stream))
         return false;
-    m_pictureWidth = picture.width;
-    m_pictureHeight = picture.height;
-    C2DTexture* texture = nullptr;
-    try {
-        texture = Maker()(uint32_t(picture.width), uint32_t(picture.height), kTextureFormat);
-    } catch (const Ondrel::CException& error) {
-        LogMessage("%s", error.what());
-        return false;
-    }
+    C2DTexture* texture = PictureTexture(stream.Width(), stream.Height());
     if (!texture)
         return false;
-    SetTexture(texture);
-    texture->UpdateLevel(0, picture);
-    return true;
+    texture->AddRef();  // held while it is filled; freed here when it cannot be
+    OfferTexture({});
+    const bool filled = FillTexture(*texture, stream);
+    if (filled) {
+        m_pictureWidth = stream.Width();
+        m_pictureHeight = stream.Height();
+        SetTexture(texture);
+    }
+    texture->Release();
+    return filled;
 }
 
 bool CJpegItem::IsScreenSized(float x, float y) const

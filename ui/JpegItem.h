@@ -3,6 +3,7 @@
 #include "items/Item.h"
 
 #include "framework/PixelFormat.h"
+#include "framework/RefPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ public:
     // pixels stay valid until the next picture is decoded.
     static bool DecodePicture(std::span<const uint8_t> jpeg, CBufferSurface& picture);
 
-    CJpegItem() : CItem(kJpeg) {}
+    CJpegItem();
     ~CJpegItem() override;
 
     // The size form: width and height are not used; no file name is kept, so
@@ -47,6 +48,12 @@ public:
     // The file-name form, used by every other caller: the rectangle keeps the
     // item's former size until the item is moved or resized.
     bool Create(const char* name, const char* file, Ondrel::CSurface* surface, float x, float y);
+
+    // Offers the texture of a former picture to the next Create, which
+    // decodes into it instead of making a new one when it has the picture's
+    // size and format (one level) and the offer is its only holder. The
+    // offer ends with that Create.
+    void OfferTexture(CRefPtr<C2DTexture> texture);
 
     void Release() override;
     void OnPaint() override;
@@ -72,7 +79,12 @@ private:
     void SizeFromPicture();
     bool IsScreenSized(float x, float y) const;
 
+    // Reads the header and gives the texture to decode into: the offered
+    // one when it fits, else a new one (reference count 0).
+    C2DTexture* PictureTexture(int32_t width, int32_t height);
+
     C2DTexture* m_texture = nullptr;
+    CRefPtr<C2DTexture> m_offered;  // until the next Create
     bool m_fullScreen = false;
     bool m_created = false;
     bool m_focus = false;

@@ -1,6 +1,7 @@
 #include "tests/ui/UiItemFixture.h"
 
 #include "framework/2DTexture.h"
+#include "framework/RefPtr.h"
 #include "tests/support/KeptTexture.h"
 #include "tests/support/JP6Writer.h"
 #include "ui/JpegItem.h"
@@ -57,18 +58,61 @@ protected:
     }
 };
 
+// A texture that cannot be written in place: the picture reaches it through
+// UpdateLevel.
+class CUnlockableTexture : public CKeptTexture {
+public:
+    using CKeptTexture::CKeptTexture;
+    bool LockLevel(uint32_t, Ondrel::CSurface&) override { return false; }
+};
+
 TEST_F(JpegItemTest, ThePictureIsUploadedUprightAndSizesTheItem)
 {
     WritePicture("Jpg/Odd.jpg", 41, 30);
-    CJpegItem item;
-    ASSERT_TRUE(item.Create("Picture", "Jpg\\Odd.jpg", m_core->GetFrameSurface(), 0.5f, 0.25f)) << Log();
-    ASSERT_NE(item.GetTexture(), nullptr);
-    EXPECT_EQ(item.GetTexture()->Width(), 41u);
-    EXPECT_FLOAT_EQ(item.GetWidth(), 41.0f / 800.0f);
-    EXPECT_FLOAT_EQ(item.GetHeight(), 30.0f / 600.0f);
-    EXPECT_TRUE(Near(Texel(*item.GetTexture(), 0, 0), 0x000000)) << std::hex << Texel(*item.GetTexture(), 0, 0);
-    EXPECT_TRUE(Near(Texel(*item.GetTexture(), 40, 0), kBlue)) << "the last pixel of an odd row is converted";
-    EXPECT_TRUE(Near(Texel(*item.GetTexture(), 0, 29), kBlue)) << "the bottom row is not the top one";
+    for (const bool inPlace : {true, false}) {
+        CJpegItem::SetTextureMaker([inPlace](uint32_t width, uint32_t height, CPixelFormat format) -> C2DTexture* {
+            if (inPlace)
+                return new CKeptTexture(width, height, format);
+            return new CUnlockableTexture(width, height, format);
+        });
+        CJpegItem item;
+        ASSERT_TRUE(item.Create("Picture", "Jpg\\Odd.jpg", m_core->GetFrameSurface(), 0.5f, 0.25f)) << Log();
+        ASSERT_NE(item.GetTexture(), nullptr);
+        const C2DTexture& texture = *item.GetTexture();
+        EXPECT_FALSE(static_cast<const CKeptTexture&>(texture).locked) << inPlace;
+        EXPECT_EQ(texture.Width(), 41u);
+        EXPECT_FLOAT_EQ(item.GetWidth(), 41.0f / 800.0f);
+        EXPECT_FLOAT_EQ(item.GetHeight(), 30.0f / 600.0f);
+        EXPECT_TRUE(Near(Texel(texture, 0, 0), 0x000000)) << std::hex << Texel(texture, 0, 0) << " " << inPlace;
+        EXPECT_TRUE(Near(Texel(texture, 40, 0), kBlue)) << "the last pixel of an odd row is converted " << inPlace;
+        EXPECT_TRUE(Near(Texel(texture, 0, 29), kBlue)) << "the bottom row is not the top one " << inPlace;
+    }
+}
+
+TEST_F(JpegItemTest, AnOfferedTextureIsDecodedIntoOnlyWhenItFitsAndNothingElseHoldsIt)
+{
+    WritePicture("Jpg/Card.jpg", 40, 30);
+    struct Case {
+        uint32_t width;
+        bool heldElsewhere;
+        bool reused;
+    };
+    const Case kCases[] = {{40, false, true}, {41, false, false}, {40, true, false}};
+    for (const Case& c : kCases) {
+        auto* offered = new CKeptTexture(c.width, 30, CPixelFormat::kA8R8G8B8);
+        std::memset(offered->pixels.bits, 0x55, size_t(offered->pixels.RowBytes()) * 30);
+        CRefPtr<C2DTexture> other(c.heldElsewhere ? offered : nullptr);
+        CJpegItem item;
+        item.OfferTexture(CRefPtr<C2DTexture>(offered));
+        ASSERT_TRUE(item.Create("Card", "Jpg\\Card.jpg", m_core->GetFrameSurface(), 0.0f, 0.0f)) << Log();
+        // A texture not taken is freed with the offer unless held elsewhere.
+        EXPECT_EQ(item.GetTexture() == offered, c.reused) << c.width << " " << c.heldElsewhere;
+        EXPECT_TRUE(Near(Texel(*item.GetTexture(), 39, 29), kBlue)) << c.width << " " << c.heldElsewhere;
+        if (c.heldElsewhere) {
+            EXPECT_EQ(offered->ReferenceCount(), 1) << "the offer ends with Create";
+            EXPECT_EQ(offered->pixels.PixelAt(39, 29)[0], 0x55) << "a texture held elsewhere is left as it was";
+        }
+    }
 }
 
 TEST_F(JpegItemTest, APictureTheSizeOfTheScreenAtTheCornerIsFullScreen)
