@@ -21,7 +21,8 @@ constexpr const char* kLogos = "SCP\\logos.scp";
 constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
 
 // The first start: the player's profile is made, the logos show, then the
-// game's menu; an option changed in the menu is the player's at the next start.
+// game's menu, which a click leaves for the garden; an option changed in the
+// menu is the player's at the next start.
 TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
 {
     CSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown);
@@ -46,6 +47,11 @@ TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
 
     game.Core()->GetScriptManager().ExecuteString("MENUSINTERFACE.SetOption(\"nWarpSpeed\", \"4\")");
+    // A click on the menu goes on to the game: the garden.
+    e2e::ReplayLeftClick(*game.Core());
+    ASSERT_TRUE(game.RunUntil([&] { return CurrentScreen(game).empty(); }, 400)) << CurrentScreen(game);
+    EXPECT_TRUE(game.RunUntil([&] { return e2e::IsCurrent(*game.Core(), 0); }, 400));
+
     ASSERT_TRUE(game.Restart());
     EXPECT_EQ(game.Core()->ExecuteCommand("GetProfileVar", "nWarpSpeed"), "4");
     EXPECT_FLOAT_EQ(CWarpItem::Look().GetSpeed(), 2.5f);
