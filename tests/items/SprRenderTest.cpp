@@ -20,6 +20,7 @@
 #include "platform/GLRenderDevice.h"
 #include "tests/items/SpriteFixture.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -79,12 +80,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(m_window.Handle(), nullptr);
-        D3DPRESENT_PARAMETERS parameters;
-        parameters.backBufferWidth = kWidth;
-        parameters.backBufferHeight = kHeight;
-        ASSERT_EQ(Platform::CreateRenderDevice(m_window.Handle(), parameters, &m_device), D3D_OK);
-        CDisplay::ResetStates();
-        CDisplay::AttachDevice(m_device.get(), kWidth, kHeight);
+        ASSERT_EQ(AttachOpenGLDisplay(m_window.Handle(), kWidth, kHeight, m_device), D3D_OK);
         for (int32_t side = 16; side <= 128; side *= 2)
             m_scratch.push_back(std::make_unique<CUploadingSurface>(*m_device, side));
         CSpriteWriter writer = CSpriteWriter::Sprite();

@@ -9,6 +9,7 @@
 #include "platform/GLDevice.h"
 #include "platform/GLRenderDevice.h"
 #include "tests/support/GLTestWindow.h"
+#include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(m_window.Handle(), nullptr);
-        D3DPRESENT_PARAMETERS parameters;
-        parameters.backBufferWidth = kWidth;
-        parameters.backBufferHeight = kHeight;
-        ASSERT_EQ(Platform::CreateRenderDevice(m_window.Handle(), parameters, &m_device), D3D_OK);
-        CDisplay::ResetStates();
-        CDisplay::AttachDevice(m_device.get(), kWidth, kHeight);
+        ASSERT_EQ(AttachOpenGLDisplay(m_window.Handle(), kWidth, kHeight, m_device), D3D_OK);
     }
     void TearDown() override
     {
