@@ -10,13 +10,16 @@
 // stay within each half, so code for 256-bit vectors does them in one step;
 // without such vectors, work a block at a time instead.
 //
+// The loads and stores only move whole 32-bit words (word 3i + k of a block
+// goes to lane i of xk), so they regroup any three interleaved 32-bit
+// streams the same way, such as the x, y, z floats of packed 3D points.
+//
 // Everything here is always inlined, so that a caller compiled for wider
 // vectors than the default gets them in its own instructions.
+#include "framework/VectorLanes.h"
+
 #include <cstdint>
 #include <cstring>
-
-using U32x4 = uint32_t __attribute__((vector_size(16)));
-using U32x8 = uint32_t __attribute__((vector_size(32)));
 
 constexpr int32_t kBgrBlockPixels = 16;
 

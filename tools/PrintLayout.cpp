@@ -102,25 +102,6 @@ void GreyPixels(uint8_t* p, int32_t count)
         p[0] = p[1] = p[2] = GreyOf(p[0], p[1], p[2]);
 }
 
-using I32x4 = int32_t __attribute__((vector_size(16)));
-using F32x4 = float __attribute__((vector_size(16)));
-using I32x8 = int32_t __attribute__((vector_size(32)));
-using F32x8 = float __attribute__((vector_size(32)));
-
-// The signed and floating lanes that go with four or eight unsigned ones.
-template <class U>
-struct TLanes;
-template <>
-struct TLanes<U32x4> {
-    using Int = I32x4;
-    using Float = F32x4;
-};
-template <>
-struct TLanes<U32x8> {
-    using Int = I32x8;
-    using Float = F32x8;
-};
-
 // The same grey for a vector of pixels at once. Every sum is a whole number
 // below 2^24, so single precision holds it exactly, and a sum times 0.001f
 // truncates to the sum / 1000 for every sum up to 255 * 1000. (Vectors go by

@@ -7,11 +7,13 @@
 #include "framework/Vector4.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CCamera;
 class CLight;
 class CMesh;
+struct CRelativeTransform;
 struct C3DObject;
 struct C3DObjectGroup;
 
@@ -47,6 +49,15 @@ float ShadowIntensityAt(const CLight& light, const C3DVector& position);
 // i x 255 kept within 0..255, truncated.
 int32_t ShadowIntensityByte(float intensity);
 
+// The shadow camera's outcodes (CCamera::kOutLeft .. kOutFar) of points
+// placed in its space by placement, one to each entry of codes; returns
+// their AND.
+uint32_t ShadowOutcodes(const CCamera& camera, const CRelativeTransform& placement, std::span<const C3DVector> points,
+                        uint32_t* codes);
+// The same in the vectors every machine has.
+uint32_t ShadowOutcodesBaseline(const CCamera& camera, const CRelativeTransform& placement,
+                                std::span<const C3DVector> points, uint32_t* codes);
+
 // Lays a shadow camera's picture onto receivers: each receiver is rejected
 // whole by its box, then by its vertices' outcodes, then face by face by the
 // corners' outcodes and by facing the light; what is left is drawn as one
@@ -70,8 +81,11 @@ private:
     // A buffer of at least count vertices, or none (the display's own
     // immediate buffer is used then).
     CVertexBuffer* BufferFor(size_t count);
+    // The kept corners as one triangle list in colour.
+    void DrawCorners(std::span<const C3DVector> vertices, uint32_t colour);
 
     std::vector<uint32_t> m_outcodes;
-    std::vector<C3DVector> m_corners;
+    // The kept faces' corners, three vertex indices to a face.
+    std::vector<uint16_t> m_corners;
     CRefPtr<CVertexBuffer> m_buffer;
 };

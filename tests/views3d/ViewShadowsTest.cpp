@@ -3,6 +3,8 @@
 #include "engine3d/3DScene.h"
 #include "engine3d/Camera.h"
 #include "engine3d/Light.h"
+#include "engine3d/Mesh.h"
+#include "engine3d/RelativeTransform.h"
 #include "framework/Display.h"
 #include "framework/RecordingDevice.h"
 #include "tests/support/MemoryLoader.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -116,6 +120,73 @@ TEST(ViewShadowsTest, IntensityByTheKindOfLight)
         EXPECT_EQ(ShadowIntensityByte(b.intensity), b.value) << b.intensity;
 }
 
+// Points in the shadow camera's own space (60 degrees, near 1, far
+// 1,000,000: the window spans about -0.58 to 0.58 at depth 1), each one
+// put at every position of a run of points, so that both forms work it in
+// whole vectors and in the points left over.
+TEST(ViewShadowsTest, OutcodesOfPointsInTheShadowCamerasSpace)
+{
+    CCamera camera;
+    SetUpShadowCamera(camera);
+    const CRelativeTransform inPlace;
+    constexpr uint32_t kL = CCamera::kOutLeft, kR = CCamera::kOutRight, kT = CCamera::kOutTop,
+                       kB = CCamera::kOutBottom, kN = CCamera::kOutNear, kF = CCamera::kOutFar;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        C3DVector p;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0, 10}, 0},
+        {"nearer than near", {0, 0, 0.5f}, kN},
+        {"beyond far", {0, 0, 2e6f}, kF},
+        {"left", {-6, 0, 10}, kL},
+        {"right", {6, 0, 10}, kR},
+        {"above", {0, -6, 10}, kT},
+        {"below", {0, 6, 10}, kB},
+        {"left and above", {-6, -6, 10}, kL | kT},
+        {"beyond far, right and below", {3e6f, 3e6f, 2e6f}, kF | kR | kB},
+        {"behind: left and above only", {0, 0, -10}, kN | kL | kT},
+        {"far behind", {0, 0, -1e30f}, kN | kL | kT},
+        {"far ahead", {0, 0, 1e30f}, kF},
+        {"at infinity: no side", {0, 0, kInf}, kF},
+        {"not a number", {NAN, 0, 10}, 0},
+    };
+    struct Form {
+        const char* name;
+        uint32_t (*outcodes)(const CCamera&, const CRelativeTransform&, std::span<const C3DVector>, uint32_t*);
+    };
+    const Form forms[] = {{"best", &ShadowOutcodes}, {"baseline", &ShadowOutcodesBaseline}};
+    for (const Form& form : forms)
+        for (const Case& c : cases)
+            for (size_t at = 0; at < 19; ++at) {
+                std::vector<C3DVector> points(at + 1 + at % 3, C3DVector(0, 0, 10));
+                points[at] = c.p;
+                std::vector<uint32_t> codes(points.size(), 0xDEAD);
+                const uint32_t shared = points.size() == 1 ? c.code : 0u;
+                EXPECT_EQ(form.outcodes(camera, inPlace, points, codes.data()), shared) << form.name << c.what << at;
+                for (size_t i = 0; i < points.size(); ++i)
+                    ASSERT_EQ(codes[i], i == at ? c.code : 0u) << form.name << ", " << c.what << " at " << at;
+            }
+}
+
+TEST(ViewShadowsTest, TheOutcodesAndIsWhatEveryPointShares)
+{
+    CCamera camera;
+    SetUpShadowCamera(camera);
+    // Placed 100 along the camera's x axis: every point left of the window.
+    CRelativeTransform placement;
+    placement.translation = {-100, 0, 0};
+    std::vector<C3DVector> points;
+    for (int i = 0; i < 21; ++i)
+        points.push_back({float(i), float(i % 2 ? -200 : 0), 20});
+    std::vector<uint32_t> codes(points.size());
+    EXPECT_EQ(ShadowOutcodes(camera, placement, points, codes.data()), uint32_t(CCamera::kOutLeft));
+    EXPECT_EQ(ShadowOutcodesBaseline(camera, placement, points, codes.data()), uint32_t(CCamera::kOutLeft));
+    EXPECT_EQ(codes[1], uint32_t(CCamera::kOutLeft | CCamera::kOutTop));
+}
+
 // A floor of 2 x 2 cells (8 triangles facing up) and a shadow camera 100
 // above it looking down.
 class ShadowReceiversTest : public ::testing::Test {
@@ -142,6 +213,16 @@ protected:
     {
         m_camera.Node().SetPosition(CFrame::Root(), at);
         m_camera.Node().SetRotation(CFrame::Root(), CQuaternion::FromAxisAngle({1, 0, 0}, turnAboutX));
+    }
+    // A floor of size x size cells of side 10, from (0, 0, 0).
+    void LoadGrid(C3DScene& scene, int size)
+    {
+        const std::string name = "Grid" + std::to_string(size);
+        CSceneDatabase db;
+        db.meshes[name] = BuildGridMesh(name, size, size);
+        db.hierarchy[name] = BuildNode(name, "", {}, name);
+        m_files.Add(name + ".db", db.SaveToBytes());
+        scene.Load(name + ".db", &m_files);
     }
     size_t Project(int32_t intensity = 128)
     {
@@ -185,12 +266,8 @@ TEST_F(ShadowReceiversTest, ReceiversOutOfViewOrTurnedAwayGetNothing)
 // A receiver far larger than the display's immediate batch is still one draw.
 TEST_F(ShadowReceiversTest, ALargeReceiverIsOneDrawOfAllItsFaces)
 {
-    CSceneDatabase db;
-    db.meshes["Hall"] = BuildGridMesh("Hall", 20, 20);
-    db.hierarchy["Hall"] = BuildNode("Hall", "", {}, "Hall");
-    m_files.Add("Hall.db", db.SaveToBytes());
     C3DScene hall;
-    hall.Load("Hall.db", &m_files);
+    LoadGrid(hall, 20);
     Place({100, -1000, 100}, -kPi / 2);
     for (int pass = 0; pass < 2; ++pass) {
         m_device.ClearCalls();
@@ -198,6 +275,40 @@ TEST_F(ShadowReceiversTest, ALargeReceiverIsOneDrawOfAllItsFaces)
         const std::vector<std::string> draws = m_device.CallTexts(EDeviceCall::DrawPrimitive);
         ASSERT_EQ(draws.size(), 1u) << pass;
         EXPECT_NE(draws[0].find(" 800"), std::string::npos) << draws[0];
+    }
+}
+
+// A floor of 40 x 40 cells of side 10 seen straight down from 100 above
+// (150, 150): the camera takes in 57.7 either side, so cells 9 to 20 each
+// way have a corner inside; the faces of every other cell have all three
+// corners beyond one same side.
+TEST_F(ShadowReceiversTest, OnlyFacesWithACornerOnTheInnerSideOfEveryPlaneAreDrawn)
+{
+    C3DScene hall;
+    LoadGrid(hall, 40);
+    CMesh& mesh = *hall.mainGroup.objects.front().mesh;
+    const std::vector<uint16_t> indices = mesh.indices;
+    const uint16_t pastTheEnd = uint16_t(mesh.vertices.size());
+    const size_t cellInside = 2 * (15 * 40 + 15), cellOutside = 2 * (30 * 40 + 30);
+    struct Case {
+        const char* what;
+        size_t corner;  // set past the vertices, or none
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {"every index good", SIZE_MAX, 2 * 12 * 12},
+        {"an index past the vertices, inside", 3 * cellInside + 1, 2 * 12 * 12 - 1},
+        {"an index past the vertices, outside", 3 * cellOutside + 2, 2 * 12 * 12},
+        {"the last index past the vertices", indices.size() - 1, 2 * 12 * 12},
+    };
+    Place({150, -100, 150}, -kPi / 2);
+    for (const Case& c : cases) {
+        mesh.indices = indices;
+        if (c.corner != SIZE_MAX)
+            mesh.indices[c.corner] = pastTheEnd;
+        m_device.ClearCalls();
+        EXPECT_EQ(m_receivers.ProjectOnGroup(m_camera, hall.mainGroup, 128), c.drawn) << c.what;
+        EXPECT_EQ(m_device.CountCalls(EDeviceCall::DrawPrimitive), 1u) << c.what;
     }
 }
 
