@@ -17,9 +17,11 @@
 #include "tests/support/ItemRecordWriter.h"
 #include "tests/support/LevelFileWriter.h"
 #include "tests/support/MemoryLoader.h"
+#include "tests/support/StateFileWriter.h"
 #include "tests/support/SyntheticScene.h"
 #include "tests/support/TgaFixture.h"
 #include "tests/support/WindowFixture.h"
+#include "views3d/3DItem.h"
 #include "views3d/FogText.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +143,7 @@ protected:
                 GetKeyboard().FlipToggle(key);
     }
 
-    void Start(const std::string& modelName = "db\\Hall.db")
+    void Start(const std::string& modelName = "db\\Hall.db", const std::vector<LevelFileItem>& characters = {})
     {
         CLevelFileWriter writer("Level1");
         LevelFileScene hall;
@@ -149,6 +151,7 @@ protected:
         hall.type = 2;
         hall.scriptFile = "Scp\\Hall.scp";
         hall.items = {{"View", "CFixedViewItem", CItemRecordWriter::FixedViewData("View", "Jpg\\Hall.jpg", modelName)}};
+        hall.items.insert(hall.items.end(), characters.begin(), characters.end());
         writer.AddDecor("Dec1", "Dec1").scenes = {hall};
         Write("Levels/Hall.lvl", Bytes(writer.Build()));
         m_install.WriteData("Scp/Hall.scp", "HALL = {}\n"
@@ -656,6 +659,48 @@ TEST_F(FixedView3DTest, WithoutAMirrorMeshNothingIsDrawn)
     m_view->DrawMirror(shown);
     EXPECT_TRUE(character.reflectedClipped.empty());
     EXPECT_TRUE(m_device.Calls().empty());
+}
+
+// Each paint takes the characters from the current scene's 3D items, in the
+// scene's order, into the same storage: a hidden one stays (the mirror and
+// the shadows pass it over), one taken out of the scene goes.
+TEST_F(FixedView3DTest, EachPaintGathersTheCurrentScenes3DItemsIntoTheSameList)
+{
+    WriteHall();
+    Write("db/Hero.db", Bytes(BuildChainCharacter(2).SaveToBytes()));
+    const auto character = [](const char* name) {
+        return LevelFileItem{name, "C3DItem", CItemRecordWriter::CharacterData({name, "db\\Hero.db", "", {}})};
+    };
+    Start("db\\Hall.db", {character("Hero"), character("Guard")});
+    ASSERT_EQ(m_scene->Get3DItems().size(), 2u) << Log();
+    AttachRecorder();
+    const auto sceneItems = [this] {
+        return std::vector<CViewCharacter*>(m_scene->Get3DItems().begin(), m_scene->Get3DItems().end());
+    };
+    C3DItem* hero = m_scene->Get3DItems()[0];
+    ASSERT_EQ(hero->GetName(), "Hero");
+
+    m_view->OnPaint();
+    EXPECT_EQ(m_view->characters, sceneItems());
+    CViewCharacter* const* storage = m_view->characters.data();
+
+    m_scene->Get3DItems()[1]->SetVisible(false);
+    m_view->OnPaint();
+    EXPECT_EQ(m_view->characters, sceneItems()) << "hidden";
+    EXPECT_EQ(m_view->characters.data(), storage);
+
+    m_core->AddIgnoredItem("Guard");
+    m_scene->CreateItems();
+    m_view->OnPaint();
+    EXPECT_EQ(m_view->characters, std::vector<CViewCharacter*>{hero}) << "taken out";
+    EXPECT_EQ(m_view->characters.data(), storage);
+
+    m_core->RemoveIgnoredItem("Guard");
+    m_scene->CreateItems();
+    ASSERT_EQ(m_scene->Get3DItems().size(), 2u);
+    m_view->OnPaint();
+    EXPECT_EQ(m_view->characters, sceneItems()) << "back";
+    EXPECT_EQ(m_view->characters.data(), storage);
 }
 
 TEST_F(FixedView3DTest, EachShadowLightDrawsTheSilhouetteOfEachCastingCharacterOntoTheFloor)
