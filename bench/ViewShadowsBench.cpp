@@ -71,13 +71,29 @@ private:
     C3DVector m_at;
 };
 
-std::vector<uint8_t> HallModel()
+// A receiver's grid; scattered, its faces in an order where neighbours in
+// the list lie far apart on the floor (face f goes to place f x 7,919 mod
+// the face count, 7,919 being a prime that does not divide it).
+DbMeshRecord Receiver(const std::string& name, bool scattered)
+{
+    DbMeshRecord grid = BuildGridMesh(name, kColumns, kRows);
+    if (!scattered)
+        return grid;
+    const size_t faces = grid.indices.size() / 3;
+    std::vector<uint16_t> indices(grid.indices.size());
+    for (size_t f = 0; f < faces; ++f)
+        for (size_t c = 0; c < 3; ++c)
+            indices[3 * (f * 7919 % faces) + c] = grid.indices[3 * f + c];
+    return BuildMeshRecord(name, grid.positions, indices, std::vector<uint8_t>(faces, 0), {"Grass"});
+}
+
+std::vector<uint8_t> HallModel(bool scattered)
 {
     CSceneDatabase db;
     db.version = CSceneDatabase::kNewestVersion;
     for (int i = 0; i < kReceivers; ++i) {
         const std::string name = "#Floor" + std::to_string(i);
-        db.meshes[name] = BuildGridMesh(name, kColumns, kRows);
+        db.meshes[name] = Receiver(name, scattered);
         db.hierarchy[name] = BuildNode(name, "", {float(i % 2) * kColumns * 10.0f, 0, float(i / 2) * kRows * 10.0f},
                                        name);
     }
@@ -112,7 +128,7 @@ struct ShadowedHall {
     std::vector<CStandingCharacter> standing;
     std::vector<CViewCharacter*> shown;
 
-    bool Start()
+    bool Start(bool scattered = false)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         CLevelFileWriter writer("Level1");
@@ -123,7 +139,7 @@ struct ShadowedHall {
         hall.items = {{"View", "CFixedViewItem", CItemRecordWriter::FixedViewData("View", "Jpg\\Hall.jpg", "db\\Hall.db")}};
         writer.AddDecor("Dec1", "Dec1").scenes = {hall};
         const std::vector<uint8_t> level = writer.Build();
-        const std::vector<uint8_t> model = HallModel();
+        const std::vector<uint8_t> model = HallModel(scattered);
         install.Folder().Write("data/Levels/Hall.lvl", std::string(level.begin(), level.end()));
         install.Folder().Write("data/db/Hall.db", std::string(model.begin(), model.end()));
         install.WriteData("Scp/Hall.scp", "HALL = {}\nfunction HALL.Initialize() end\nfunction HALL.UnInitialize() end\n");
@@ -161,10 +177,10 @@ struct ShadowedHall {
     }
 };
 
-void BM_ViewShadowsDraw(benchmark::State& state)
+void DrawShadows(benchmark::State& state, bool scattered)
 {
     ShadowedHall hall;
-    if (!hall.Start()) {
+    if (!hall.Start(scattered)) {
         state.SkipWithError("the hall did not start");
         return;
     }
@@ -178,7 +194,13 @@ void BM_ViewShadowsDraw(benchmark::State& state)
     state.counters["draws/receiver"] =
         double(hall.device.draws - draws) / frames / double(kLights * kCharacters * kReceivers);
 }
+
+void BM_ViewShadowsDraw(benchmark::State& state) { DrawShadows(state, false); }
 BENCHMARK(BM_ViewShadowsDraw)->Unit(benchmark::kMillisecond);
+
+// The same picture from receivers whose face lists have no locality.
+void BM_ViewShadowsDrawScattered(benchmark::State& state) { DrawShadows(state, true); }
+BENCHMARK(BM_ViewShadowsDrawScattered)->Unit(benchmark::kMillisecond);
 
 // The floor: every receiver vertex put into each shadow camera's space once
 // per light and character.
