@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -241,6 +242,43 @@ TEST_F(ShadowReceiversTest, EveryFaceTurnedToTheLightAndSeenByItIsDrawnOnce)
 {
     EXPECT_EQ(Project(), 8u);
     EXPECT_EQ(m_device.CountCalls(EDeviceCall::DrawPrimitive), 1u);
+}
+
+// Each drawn corner is the receiver's vertex, face by face, with the
+// intensity as the packed grey (a, a, a, a), or with the display's constant
+// colour while one is set, as every vertex the display draws.
+TEST_F(ShadowReceiversTest, TheCornersAreTheFacesVerticesInTheGreyOfTheIntensity)
+{
+    struct Case {
+        int32_t intensity;
+        bool constant;
+        uint32_t diffuse;
+    };
+    const Case cases[] = {
+        {128, false, 0x80808080}, {300, false, 0xFFFFFFFF}, {-5, false, 0}, {128, true, 0xFF336699},
+    };
+    const CMesh& mesh = *m_scene.mainGroup.objects.front().mesh;
+    m_device.SetKeepDrawnVertices(true);
+    for (const Case& c : cases) {
+        CDisplay::PushStates(false);
+        CDisplay::EnableConstantColor(c.constant);
+        CDisplay::SetConstantColor(CColor(0.2f, 0.4f, 0.6f, 1.0f));
+        ASSERT_EQ(Project(c.intensity), 8u) << c.intensity;
+        CDisplay::PopStates();
+        const std::vector<uint8_t>& drawn = m_device.DrawnVertices().back();
+        struct SCorner {
+            float x, y, z;
+            uint32_t diffuse;
+        };
+        ASSERT_EQ(drawn.size(), 24 * sizeof(SCorner)) << c.intensity;
+        for (size_t i = 0; i < 24; ++i) {
+            SCorner corner;
+            std::memcpy(&corner, drawn.data() + i * sizeof corner, sizeof corner);
+            const C3DVector& vertex = mesh.vertices[mesh.indices[i]];
+            EXPECT_EQ(C3DVector(corner.x, corner.y, corner.z), vertex) << i;
+            EXPECT_EQ(corner.diffuse, c.diffuse) << c.intensity << (c.constant ? " constant" : "");
+        }
+    }
 }
 
 TEST_F(ShadowReceiversTest, ReceiversOutOfViewOrTurnedAwayGetNothing)
