@@ -3,10 +3,9 @@
 // encyclopedia pages do, and printing answers failure while the game has no
 // printer to reach.
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SamplePdf.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ScriptResults.h"
-
-#include "platform/PrintTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -54,25 +53,6 @@ TEST_F(SampleEncyclopediaTest, TheGamesScriptsBrowseTheEncyclopedia)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Run(c.line), c.answer) << c.line;
-}
-
-// The print setting sends the jobs of one test to a file.
-struct PrintFileSetting {
-    explicit PrintFileSetting(const std::string& path) { setenv(Platform::kPrintFileVariable, path.c_str(), 1); }
-    ~PrintFileSetting() { unsetenv(Platform::kPrintFileVariable); }
-};
-
-// What pdftotext reads in a PDF file: each page's text followed by a form feed.
-std::string PdfText(const std::string& path)
-{
-    std::string text;
-    if (FILE* pipe = popen(("pdftotext -q '" + path + "' -").c_str(), "r")) {
-        char buffer[4096];
-        for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, read);
-        pclose(pipe);
-    }
-    return text;
 }
 
 TEST_F(SampleEncyclopediaTest, TheGateCardPrintsToAFileFromTheGamesScript)

@@ -70,8 +70,8 @@ inline void ReplayLeftClick(CAdventureCore& core)
 inline bool ClickCentreAndArriveAt(CSampleGame& game, int place)
 {
     CAdventureCore* core = game.Core();
-    // A click while the screen fades is not seen.
-    game.RunUntil([core] { return !core->IsTransitionRunning(); });
+    // A click while the screen fades is not seen, nor one while another replay runs.
+    game.RunUntil([core] { return !core->IsTransitionRunning() && !core->GetInputRecorder()->IsReplaying(); });
     GetMouse().SetPosition(core->GetScreenWidth() / 2, core->GetScreenHeight() / 2);
     ReplayLeftClick(*core);
     return game.RunUntil([&] { return IsCurrent(*core, place) && CentreShowsPlace(game, place); });

@@ -5,14 +5,9 @@
 // gate's scene script the object in hand. On the game clock the test steps:
 // the banana dropped on the knife is cut, the formula shows three seconds,
 // the pieces and the knife fly to the pile and the history lists the recipe.
-#include "core/Interface.h"
 #include "game/AdventureInterface.h"
-#include "game/AtelierInterface.h"
 #include "game/CombiHistory.h"
-#include "game/CombiManager.h"
-#include "game/WorkshopInventory.h"
-#include "tests/e2e/SampleGameChecks.h"
-#include "ui/WidgetContainer.h"
+#include "tests/e2e/SampleWorkshop.h"
 
 #include <algorithm>
 
@@ -25,24 +20,9 @@ class SampleWorkshopTest : public SampleGameAtTheGate {
 protected:
     explicit SampleWorkshopTest(CSampleGame::Clock clock = CSampleGame::Clock::kReal) : SampleGameAtTheGate(clock) {}
 
-    CAtelierInterface* Workshop() const { return dynamic_cast<CAtelierInterface*>(m_core->GetInterface()); }
-    // The pointer on the middle of a widget.
-    void PointAt(const CWidget* widget) const
-    {
-        GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() / 2) * m_core->GetScreenWidth()),
-                               int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
-    }
-    void ReplayRightClick() const
-    {
-        const std::string sequence =
-            CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kRight, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
-        CInputRecorder* recorder = m_core->GetInputRecorder();
-        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-            bytes = sequence;
-            return true;
-        });
-        recorder->PlaySequence("Scp\\RightClick.rec");
-    }
+    CAtelierInterface* Workshop() const { return e2e::Workshop(*m_core); }
+    void PointAt(const CWidget* widget) const { e2e::PointAt(*m_core, widget); }
+    void ReplayRightClick() const { e2e::ReplayRightClick(*m_core); }
     // Whether the presented picture shows colour in the square of side size
     // whose corner is at (x, y).
     bool ShowsColourIn(int32_t x, int32_t y, int32_t size, uint32_t colour) const
@@ -115,15 +95,7 @@ class SampleWorkshopOnTheGameClockTest : public SampleWorkshopTest {
 protected:
     SampleWorkshopOnTheGameClockTest() : SampleWorkshopTest(CSampleGame::Clock::kStepped) {}
 
-    // Replays a left click on the middle of a widget once the replay before has ended.
-    bool ClickOn(const CWidget* widget)
-    {
-        if (!m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }))
-            return false;
-        PointAt(widget);
-        ReplayLeftClick(*m_core);
-        return true;
-    }
+    bool ClickOn(const CWidget* widget) { return e2e::ClickOn(m_game, widget); }
     std::vector<std::string> Pile() const
     {
         std::vector<std::string> names;

@@ -1,0 +1,155 @@
+// One playthrough of the whole sample game from a first start, on the clock
+// the test steps: the profile is made, the logos and the menus show, a new
+// game opens in the garden under the in-game interface with its ambience, the
+// hall's screen plays the movie with its subtitle, the workshop cuts the
+// banana into the history and the gate's card prints.
+#include "core/InputRecorder.h"
+#include "game/AdventureInterface.h"
+#include "platform/DirectSoundDevice.h"
+#include "sound/SoundManager.h"
+#include "sound/StaticSoundManager.h"
+#include "sound/VideoItem.h"
+#include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SamplePdf.h"
+#include "tests/e2e/SampleWorkshop.h"
+#include "tests/support/TemporaryFolder.h"
+#include "ui/TxtItem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace e2e {
+namespace {
+
+constexpr const char* kLogos = "SCP\\logos.scp";
+constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
+constexpr int kHall = 2;
+
+class SamplePlaythroughTest : public ::testing::Test {
+protected:
+    std::string CurrentScreen() const
+    {
+        const CScriptOwner* screen = m_core ? m_core->GetCurScreen() : nullptr;
+        return screen ? screen->GetScriptFile() : std::string();
+    }
+
+    // From the first start to the game's menus, through the logos.
+    void StartAndReachTheMenus()
+    {
+        ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing";
+        ASSERT_TRUE(m_game.Start()) << m_game.Log();
+        m_core = m_game.Core();
+        EXPECT_EQ(m_core->GetProfile(), "Profile1");
+        const std::optional<std::string> settings = CAdventureCore::ProfileSettingsFile("Profile1");
+        ASSERT_TRUE(settings);
+        EXPECT_TRUE(std::filesystem::exists(*settings));
+        std::vector<std::string> shown;
+        ASSERT_TRUE(m_game.RunUntil(
+            [&] {
+                const std::string screen = CurrentScreen();
+                if (!screen.empty() && (shown.empty() || shown.back() != screen))
+                    shown.push_back(screen);
+                return screen == kMenus;
+            },
+            4000))
+            << m_game.Log();
+        EXPECT_EQ(shown, (std::vector<std::string>{kLogos, kMenus}));
+    }
+
+    // A new game from the menus: the garden under the in-game interface.
+    void StartANewGame()
+    {
+        m_game.RunPasses(5);
+        ReplayLeftClick(*m_core);
+        ASSERT_TRUE(m_game.RunUntil([&] { return CurrentScreen().empty(); })) << CurrentScreen();
+        ASSERT_TRUE(m_game.RunUntil(
+            [&] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, 0); }))
+            << m_game.Log();
+        m_hud = dynamic_cast<CAdventureInterface*>(m_core->GetMainInterface());
+        ASSERT_NE(m_hud, nullptr);
+        EXPECT_TRUE(m_hud->IsCursorShown());
+    }
+
+    // The loudest sample the game's sound device sends out while done() is false.
+    int32_t LoudestUntil(const std::function<bool()>& done)
+    {
+        Platform::CDirectSoundDevice* device = GetStaticSoundManager()->GetDirectSound();
+        if (!device)
+            return 0;
+        auto loudest = std::make_shared<std::atomic<int32_t>>(0);
+        device->SetOutputTap([loudest](const int16_t* samples, uint32_t frames) {
+            for (uint32_t i = 0; i < frames * 2; ++i)
+                if (std::abs(int32_t(samples[i])) > *loudest)
+                    *loudest = std::abs(int32_t(samples[i]));
+        });
+        m_game.RunUntil([&] { return done() || *loudest > 1000; });
+        device->SetOutputTap(nullptr);
+        return *loudest;
+    }
+
+    // Into the hall by its door, then its screen's movie: a subtitle shows
+    // and the hall comes back at its end.
+    void WatchTheHallsMovie()
+    {
+        ASSERT_TRUE(ClickCentreAndArriveAt(m_game, kHall)) << m_game.Log();
+        ASSERT_EQ(m_core->GetScriptManager().ExecuteString("GoTo(\"House\", \"Warp_3\", \"Front\")"), 0);
+        ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->IsTransitionRunning(); }));
+        m_game.RunPasses(3);
+        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
+        ReplayLeftClick(*m_core);
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->IsVideoPlaying(); })) << m_game.Log();
+        std::string subtitle;
+        ASSERT_TRUE(m_game.RunUntil(
+            [&] {
+                if (m_core->GetSubtitleItem() && !m_core->GetSubtitleItem()->GetText().empty())
+                    subtitle = m_core->GetSubtitleItem()->GetText();
+                return !m_core->IsVideoPlaying();
+            },
+            4000))
+            << m_game.Log();
+        EXPECT_FALSE(subtitle.empty()) << "no subtitle was shown";
+        EXPECT_TRUE(m_game.RunUntil([&] { return IsCurrent(*m_core, kHall) && CentreShowsPlace(m_game, kHall); }))
+            << m_game.Log();
+        EXPECT_TRUE(m_game.RunUntil([&] { return m_hud->IsCursorShown(); })) << "the pointer comes back with the hall";
+    }
+
+    // The gate's card printed to a file: one page with its title and body.
+    void PrintTheGatesCard()
+    {
+        const std::string path = m_folder.File("gate.pdf");
+        {
+            PrintFileSetting setting(path);
+            EXPECT_EQ(m_core->GetScriptManager().ExecuteString("CreatePrintManager(); PrintCard(1, 2)"), 0);
+        }
+        const std::string text = PdfText(path);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 1) << "one page:\n" << text;
+        for (const char* expected : {"The gate", "An iron gate in the stone wall, painted green."})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+        EXPECT_EQ(text.find('@'), std::string::npos) << text;
+    }
+
+    CTemporaryFolder m_folder;
+    CSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown, CSampleGame::Clock::kStepped};
+    CAdventureCore* m_core = nullptr;
+    CAdventureInterface* m_hud = nullptr;
+};
+
+TEST_F(SamplePlaythroughTest, TheWholeGameFromAFirstStart)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndReachTheMenus());
+    ASSERT_NO_FATAL_FAILURE(StartANewGame());
+    EXPECT_GT(LoudestUntil([] { return false; }), 1000) << "the garden is silent";
+    ASSERT_NO_FATAL_FAILURE(WatchTheHallsMovie());
+    ASSERT_NO_FATAL_FAILURE(CutTheBananaInTheWorkshop(m_game));
+    PrintTheGatesCard();
+    EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
+}
+
+}  // namespace
+}  // namespace e2e
