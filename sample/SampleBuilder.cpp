@@ -401,6 +401,32 @@ Bytes ButterflyTrack()
     return db.SaveToBytes();
 }
 
+// The point light "Lamp" over a room's floor.
+DbLightRecord RoomLamp()
+{
+    DbLightRecord lamp;
+    lamp.name = "Lamp";
+    lamp.position = {10, -8, 10};
+    lamp.diffuse = 0xFFFFF0D0;
+    lamp.intensity = 1.0f;
+    lamp.attenuation0 = 1.0f;
+    lamp.flags = 0x108;
+    return lamp;
+}
+
+// A room's camera looking straight down at its floor, along +y.
+DbCameraRecord CameraLookingDown(const std::string& name, const C3DVector& position)
+{
+    DbCameraRecord camera;
+    camera.name = name;
+    camera.position = position;
+    camera.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, -1.5707964f);
+    camera.fieldOfView = 1.0f;
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 1000.0f;
+    return camera;
+}
+
 // A trigger volume whose faces look inwards: from outside, clicks and the
 // ground test go through it to the floor.
 void AddTriggerBox(CSceneDatabase& db, const std::string& name, const SampleBox& box)
@@ -457,14 +483,8 @@ Bytes HallModel()
     plain.name = "Floor";
     plain.textureName.clear();
     db.materials["Floor"] = plain;
-    DbLightRecord lamp;
-    lamp.name = "Lamp";
-    lamp.position = {10, -8, 10};
-    lamp.diffuse = 0xFFFFF0D0;
-    lamp.intensity = 1.0f;
-    lamp.attenuation0 = 1.0f;
-    lamp.flags = 0x108;
-    db.lights["Lamp"] = lamp;
+    const DbLightRecord lamp = RoomLamp();
+    db.lights[lamp.name] = lamp;
     // The light the characters' shadows fall from: it lights nothing.
     DbLightRecord shadow = lamp;
     shadow.name = "#Shadow#hou1";
@@ -479,13 +499,7 @@ Bytes HallModel()
     db.hierarchy["houHall_Mirror"] =
         BuildNode("houHall_Mirror", "", kSampleHallMirrorCentre, "houHall_Mirror");
     db.hierarchy["houHall_Mirror"].rotation = CQuaternion::FromAxisAngle({1, 0, 0}, kSampleHallMirrorTilt);
-    DbCameraRecord camera;
-    camera.name = "houHall";
-    camera.position = {5, -40, 5};
-    camera.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, -1.5707964f);  // looking down, along +y
-    camera.fieldOfView = 1.0f;
-    camera.nearPlane = 1.0f;
-    camera.farPlane = 1000.0f;
+    const DbCameraRecord camera = CameraLookingDown("houHall", {5, -40, 5});
     db.cameras["houHall"] = camera;
     DbCameraRecord projector = camera;
     projector.name = "houHall_Projector";
@@ -844,21 +858,9 @@ Bytes AtticModel()
     plain.name = "Floor";
     plain.colour1 = 0xFFFFFFFF;
     db.materials[plain.name] = plain;
-    DbLightRecord lamp;
-    lamp.name = "Lamp";
-    lamp.position = {10, -8, 10};
-    lamp.diffuse = 0xFFFFF0D0;
-    lamp.intensity = 1.0f;
-    lamp.attenuation0 = 1.0f;
-    lamp.flags = 0x108;
+    const DbLightRecord lamp = RoomLamp();
     db.lights[lamp.name] = lamp;
-    DbCameraRecord camera;
-    camera.name = "houAttic";
-    camera.position = {10, -40, 10};
-    camera.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, -1.5707964f);  // looking down, along +y
-    camera.fieldOfView = 1.0f;
-    camera.nearPlane = 1.0f;
-    camera.farPlane = 1000.0f;
+    const DbCameraRecord camera = CameraLookingDown("houAttic", {10, -40, 10});
     db.cameras[camera.name] = camera;
     return db.SaveToBytes();
 }

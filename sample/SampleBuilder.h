@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/3DVector.h"
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -307,6 +308,15 @@ struct SampleLine {
     const char* voice;  // "" for a line only written
     uint32_t milliseconds;
 };
+// The text of a line of a talk's table; "" when the table has no such line.
+template <size_t N>
+constexpr const char* SampleLineText(const SampleLine (&lines)[N], uint32_t id)
+{
+    for (const SampleLine& line : lines)
+        if (line.id == id)
+            return line.text;
+    return "";
+}
 constexpr SampleLine kSampleGateLines[] = {
     {3101, "Welcome, traveller. The garden is older than the house.", "Keeper_3101", 4000},
     {3102, "Ask me what you will.", "Keeper_3102", 600},

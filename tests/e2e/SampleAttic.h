@@ -49,19 +49,7 @@ inline C3DVector SceneOnScreen(CAdventureCore& core, const C3DVector& world)
 // warm colours over the attic's cool picture.
 inline int KeeperPixels(const CSampleGame& game, const C3DVector& screen)
 {
-    int32_t width = 0, height = 0;
-    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
-    int count = 0;
-    for (int dy = -24; dy <= 24; dy += 4)
-        for (int dx = -24; dx <= 24; dx += 4) {
-            const int x = int(screen.x) + dx, y = int(screen.y) + dy;
-            if (x < 0 || y < 0 || x >= width || y >= height)
-                continue;
-            const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
-            const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            count += r > g && g > b && !NearColour(c, kSampleAtticPictureColour, 8);
-        }
-    return count;
+    return WarmPixelsAround(game, screen.x, screen.y, kSampleAtticPictureColour);
 }
 
 // From the garden gate, facing its door: the door to the hall, the stairs to

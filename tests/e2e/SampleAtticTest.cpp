@@ -15,13 +15,7 @@ namespace {
 
 using namespace e2e;
 
-const char* AtticLine(uint32_t id)
-{
-    for (const SampleLine& line : kSampleAtticLines)
-        if (line.id == id)
-            return line.text;
-    return "";
-}
+const char* AtticLine(uint32_t id) { return SampleLineText(kSampleAtticLines, id); }
 
 C3DVector LecternSpot()
 {

@@ -41,6 +41,26 @@ inline bool CentreShowsPlace(const CSampleGame& game, int place)
     return ShowsShadeNearCentre(game, kSamplePlaces[place].colour);
 }
 
+// How many pixels of a grid around a point of the presented picture show a
+// character's warm colours (red over green over blue) rather than the
+// background colour (0xRRGGBB) of a fixed view's picture.
+inline int WarmPixelsAround(const CSampleGame& game, float centreX, float centreY, uint32_t background)
+{
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
+    int count = 0;
+    for (int dy = -24; dy <= 24; dy += 4)
+        for (int dx = -24; dx <= 24; dx += 4) {
+            const int x = int(centreX) + dx, y = int(centreY) + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height)
+                continue;
+            const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
+            const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            count += r > g && g > b && !NearColour(c, background, 8);
+        }
+    return count;
+}
+
 inline bool IsCurrent(CAdventureCore& core, int place)
 {
     // Asking for names with no current level is an error the engine logs.

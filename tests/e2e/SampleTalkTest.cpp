@@ -25,13 +25,7 @@ namespace {
 
 using namespace e2e;
 
-const char* LineText(uint32_t id)
-{
-    for (const SampleLine& line : kSampleGateLines)
-        if (line.id == id)
-            return line.text;
-    return "";
-}
+const char* LineText(uint32_t id) { return SampleLineText(kSampleGateLines, id); }
 
 class SampleTalkTest : public SampleGameAtTheGate {
 protected:
