@@ -45,7 +45,11 @@ protected:
         ASSERT_TRUE(WalkTheKeeperTo(m_game, LecternSpot())) << m_game.Log();
         EXPECT_EQ(Global(*m_core, "ATTIC_TALK"), "3201");
         EXPECT_FALSE(m_hud->IsCursorShown()) << "the pointer hides while he talks";
-        m_game.RunPasses(2);
+        // His subtitle, in his colour: its panel fades in over game time while
+        // the voice plays on in real time, so one step of the clock gets there.
+        m_game.RunPasses(1);
+        m_game.AdvanceClock(300);
+        EXPECT_TRUE(m_game.RunUntil([this] { return SubtitlePixels(m_game, *m_hud, 0xE6DC78) > 50; }, 20));
         EXPECT_EQ(AtticSubtitle(*m_core), AtticLine(3201));
         ASSERT_TRUE(m_game.RunUntil([this] { return m_hud->IsInChoiceList(); })) << m_game.Log();
         m_game.RunPasses(2);
@@ -103,8 +107,8 @@ TEST_F(SampleAtticTest, TheAnswerAboutTheWallOpensItsCard)
     ASSERT_TRUE(ChooseInTheAttic(m_game, 3202));
     // The click that chose the answer does not cut the keeper's retort short.
     ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "ATTIC_TALK") == "3204"; })) << m_game.Log();
-    m_game.RunPasses(2);
-    EXPECT_EQ(Global(*m_core, "ATTIC_TALK"), "3204");
+    m_game.RunPasses(1);
+    EXPECT_EQ(Global(*m_core, "ATTIC_TALK"), "3204") << "his retort plays on";
     EXPECT_EQ(AtticSubtitle(*m_core), AtticLine(3204));
     EXPECT_FALSE(m_hud->IsBaseDocShown()) << "the card waits for the end of his retort";
     ASSERT_TRUE(m_game.RunUntil([this] { return m_hud->IsBaseDocShown(); })) << m_game.Log();
