@@ -259,10 +259,15 @@ void CAdventureInterface::Update(int32_t time)
 
 void CAdventureInterface::UpdateSkipInput()
 {
-    const bool held = GetCore()->GetMouseButtons()[0] || GetKeyboard().IsEngineKeyDown(kKeySpace);
-    if (held && !m_skipHeld)
+    // A fresh press of the left button as the frame sampled it. A press an
+    // item took this frame (the choice list clears the buttons) is no skip,
+    // nor is it one the frames it is held on: the answer it chose is heard.
+    CCore& core = *GetCore();
+    const bool click = core.GetMouseButtons()[0] != 0 && core.GetLastMouseButtons()[0] == 0;
+    const bool space = GetKeyboard().IsEngineKeyDown(kKeySpace);
+    if (click || (space && !m_spaceHeld))
         SkipLine();
-    m_skipHeld = held;
+    m_spaceHeld = space;
 }
 
 bool CAdventureInterface::RightClickAllowed() const

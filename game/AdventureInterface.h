@@ -255,7 +255,7 @@ protected:
     bool m_cursorShown = true;
     bool m_sceneLocked = false;
     bool m_voiceCut = false;
-    bool m_skipHeld = false;
+    bool m_spaceHeld = false;
     bool m_tipsKeyHeld = false;
     int32_t m_timedTextStart = -1;
     int32_t m_timedTextDuration = -1;

@@ -237,6 +237,18 @@ LevelFileItem GateKeeperZone()
     return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
+// The zone in the middle of the attic's right face, the way the player faces
+// coming up the stairs: it leads to the attic seen from its hatch.
+LevelFileItem AtticViewZone()
+{
+    CItemRecordWriter::Zone data;
+    data.name = kSampleAtticZone;
+    data.corners = ZoneCorners(kRight);
+    data.decor = kSampleAtticView.decor;
+    data.scene = kSampleAtticView.scene;
+    return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
 // A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
@@ -260,6 +272,22 @@ LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 LevelFileItem HeroItem()
 {
     return {"Hero", "C3DItem", CItemRecordWriter::CharacterData({"Hero", "db\\Hero.db", "", {}})};
+}
+
+// The attic seen from its hatch: a fixed view over the attic's model, and
+// the keeper who walks on its floor (after the view, so that he stands on it).
+void AddAtticScene(CLevelFileWriter& writer)
+{
+    LevelFileScene attic;
+    attic.type = 2;
+    attic.name = kSampleAtticView.scene;
+    attic.scriptFile = "Scp\\Attic.scp";
+    attic.items.push_back({"Attic", "CFixedViewItem",
+                           CItemRecordWriter::FixedViewData("Attic", kSampleAtticView.picture, kSampleAtticView.model)});
+    attic.items.push_back({"Keeper", "C3DItem", CItemRecordWriter::CharacterData({"Keeper", "db\\Hero.db", "", {}})});
+    for (LevelFileDecor& decor : writer.Decors())
+        if (decor.name == kSampleAtticView.decor)
+            decor.scenes.push_back(attic);
 }
 
 Bytes LevelFile()
@@ -295,6 +323,8 @@ Bytes LevelFile()
         // The hall's left face leads to the hall seen from its door.
         if (std::string(place.scene) == "Warp_3")
             scene.items.push_back(HallViewZone());
+        if (std::string(place.scene) == "Warp_4")
+            scene.items.push_back(AtticViewZone());
         for (LevelFileDecor& decor : writer.Decors())
             if (decor.name == place.decor)
                 decor.scenes.push_back(scene);
@@ -321,6 +351,7 @@ Bytes LevelFile()
     for (LevelFileDecor& decor : writer.Decors())
         if (decor.name == kSamplePictureView.decor)
             decor.scenes.push_back(portrait);
+    AddAtticScene(writer);
     return writer.Build();
 }
 
@@ -370,6 +401,44 @@ Bytes ButterflyTrack()
     return db.SaveToBytes();
 }
 
+// The point light "Lamp" over a room's floor.
+DbLightRecord RoomLamp()
+{
+    DbLightRecord lamp;
+    lamp.name = "Lamp";
+    lamp.position = {10, -8, 10};
+    lamp.diffuse = 0xFFFFF0D0;
+    lamp.intensity = 1.0f;
+    lamp.attenuation0 = 1.0f;
+    lamp.flags = 0x108;
+    return lamp;
+}
+
+// A room's camera looking straight down at its floor, along +y.
+DbCameraRecord CameraLookingDown(const std::string& name, const C3DVector& position)
+{
+    DbCameraRecord camera;
+    camera.name = name;
+    camera.position = position;
+    camera.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, -1.5707964f);
+    camera.fieldOfView = 1.0f;
+    camera.nearPlane = 1.0f;
+    camera.farPlane = 1000.0f;
+    return camera;
+}
+
+// A trigger volume whose faces look inwards: from outside, clicks and the
+// ground test go through it to the floor.
+void AddTriggerBox(CSceneDatabase& db, const std::string& name, const SampleBox& box)
+{
+    DbMeshRecord trigger = BuildBoxMesh(name, box.low, box.high, "Floor");
+    for (size_t f = 0; f + 2 < trigger.indices.size(); f += 3)
+        std::swap(trigger.indices[f + 1], trigger.indices[f + 2]);
+    trigger = BuildMeshRecord(trigger.name, trigger.positions, trigger.indices, trigger.faceMaterials, {"Floor"});
+    db.meshes[trigger.name] = trigger;
+    db.hierarchy[trigger.name] = BuildNode(trigger.name, "", {}, trigger.name);
+}
+
 // The hall as a 3D model: an L-shaped floor "#Ground", two walls, a
 // textured box "Chest" with the trigger volume "#TriggerChest" in front of
 // it, the node "HeroDoor", a point light, the shadow light "#Shadow#hou1",
@@ -402,12 +471,7 @@ Bytes HallModel()
     // In front of the chest, a volume that tells the scripts who passes it.
     // Its faces look inwards: from outside, clicks and the ground test go
     // through it to the floor. The depth pass leaves "#" objects out.
-    DbMeshRecord trigger = BuildBoxMesh("#TriggerChest", kSampleChestTrigger.low, kSampleChestTrigger.high, "Floor");
-    for (size_t f = 0; f + 2 < trigger.indices.size(); f += 3)
-        std::swap(trigger.indices[f + 1], trigger.indices[f + 2]);
-    trigger = BuildMeshRecord(trigger.name, trigger.positions, trigger.indices, trigger.faceMaterials, {"Floor"});
-    db.meshes[trigger.name] = trigger;
-    db.hierarchy[trigger.name] = BuildNode(trigger.name, "", {}, trigger.name);
+    AddTriggerBox(db, "#TriggerChest", kSampleChestTrigger);
     // Where the hall's script puts Hero when the player comes in.
     db.hierarchy["HeroDoor"] = BuildNode("HeroDoor", "", kSampleHallDoor);
     DbMaterialRecord wood;
@@ -419,14 +483,8 @@ Bytes HallModel()
     plain.name = "Floor";
     plain.textureName.clear();
     db.materials["Floor"] = plain;
-    DbLightRecord lamp;
-    lamp.name = "Lamp";
-    lamp.position = {10, -8, 10};
-    lamp.diffuse = 0xFFFFF0D0;
-    lamp.intensity = 1.0f;
-    lamp.attenuation0 = 1.0f;
-    lamp.flags = 0x108;
-    db.lights["Lamp"] = lamp;
+    const DbLightRecord lamp = RoomLamp();
+    db.lights[lamp.name] = lamp;
     // The light the characters' shadows fall from: it lights nothing.
     DbLightRecord shadow = lamp;
     shadow.name = "#Shadow#hou1";
@@ -441,13 +499,7 @@ Bytes HallModel()
     db.hierarchy["houHall_Mirror"] =
         BuildNode("houHall_Mirror", "", kSampleHallMirrorCentre, "houHall_Mirror");
     db.hierarchy["houHall_Mirror"].rotation = CQuaternion::FromAxisAngle({1, 0, 0}, kSampleHallMirrorTilt);
-    DbCameraRecord camera;
-    camera.name = "houHall";
-    camera.position = {5, -40, 5};
-    camera.rotation = CQuaternion::FromAxisAngle({1, 0, 0}, -1.5707964f);  // looking down, along +y
-    camera.fieldOfView = 1.0f;
-    camera.nearPlane = 1.0f;
-    camera.farPlane = 1000.0f;
+    const DbCameraRecord camera = CameraLookingDown("houHall", {5, -40, 5});
     db.cameras["houHall"] = camera;
     DbCameraRecord projector = camera;
     projector.name = "houHall_Projector";
@@ -730,18 +782,25 @@ bool AddCombiHistory(const fs::path& source, DataFiles& files)
     return true;
 }
 
-// The keeper's dialogue script, his lines in the string table and their voices.
-bool AddGateTalk(const fs::path& source, DataFiles& files, CStringTableWriter& strings)
+// Lines in the string table; those with a voice said by a tone of their length.
+template <size_t N>
+void AddSpokenLines(const SampleLine (&lines)[N], DataFiles& files, CStringTableWriter& strings)
 {
-    if (!ReadSource(source / "Scp" / "Dial_Gate.scp", files["Scp\\Dial_Gate.scp"]))
-        return false;
-    for (const SampleLine& line : kSampleGateLines) {
+    for (const SampleLine& line : lines) {
         strings.Add(line.id, line.text, line.voice);
         if (!*line.voice)
             continue;
         const SampleSound voice = {line.voice, 1, 22050, line.milliseconds * 22050 / 1000, 280.0 + line.id % 10 * 20, 9000};
         files[std::string("OGG\\") + line.voice + ".ogg"] = EncodeOgg(SampleSoundPcm(voice), 1, 22050);
     }
+}
+
+// The keeper's dialogue script, his lines in the string table and their voices.
+bool AddGateTalk(const fs::path& source, DataFiles& files, CStringTableWriter& strings)
+{
+    if (!ReadSource(source / "Scp" / "Dial_Gate.scp", files["Scp\\Dial_Gate.scp"]))
+        return false;
+    AddSpokenLines(kSampleGateLines, files, strings);
     return true;
 }
 
@@ -776,6 +835,59 @@ bool AddGallery(const fs::path& source, DataFiles& files)
     return true;
 }
 
+// ---- The attic seen from its hatch ----
+
+// The attic as a 3D model: a square floor "#Ground", the hatch's lid
+// "#Hatch" standing above it, the trigger "#TriggerLectern", the nodes
+// "KeeperStart" and "Lectern", a lamp and the camera "houAttic" looking
+// straight down at the floor's middle.
+Bytes AtticModel()
+{
+    CSceneDatabase db;
+    DbMeshRecord floor = BuildGridMesh("#Ground", 2, 2);
+    db.meshes[floor.name] = BuildMeshRecord(floor.name, floor.positions, floor.indices, floor.faceMaterials, {"Floor"});
+    db.hierarchy[floor.name] = BuildNode(floor.name, "", {}, floor.name);
+    // Clicks find "#" objects: the lid's top is found above the floor.
+    db.meshes["#Hatch"] = BuildBoxMesh("#Hatch", kSampleAtticHatch.low, kSampleAtticHatch.high, "Floor");
+    db.hierarchy["#Hatch"] = BuildNode("#Hatch", "", {}, "#Hatch");
+    AddTriggerBox(db, "#TriggerLectern", kSampleAtticLectern);
+    db.hierarchy["KeeperStart"] = BuildNode("KeeperStart", "", kSampleAtticKeeperStart);
+    const C3DVector lectern = (kSampleAtticLectern.low + kSampleAtticLectern.high) * 0.5f;
+    db.hierarchy["Lectern"] = BuildNode("Lectern", "", {lectern.x, 0.0f, lectern.z});
+    DbMaterialRecord plain;
+    plain.name = "Floor";
+    plain.colour1 = 0xFFFFFFFF;
+    db.materials[plain.name] = plain;
+    const DbLightRecord lamp = RoomLamp();
+    db.lights[lamp.name] = lamp;
+    const DbCameraRecord camera = CameraLookingDown("houAttic", {10, -40, 10});
+    db.cameras[camera.name] = camera;
+    return db.SaveToBytes();
+}
+
+// The attic's picture: one cool colour over the screen, the hatch's lid
+// lighter where the camera sees it.
+Bytes AtticPicture()
+{
+    const int32_t width = kSamplePictureView.width, height = kSamplePictureView.height;
+    CFacePicture picture(kSampleAtticPictureColour, width, height);
+    const SampleScreenRect& hatch = kSampleAtticHatchOnScreen;
+    picture.Fill(hatch.x, hatch.y, hatch.width, hatch.height, kSampleAtticHatchColour);
+    return EncodeJpegFace(picture.Pixels(), width, height);
+}
+
+// The attic's scripts, model and picture, and the keeper's lines.
+bool AddAttic(const fs::path& source, DataFiles& files, CStringTableWriter& strings)
+{
+    for (const char* script : {"Attic", "Dial_Attic"})
+        if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
+            return false;
+    files[kSampleAtticView.model] = AtticModel();
+    files[kSampleAtticView.picture] = AtticPicture();
+    AddSpokenLines(kSampleAtticLines, files, strings);
+    return true;
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -803,6 +915,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     for (const SampleText& text : kSampleEncyclopediaTexts)
         strings.Add(text.id, text.text);
     ok = ok && AddGateTalk(source, files, strings);
+    ok = ok && AddAttic(source, files, strings);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();
@@ -826,6 +939,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         for (const SampleZone& zone : kZones)
             if (zone.place == int(i))
                 zones[zone.face] = zone.name;
+        if (std::string(kSamplePlaces[i].scene) == "Warp_4")
+            zones[kRight] = kSampleAtticZone;
         files[std::string("Pano\\") + kSamplePlaces[i].scene + ".jp6"] =
             PanoramaFile(int(i) + 1, kSamplePlaces[i].colour, zones);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/3DVector.h"
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -307,6 +308,15 @@ struct SampleLine {
     const char* voice;  // "" for a line only written
     uint32_t milliseconds;
 };
+// The text of a line of a talk's table; "" when the table has no such line.
+template <size_t N>
+constexpr const char* SampleLineText(const SampleLine (&lines)[N], uint32_t id)
+{
+    for (const SampleLine& line : lines)
+        if (line.id == id)
+            return line.text;
+    return "";
+}
 constexpr SampleLine kSampleGateLines[] = {
     {3101, "Welcome, traveller. The garden is older than the house.", "Keeper_3101", 4000},
     {3102, "Ask me what you will.", "Keeper_3102", 600},
@@ -315,3 +325,35 @@ constexpr SampleLine kSampleGateLines[] = {
     {3105, "The way is through the door.", "Keeper_3105", 600},
     {3106, "Farewell.", "Keeper_3106", 600},
 };
+
+// The attic seen from its hatch: a scene of the house whose fixed view lays
+// the attic's model "db\Attic.db" (camera "houAttic", straight down over the
+// floor's middle) under its picture, one cool colour the keeper's warm
+// colours stand out on. The zone "Loft" on the attic's right face leads there.
+constexpr SampleFixedView kSampleAtticView = {"House", "Attic", "Jpg\\Attic.jpg", "db\\Attic.db"};
+constexpr const char* kSampleAtticZone = "Loft";
+constexpr uint32_t kSampleAtticPictureColour = 0x283848;
+// The attic's floor "#Ground" is x and z in 0..20, up being -y. The keeper
+// (Hero's model under the name "Keeper") starts at "KeeperStart"; sent into
+// the trigger "#TriggerLectern", he talks on arrival. The hatch is a lid
+// standing above the floor: a click on it goes back down to the attic.
+constexpr C3DVector kSampleAtticKeeperStart = {4.0f, 0.0f, 4.0f};
+constexpr SampleBox kSampleAtticLectern = {{13.0f, -2.0f, 13.0f}, {18.0f, 1.0f, 18.0f}};
+constexpr SampleBox kSampleAtticHatch = {{1.0f, -1.0f, 14.0f}, {6.0f, 0.0f, 19.0f}};
+// The hatch's lid "#Hatch" on the attic's picture, lighter than the floor:
+// where the camera sees its top, 39 below it.
+constexpr uint32_t kSampleAtticHatchColour = 0x605040;
+constexpr SampleScreenRect kSampleAtticHatchOnScreen = {296, 168, 120, 120};
+
+// The keeper's talk in the attic: 3201 said, then the choice of 3202
+// ("R_Wall") and 3203 ("R_Nothing"), whose retorts are 3204 and 3205. The
+// answer 3202 links to the encyclopedia's card kSampleAtticCard (the stone
+// wall), which opens once the keeper has said his retort.
+constexpr SampleLine kSampleAtticLines[] = {
+    {3201, "The house keeps its papers up here. What do you want to know?", "Keeper_3201", 1200},
+    {3202, "Tell me about the stone wall.", "", 0},
+    {3203, "Nothing, thank you.", "", 0},
+    {3204, "Read it for yourself: here is its card.", "Keeper_3204", 600},
+    {3205, "As you wish.", "Keeper_3205", 600},
+};
+constexpr int32_t kSampleAtticCard = 2;

@@ -42,11 +42,11 @@ TEST_F(SampleFixedViewTest, TheHallTakesAClickOnItsFloorOnce)
 {
     CDecor* house = m_core->GetCurLevel()->FindDecor(kSampleHallView.decor);
     ASSERT_NE(house, nullptr);
-    EXPECT_EQ(house->GetScenes().size(), 3u);
+    EXPECT_EQ(house->GetScenes().size(), 4u);
     size_t scenes = 0;
     for (const char* decor : {"Garden", "House"})
         scenes += m_core->GetCurLevel()->FindDecor(decor)->GetScenes().size();
-    EXPECT_EQ(scenes, 5u);
+    EXPECT_EQ(scenes, 6u);
     CScene* hall = house->FindScene(kSampleHallView.scene);
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->GetType(), 2);

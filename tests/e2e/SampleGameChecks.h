@@ -4,12 +4,14 @@
 #include "framework/Mouse.h"
 #include "framework/TaskList.h"
 #include "game/AdventureCore.h"
+#include "game/AdventureInterface.h"
 #include "platform/Clock.h"
 #include "sample/SampleBuilder.h"
 #include "script/ScriptManager.h"
 #include "tests/support/SampleGame.h"
 #include "tests/support/ScriptResults.h"
 #include "tests/support/SequenceWriter.h"
+#include "ui/Widget.h"
 
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
@@ -39,6 +41,45 @@ inline std::string Joined(const std::vector<std::string>& lines)
 inline bool CentreShowsPlace(const CSampleGame& game, int place)
 {
     return ShowsShadeNearCentre(game, kSamplePlaces[place].colour);
+}
+
+// How many pixels of a grid around a point of the presented picture show a
+// character's warm colours (red over green over blue) rather than the
+// background colour (0xRRGGBB) of a fixed view's picture.
+inline int WarmPixelsAround(const CSampleGame& game, float centreX, float centreY, uint32_t background)
+{
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
+    int count = 0;
+    for (int dy = -24; dy <= 24; dy += 4)
+        for (int dx = -24; dx <= 24; dx += 4) {
+            const int x = int(centreX) + dx, y = int(centreY) + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height)
+                continue;
+            const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
+            const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            count += r > g && g > b && !NearColour(c, background, 8);
+        }
+    return count;
+}
+
+// Pixels of the presented picture inside the HUD's first text panel near a
+// speaker's colour (0xRRGGBB): his subtitle shown.
+inline int SubtitlePixels(const CSampleGame& game, const CAdventureInterface& hud, uint32_t colour)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
+    const CWidget* panel = hud.GetDialogue(1);
+    const int32_t top = int32_t(panel->GetY() * float(height));
+    const int32_t bottom = std::min(int32_t((panel->GetY() + panel->GetHeight()) * float(height)), height);
+    const int32_t left = int32_t(panel->GetX() * float(width));
+    const int32_t right = std::min(int32_t((panel->GetX() + panel->GetWidth()) * float(width)), width);
+    int light = 0;
+    for (int32_t y = std::max(top, 0); y < bottom; ++y)
+        for (int32_t x = std::max(left, 0); x < right; ++x)
+            light += NearColour(picture[size_t(y) * size_t(width) + size_t(x)], colour, 40) ? 1 : 0;
+    return light;
 }
 
 inline bool IsCurrent(CAdventureCore& core, int place)

@@ -37,20 +37,8 @@ protected:
     // colours over the hall's dark picture.
     int HeroPixels(const C3DVector& world) const
     {
-        int32_t width = 0, height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
         const C3DVector centre = OnScreen(world);
-        int count = 0;
-        for (int dy = -24; dy <= 24; dy += 4)
-            for (int dx = -24; dx <= 24; dx += 4) {
-                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
-                if (x < 0 || y < 0 || x >= width || y >= height)
-                    continue;
-                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
-                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                count += r > g && g > b && !NearColour(c, kSampleHallPictureColour, 8);
-            }
-        return count;
+        return WarmPixelsAround(m_game, centre.x, centre.y, kSampleHallPictureColour);
     }
     // The pixel of the screen where the hall's camera sees a point.
     C3DVector OnScreen(const C3DVector& world) const

@@ -25,13 +25,7 @@ namespace {
 
 using namespace e2e;
 
-const char* LineText(uint32_t id)
-{
-    for (const SampleLine& line : kSampleGateLines)
-        if (line.id == id)
-            return line.text;
-    return "";
-}
+const char* LineText(uint32_t id) { return SampleLineText(kSampleGateLines, id); }
 
 class SampleTalkTest : public SampleGameAtTheGate {
 protected:
@@ -51,18 +45,7 @@ protected:
         return text ? text->GetText() : "";
     }
     // Light pixels of the presented picture inside the first text panel.
-    int LightPixelsInPanel() const
-    {
-        int32_t width = 0;
-        int32_t height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
-        const CWidget* panel = m_hud->GetDialogue(1);
-        int light = 0;
-        for (int32_t y = int32_t(panel->GetY() * float(height)); y < int32_t((panel->GetY() + panel->GetHeight()) * float(height)) && y < height; ++y)
-            for (int32_t x = int32_t(panel->GetX() * float(width)); x < int32_t((panel->GetX() + panel->GetWidth()) * float(width)) && x < width; ++x)
-                light += NearColour(picture[size_t(y) * size_t(width) + size_t(x)], 0xE6DC78, 40) ? 1 : 0;
-        return light;
-    }
+    int LightPixelsInPanel() const { return SubtitlePixels(m_game, *m_hud, 0xE6DC78); }
     void Replay(const std::string& sequence)
     {
         ASSERT_TRUE(m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }));

@@ -137,6 +137,31 @@ TEST_F(AdventureTextsTest, SpaceCutsAVoiceOnceAndNothingDuringTheChoiceList)
     EXPECT_FALSE(m_hud->IsVoiceCut()) << "the choice list is up";
 }
 
+// A line is cut by a fresh press of the left button as the frame sampled it;
+// a press an item took (its button cleared that frame), held on over the next
+// frames, is not one: the retort it chose is heard.
+TEST_F(AdventureTextsTest, OnlyAFreshLeftPressCutsAVoice)
+{
+    struct Case {
+        uint8_t down, wasDown;
+        bool cut;
+    };
+    const Case kCases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}, {0, 1, false}};
+    for (const Case& c : kCases) {
+        m_hud->StopDialog();
+        m_hud->ShowCursor(false);
+        // The frame before reads the button up: a press taken and cleared.
+        m_core->GetMouseButtons()[0] = m_core->GetLastMouseButtons()[0] = 0;
+        m_hud->Update(5);
+        ASSERT_TRUE(m_hud->PlayDialog("", 0, 21, 0xFFFFFFFF, &m_sound.Sounds()));
+        m_core->GetMouseButtons()[0] = c.down;
+        m_core->GetLastMouseButtons()[0] = c.wasDown;
+        m_hud->Update(10);
+        EXPECT_EQ(m_hud->IsVoiceCut(), c.cut) << int(c.down) << " after " << int(c.wasDown);
+    }
+    m_core->GetMouseButtons()[0] = m_core->GetLastMouseButtons()[0] = 0;
+}
+
 TEST_F(AdventureTextsTest, TheChoiceListIsALinkPerRetortWithItsHeading)
 {
     struct Case {
