@@ -1,18 +1,25 @@
 // One playthrough of the whole sample game from a first start, on the clock
 // the test steps: the profile is made, the logos and the menus show, a new
 // game opens in the garden under the in-game interface with its ambience, the
-// hall's screen plays the movie with its subtitle, the workshop cuts the
-// banana into the history and the gate's card prints.
+// keeper of the attic walks where the player clicks and talks, his answer's
+// link opening a card, the hall's screen plays the movie with its subtitle,
+// the workshop cuts the banana into the history and the gate's card prints.
 #include "core/InputRecorder.h"
+#include "core/Interface.h"
+#include "core/level/Scene.h"
 #include "game/AdventureInterface.h"
 #include "platform/DirectSoundDevice.h"
 #include "sound/SoundManager.h"
 #include "sound/StaticSoundManager.h"
 #include "sound/VideoItem.h"
+#include "tests/e2e/SampleAttic.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/e2e/SamplePdf.h"
 #include "tests/e2e/SampleWorkshop.h"
 #include "tests/support/TemporaryFolder.h"
+#include "ui/ButtonItem.h"
+#include "ui/MsgBox.h"
+#include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +126,35 @@ protected:
         EXPECT_TRUE(m_game.RunUntil([&] { return m_hud->IsCursorShown(); })) << "the pointer comes back with the hall";
     }
 
+    // Up to the attic's view: the keeper walks to his lectern, talks, and the
+    // answer about the stone wall opens its card; a click closes it, the
+    // hatch leads down and the attic's window back to the garden.
+    void PlayTheAtticAndComeDown()
+    {
+        ASSERT_TRUE(PlayTheAttic(m_game)) << m_game.Log();
+        const C3DVector start = kSampleAtticKeeperStart;
+        ClickInTheAttic(m_game, start);
+        ASSERT_TRUE(m_game.RunUntil([&] { return !m_hud->IsBaseDocShown(); })) << m_game.Log();
+        const SampleBox& lid = kSampleAtticHatch;
+        ClickInTheAttic(m_game, {(lid.low.x + lid.high.x) * 0.5f, lid.low.y, (lid.low.z + lid.high.z) * 0.5f});
+        ASSERT_TRUE(m_game.RunUntil([&] { return IsCurrent(*m_core, 3) && !m_core->IsTransitionRunning(); }))
+            << m_game.Log();
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetCurScene()->IsViewSettled(); }));
+        // The window asks before it opens: its first button opens it.
+        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
+        ReplayLeftClick(*m_core);
+        CInterface* hud = m_core->GetInterface();
+        ASSERT_TRUE(m_game.RunUntil([&] { return hud->IsMessageBoxShown() && CMsgBox::GetButtonCount() == 2; }))
+            << m_game.Log();
+        ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->GetInputRecorder()->IsReplaying(); }));
+        m_game.RunPasses(3);
+        const CViewport button = CMsgBox::GetButton(1)->GetSprite()->BuildZone();
+        GetMouse().SetPosition((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+        ReplayLeftClick(*m_core);
+        ASSERT_TRUE(m_game.RunUntil([&] { return IsCurrent(*m_core, 0) && CentreShowsPlace(m_game, 0); }))
+            << m_game.Log();
+    }
+
     // The gate's card printed to a file: one page with its title and body.
     void PrintTheGatesCard()
     {
@@ -145,6 +181,7 @@ TEST_F(SamplePlaythroughTest, TheWholeGameFromAFirstStart)
     ASSERT_NO_FATAL_FAILURE(StartAndReachTheMenus());
     ASSERT_NO_FATAL_FAILURE(StartANewGame());
     EXPECT_GT(LoudestUntil([] { return false; }), 1000) << "the garden is silent";
+    ASSERT_NO_FATAL_FAILURE(PlayTheAtticAndComeDown());
     ASSERT_NO_FATAL_FAILURE(WatchTheHallsMovie());
     ASSERT_NO_FATAL_FAILURE(CutTheBananaInTheWorkshop(m_game));
     PrintTheGatesCard();
