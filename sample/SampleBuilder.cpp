@@ -776,6 +776,16 @@ bool AddGallery(const fs::path& source, DataFiles& files)
     return true;
 }
 
+// The game's menu: its picture and the labels of its buttons and options.
+void AddMenusScreen(DataFiles& files, CStringTableWriter& strings)
+{
+    CFacePicture picture(kSampleMenus.colour, 1024, 768);
+    picture.Text("MENUS", 512, 80, 4, 0xFFFFFF);
+    files[kSampleMenus.picture] = EncodeJpegFace(picture.Pixels(), 1024, 768);
+    for (const SampleMenusText& text : kSampleMenusTexts)
+        strings.Add(uint32_t(text.id), text.text);
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -803,6 +813,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     for (const SampleText& text : kSampleEncyclopediaTexts)
         strings.Add(text.id, text.text);
     ok = ok && AddGateTalk(source, files, strings);
+    AddMenusScreen(files, strings);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();

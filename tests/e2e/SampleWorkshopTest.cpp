@@ -32,17 +32,7 @@ protected:
         GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() / 2) * m_core->GetScreenWidth()),
                                int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
     }
-    void ReplayRightClick() const
-    {
-        const std::string sequence =
-            CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kRight, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
-        CInputRecorder* recorder = m_core->GetInputRecorder();
-        recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-            bytes = sequence;
-            return true;
-        });
-        recorder->PlaySequence("Scp\\RightClick.rec");
-    }
+    void ReplayRightClick() const { e2e::ReplayRightClick(*m_core); }
     // Whether the presented picture shows colour in the square of side size
     // whose corner is at (x, y).
     bool ShowsColourIn(int32_t x, int32_t y, int32_t size, uint32_t colour) const
