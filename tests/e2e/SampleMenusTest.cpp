@@ -11,12 +11,11 @@
 #include "game/ApplicationCallbacks.h"
 #include "game/AdventureInterface.h"
 #include "game/AtelierInterface.h"
-#include "game/CombiHistory.h"
-#include "game/CombiManager.h"
 #include "game/WorkshopInventory.h"
 #include "platform/InjectedInput.h"
 #include "script/ScriptFunction.h"
 #include "tests/e2e/SampleHall.h"
+#include "tests/e2e/SampleHistory.h"
 #include "ui/MediaViewer2Interface.h"
 #include "ui/WidgetContainer.h"
 
@@ -246,16 +245,8 @@ TEST_F(SampleMenusTest, ASlotSavedFromTheMenuLoadsBackThePlayersGame)
     const auto told = dialogs->GetToldRetorts();
     CWorkshopInventory& inventory = GetWorkshopInventory();
     inventory.ResetWorkshopState();
-    ClearCombiHistory();
     Run("TakeBelongings()");
-    int32_t slotA = -1;
-    int32_t slotB = -1;
-    CCombiManager& combi = *inventory.GetCombiManager();
-    const int32_t cut = combi.StartCombination({"Banane", -1, -1}, {"Couteau", -1, -1}, slotA, slotB).second;
-    ASSERT_NE(cut, -1);
-    combi.ConfirmCombination(cut);
-    ASSERT_TRUE(AddCombiHistoryRecord(*combi.GetDoneCombination(cut)));
-    inventory.GetHistorySet().insert(combi.GetRecipeId(cut));
+    ASSERT_TRUE(EnterTheCutBananaInTheHistory());
     const std::vector<CombiFormula> history = GetCombiHistory();
     ASSERT_TRUE(GoToHall()) << m_game.Log();
     Run("local door = GetPosition3D('HeroDoor') SetPosition3D('Hero', Vector3D:new(door.x + 4, door.y, door.z + 3))");
