@@ -776,12 +776,16 @@ bool AddGallery(const fs::path& source, DataFiles& files)
     return true;
 }
 
-// The game's menu: its picture and the labels of its buttons and options.
+// The game's menu: its picture, the sliders' track and the labels of its
+// buttons and options.
 void AddMenusScreen(DataFiles& files, CStringTableWriter& strings)
 {
     CFacePicture picture(kSampleMenus.colour, 1024, 768);
     picture.Text("MENUS", 512, 80, 4, 0xFFFFFF);
     files[kSampleMenus.picture] = EncodeJpegFace(picture.Pixels(), 1024, 768);
+    CSpriteWriter track = CSpriteWriter::Sprite();
+    track.AddFrame(SpriteImage::Filled(kSampleMenus.sliderWidth, 4, 0xFF8090A0u));
+    files["Spr\\MenusTrack.spr"] = track.Build();
     for (const SampleMenusText& text : kSampleMenusTexts)
         strings.Add(uint32_t(text.id), text.text);
 }
