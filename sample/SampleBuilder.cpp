@@ -888,6 +888,20 @@ bool AddAttic(const fs::path& source, DataFiles& files, CStringTableWriter& stri
     return true;
 }
 
+// The game's menu: its picture, the sliders' track and the labels of its
+// buttons and options.
+void AddMenusScreen(DataFiles& files, CStringTableWriter& strings)
+{
+    CFacePicture picture(kSampleMenus.colour, 1024, 768);
+    picture.Text("MENUS", 512, 80, 4, 0xFFFFFF);
+    files[kSampleMenus.picture] = EncodeJpegFace(picture.Pixels(), 1024, 768);
+    CSpriteWriter track = CSpriteWriter::Sprite();
+    track.AddFrame(SpriteImage::Filled(kSampleMenus.sliderWidth, 4, 0xFF8090A0u));
+    files["Spr\\MenusTrack.spr"] = track.Build();
+    for (const SampleMenusText& text : kSampleMenusTexts)
+        strings.Add(uint32_t(text.id), text.text);
+}
+
 DataFiles SampleFiles(const fs::path& source, bool& ok)
 {
     DataFiles files;
@@ -916,6 +930,7 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         strings.Add(text.id, text.text);
     ok = ok && AddGateTalk(source, files, strings);
     ok = ok && AddAttic(source, files, strings);
+    AddMenusScreen(files, strings);
     files["Txt\\demo.bin"] = strings.Build();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();

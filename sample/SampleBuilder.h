@@ -210,6 +210,29 @@ struct SampleCredits {
 };
 constexpr SampleCredits kSampleCredits = {"Pic\\Credits.jpg", 0x402060, "Spr\\CreditsNext.spr",
                                           {560, 520, 120, 48}, 0xFF20A0E0u, 5001, 5002};
+// The game's menu ("Menus", Scp\Interface\MenusInterface.scp) over a picture of
+// the screen's size in one colour: its buttons ("Spr\MenuButton.spr") with
+// their labels (texts kSampleMenusTexts), on the save and load pages the
+// thumbnail of slot 1 in the save slot's rectangle, on the options page the
+// subtitles button and the sliders of the music, the sound and the
+// brightness (each a track of 300 pixels from x 460).
+struct SampleMenusText {
+    int32_t id;
+    const char* text;
+};
+constexpr SampleMenusText kSampleMenusTexts[] = {
+    {2200, "New game"}, {2201, "Continue"}, {2202, "Load"},           {2203, "Save"},
+    {2204, "Options"},  {2205, "Gallery"},  {2206, "Quit"},           {2207, "Save in slot 1"},
+    {2208, "Load slot 1"}, {2209, "Back"},  {2210, "Subtitles"},      {2211, "Music"},
+    {2212, "Sound"},    {2213, "Brightness"}};
+struct SampleMenus {
+    const char* picture;
+    uint32_t colour;  // 0xRRGGBB
+    SampleScreenRect slot;
+    int32_t sliderX;
+    int32_t sliderWidth;
+};
+constexpr SampleMenus kSampleMenus = {"Pic\\Menus.jpg", 0x283848, {352, 160, 319, 239}, 460, 300};
 // The in-game interface's sprites: plain frames of one colour (0xRRGGBB; the
 // buttons' further states darker), drawn centred on the point, or, for the
 // frames around the object in hand and the object taken, with their corner at

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,8 @@ void CMediaViewer2Interface::ClearDisplay()
     GetMouse().SetPosition(int32_t(core.GetScreenWidth() * 0.5), int32_t(core.GetScreenHeight() * 0.5));
     m_draggedSlider = nullptr;
     m_grabHeight = -1;
+    ForgetHoveredWidget();
+    m_retired.clear();
     HideElements(m_defaultPage);
     m_defaultPage.elements.clear();
     if (m_currentPage != 0) {
@@ -65,7 +68,10 @@ void CMediaViewer2Interface::ShowElement(CMediaViewer2Element& element)
 {
     if (!m_root)
         return;
-    m_root->RemoveChild(element.widget);
+    if (element.widget) {
+        m_root->RemoveChild(element.widget);
+        m_retired.emplace_back(std::exchange(element.widget, nullptr));
+    }
     if (CWidget* widget = element.CreateWidget(m_scriptId))
         m_root->AddChild(widget, false);
 }
@@ -157,7 +163,14 @@ void CMediaViewer2Interface::UpdatePageButtons()
 
 void CMediaViewer2Interface::Update(int32_t time)
 {
+    std::vector<std::unique_ptr<CWidget>> retired = std::move(m_retired);
+    m_retired.clear();
     CInterface::Update(time);
+    // The hit test has moved off them. While input is off there is no hit
+    // test: a hovered one is forgotten.
+    if (std::ranges::any_of(retired, [this](const auto& widget) { return widget.get() == GetHoveredWidget(); }))
+        ForgetHoveredWidget();
+    retired.clear();
     UpdateTiming();
     UpdateQuitOnClick();
     UpdateDrag();

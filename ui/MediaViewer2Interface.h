@@ -1,9 +1,11 @@
 #pragma once
 #include "core/Interface.h"
 #include "ui/MediaViewer2Page.h"
+#include "ui/Widget.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,4 +151,9 @@ private:
     CMediaViewer2Element* m_draggedSlider = nullptr;
     int32_t m_grabHeight = -1;
     bool m_created = false;
+    // The widgets of elements built anew, kept until the frame after: a page
+    // shown again by a click on one of its own widgets replaces that widget
+    // while the click is still handled, and the interface lets go of it (the
+    // widget hovered, the widget pressed) at its next hit test.
+    std::vector<std::unique_ptr<CWidget>> m_retired;
 };

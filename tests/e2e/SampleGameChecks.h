@@ -93,11 +93,11 @@ inline bool IsCurrent(CAdventureCore& core, int place)
            std::string(scene) == kSamplePlaces[place].scene;
 }
 
-// Replays a left click where the pointer stands, through the input recorder.
-inline void ReplayLeftClick(CAdventureCore& core)
+// Replays a click of a mouse button where the pointer stands, through the
+// input recorder.
+inline void ReplayClick(CAdventureCore& core, uint8_t button)
 {
-    const std::string sequence =
-        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kLeft, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
+    const std::string sequence = CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(button, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
     CInputRecorder* recorder = core.GetInputRecorder();
     recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
         bytes = sequence;
@@ -105,6 +105,9 @@ inline void ReplayLeftClick(CAdventureCore& core)
     });
     recorder->PlaySequence("Scp\\Click.rec");
 }
+
+inline void ReplayLeftClick(CAdventureCore& core) { ReplayClick(core, CMouse::kLeft); }
+inline void ReplayRightClick(CAdventureCore& core) { ReplayClick(core, CMouse::kRight); }
 
 // Replays a click at the screen's centre through the input recorder and runs
 // frames until place is current and shown (or the frames run out).

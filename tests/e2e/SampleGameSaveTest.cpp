@@ -7,6 +7,7 @@
 #include "game/WorkshopInventory.h"
 #include "items/Item.h"
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -55,17 +56,7 @@ TEST_F(SampleGameSaveTest, ASlotSavedFromTheScriptIsListedAndLoadsBack)
     ASSERT_NE(inventory, nullptr);
     inventory->ClearItems();
     inventory->AddItem(m_core->FindItem("Lantern"));
-    // The banana cut with the knife, as the workshop enters it in the history.
-    CWorkshopInventory& workshop = GetWorkshopInventory();
-    ClearCombiHistory();
-    int32_t slotA = -1;
-    int32_t slotB = -1;
-    CCombiManager& combi = *workshop.GetCombiManager();
-    const int32_t cut = combi.StartCombination({"Banane", -1, -1}, {"Couteau", -1, -1}, slotA, slotB).second;
-    ASSERT_NE(cut, -1);
-    combi.ConfirmCombination(cut);
-    ASSERT_TRUE(AddCombiHistoryRecord(*combi.GetDoneCombination(cut)));
-    workshop.GetHistorySet().insert(combi.GetRecipeId(cut));
+    ASSERT_TRUE(EnterTheCutBananaInTheHistory());
     const std::vector<CombiFormula> history = GetCombiHistory();
 
     auto* saves = dynamic_cast<CAdventureSaveManager*>(m_core->GetSaveManager());

@@ -1,4 +1,6 @@
 #include "items/WarpItem.h"
+#include "ui/Widget.h"
+#include "ui/WidgetContainer.h"
 #include "tests/e2e/SampleGameChecks.h"
 
 #include <filesystem>
@@ -21,8 +23,8 @@ constexpr const char* kLogos = "SCP\\logos.scp";
 constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
 
 // The first start: the player's profile is made, the logos show, then the
-// game's menu, which a click leaves for the garden; an option changed in the
-// menu is the player's at the next start.
+// game's menu, whose "New game" starts the game in the garden; an option
+// changed in the menu is the player's at the next start.
 TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
 {
     CSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown);
@@ -47,7 +49,16 @@ TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
 
     game.Core()->GetScriptManager().ExecuteString("MENUSINTERFACE.SetOption(\"nWarpSpeed\", \"4\")");
-    // A click on the menu goes on to the game: the garden.
+    // The first start's menu has no game to go back to; "New game" starts
+    // one in the garden.
+    const CWidget* resume = game.Core()->GetInterface()->GetRoot()->FindWidget("Continue");
+    ASSERT_NE(resume, nullptr);
+    EXPECT_FALSE(resume->IsVisible());
+    ASSERT_TRUE(game.RunUntil([&] { return !game.Core()->IsTransitionRunning(); }));
+    const CWidget* newGame = game.Core()->GetInterface()->GetRoot()->FindWidget("NewGame");
+    ASSERT_NE(newGame, nullptr);
+    GetMouse().SetPosition(int32_t((newGame->GetX() + newGame->GetWidth() / 2) * game.Core()->GetScreenWidth()),
+                           int32_t((newGame->GetY() + newGame->GetHeight() / 2) * game.Core()->GetScreenHeight()));
     e2e::ReplayLeftClick(*game.Core());
     ASSERT_TRUE(game.RunUntil([&] { return CurrentScreen(game).empty(); }, 400)) << CurrentScreen(game);
     EXPECT_TRUE(game.RunUntil([&] { return e2e::IsCurrent(*game.Core(), 0); }, 400));

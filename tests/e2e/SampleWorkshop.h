@@ -27,18 +27,6 @@ inline void PointAt(CAdventureCore& core, const CWidget* widget)
                            int32_t((widget->GetY() + widget->GetHeight() / 2) * core.GetScreenHeight()));
 }
 
-inline void ReplayRightClick(CAdventureCore& core)
-{
-    const std::string sequence =
-        CSequenceWriter().Mouse(0, 0, 0, 20).Mouse(CMouse::kRight, 0, 0, 60).Mouse(0, 0, 0, 140).Build();
-    CInputRecorder* recorder = core.GetInputRecorder();
-    recorder->SetFileReader([sequence](const std::string&, std::string& bytes) {
-        bytes = sequence;
-        return true;
-    });
-    recorder->PlaySequence("Scp\\RightClick.rec");
-}
-
 // Replays a left click on the middle of a widget once the replay before has ended.
 inline bool ClickOn(CSampleGame& game, const CWidget* widget)
 {

@@ -275,6 +275,33 @@ TEST_F(MediaViewer2Test, PageButtonsTurnThePagesAndPreviousOnTheFirstPageAsksFor
     EXPECT_EQ(Global("CHANGES"), "Page1;Page3;Page1;Page3;");
 }
 
+// A page that leads to itself is built anew by the click on its own button:
+// the button pressed, and the one under the pointer, are replaced while the
+// click is still being handled, and the next frame hovers the new button.
+TEST_F(MediaViewer2Test, APageShownAgainByItsOwnButtonsClickRebuildsItSafely)
+{
+    Run("AddPage", "BACK=- PREV=-1 NEXT=1");
+    Run("AddButtonNextPage", "X=10 Y=10 T=-1 FILE=Spr\\Button.spr");
+    Run("DisplayFirstPage");
+    const CWidget* before = Widget("MV_NextPage");
+    ASSERT_NE(before, nullptr);
+    GetMouse().SetPosition(30, 20);
+    SetLeftButton(false, false);
+    Frame();
+    ASSERT_EQ(m_page->GetHoveredWidget(), before);
+    SetLeftButton(true, false);
+    Frame();
+    const CWidget* after = Widget("MV_NextPage");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(Global("CHANGES"), "Page1;Page1;");
+    SetLeftButton(false, true);
+    Frame();
+    SetLeftButton(false, false);
+    Frame();
+    EXPECT_EQ(m_page->GetHoveredWidget(), after);
+    EXPECT_EQ(m_page->GetCurrentPage(), 1u);
+}
+
 TEST_F(MediaViewer2Test, ANamedElementChangesOnEveryPageThatHasIt)
 {
     Run("AddText", "NAME=t ID=1");
