@@ -3,7 +3,8 @@
 // game opens in the garden under the in-game interface with its ambience, the
 // keeper of the attic walks where the player clicks and talks, his answer's
 // link opening a card, the hall's screen plays the movie with its subtitle,
-// the workshop cuts the banana into the history and the gate's card prints.
+// the workshop cuts the banana into the history, the menus save the game
+// into slot 1 and the gate's card prints.
 #include "core/InputRecorder.h"
 #include "core/Interface.h"
 #include "core/level/Scene.h"
@@ -21,6 +22,7 @@
 #include "ui/MsgBox.h"
 #include "ui/SprItem.h"
 #include "ui/TxtItem.h"
+#include "ui/WidgetContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +74,8 @@ protected:
     // A new game from the menus: the garden under the in-game interface.
     void StartANewGame()
     {
-        m_game.RunPasses(5);
-        ReplayLeftClick(*m_core);
+        ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->IsTransitionRunning(); }));
+        ASSERT_TRUE(ClickOnNamed("NewGame"));
         ASSERT_TRUE(m_game.RunUntil([&] { return CurrentScreen().empty(); })) << CurrentScreen();
         ASSERT_TRUE(m_game.RunUntil(
             [&] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, 0); }))
@@ -155,6 +157,59 @@ protected:
             << m_game.Log();
     }
 
+    // The current screen's widget of that name.
+    const CWidget* Named(const char* name) const
+    {
+        CWidgetContainer* root = m_core->GetInterface() ? m_core->GetInterface()->GetRoot() : nullptr;
+        const CWidget* widget = root ? root->FindWidget(name) : nullptr;
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    // A click on the widget at the fraction across of its width.
+    bool ClickOnNamed(const char* name, float across = 0.5f)
+    {
+        if (!m_game.RunUntil([&] { return !m_core->IsTransitionRunning() && !m_core->GetInputRecorder()->IsReplaying(); }))
+            return false;
+        const CWidget* widget = Named(name);
+        if (!widget)
+            return false;
+        GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() * across) * m_core->GetScreenWidth()),
+                               int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
+        ReplayLeftClick(*m_core);
+        return true;
+    }
+
+    // The menus over the workshop: the game saved into slot 1, then back to
+    // the workshop and the game.
+    void SaveFromTheMenus()
+    {
+        ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->GetInputRecorder()->IsReplaying(); }));
+        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
+        ReplayRightClick(*m_core);
+        ASSERT_TRUE(m_game.RunUntil([&] { return Workshop(*m_core) != nullptr; })) << m_game.Log();
+        // The frame of the object in hand covers the button's left part.
+        ASSERT_TRUE(ClickOnNamed("Menu", 0.85f));
+        ASSERT_TRUE(m_game.RunUntil([&] { return CurrentScreen() == kMenus; })) << m_game.Log();
+        EXPECT_EQ(m_core->GetScriptManager().ExecuteString("r = IsEmptySav(1)"), 0);
+        EXPECT_EQ(Global(*m_core, "r"), "1") << "a first start has no save";
+        ASSERT_TRUE(ClickOnNamed("Save"));
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface()->GetRoot()->FindWidget("SaveSlot1"); }));
+        ASSERT_TRUE(ClickOnNamed("SaveSlot1"));
+        ASSERT_TRUE(m_game.RunUntil([&] { return Global(*m_core, "MENUS_SAVE_RESULT") != ""; })) << m_game.Log();
+        EXPECT_EQ(Global(*m_core, "MENUS_SAVE_RESULT"), "0") << m_game.Log();
+        EXPECT_EQ(m_core->GetScriptManager().ExecuteString("r = IsEmptySav(1)"), 0);
+        EXPECT_EQ(Global(*m_core, "r"), "0");
+        ASSERT_TRUE(ClickOnNamed("Back"));
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface()->GetRoot()->FindWidget("Continue"); }));
+        ASSERT_TRUE(ClickOnNamed("Continue"));
+        ASSERT_TRUE(m_game.RunUntil([&] { return Workshop(*m_core) != nullptr; })) << m_game.Log();
+        ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->GetInputRecorder()->IsReplaying(); }));
+        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
+        ReplayRightClick(*m_core);
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetCurScreen() == nullptr && !Workshop(*m_core); }))
+            << m_game.Log();
+    }
+
     // The gate's card printed to a file: one page with its title and body.
     void PrintTheGatesCard()
     {
@@ -184,6 +239,7 @@ TEST_F(SamplePlaythroughTest, TheWholeGameFromAFirstStart)
     ASSERT_NO_FATAL_FAILURE(PlayTheAtticAndComeDown());
     ASSERT_NO_FATAL_FAILURE(WatchTheHallsMovie());
     ASSERT_NO_FATAL_FAILURE(CutTheBananaInTheWorkshop(m_game));
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheMenus());
     PrintTheGatesCard();
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
