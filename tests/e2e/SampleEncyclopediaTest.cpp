@@ -54,6 +54,8 @@ TEST_F(SampleEncyclopediaTest, TheGamesScriptsBrowseTheEncyclopedia)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Run(c.line), c.answer) << c.line;
+    // The second chapter asked for above does not exist.
+    m_game.ExpectErrorLine("Erreur ( CDataBase \\ SetCurChapterByIndex ) : Erreur chapitre introuvable !");
 }
 
 // The print setting sends the jobs of one test to a file.

@@ -23,7 +23,7 @@ class SampleGameTest : public ::testing::TestWithParam<CSampleGame::Mode> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing"; }
 
-    CSampleGame m_game{GetParam()};
+    CIntactSampleGame m_game{GetParam()};
 };
 
 TEST_P(SampleGameTest, StartupCreatesEveryServiceAndLogsNoError)
@@ -158,7 +158,7 @@ TEST(BrokenSampleArchive, LogsTheArchiveErrorAndRefusesToStart)
 // archive, texture included; the centre of its camera looks at the floor.
 TEST(SampleHallModelTest, TheHallLoadsFromTheArchiveAndItsCameraSeesTheFloor)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled);
+    CIntactSampleGame game(CSampleGame::Mode::kInstalled);
     ASSERT_TRUE(game.HasData());
     ASSERT_TRUE(game.Start()) << game.Log();
     CBFLoader loader(game.Core()->GetFileManager(), "db\\");
