@@ -137,14 +137,8 @@ TEST_P(SampleBrokenDataTest, LogsItsLinesAndGoesOnOrEndsCleanly)
         EXPECT_EQ(core->GetCurScreen(), nullptr);
         EXPECT_FALSE(core->IsVideoPlaying());
     }
-    std::vector<std::string> expected;
-    for (std::string line : broken.lines) {
-        if (const size_t at = line.find("{file}"); at != std::string::npos)
-            line.replace(at, 6, file);
-        expected.push_back(line);
-    }
     game.Shutdown();
-    EXPECT_EQ(game.ErrorLines(), expected) << game.Log();
+    EXPECT_EQ(game.ErrorLines(), Filled(broken.lines, "file", file)) << game.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleBrokenDataTest, ::testing::ValuesIn(kCases),

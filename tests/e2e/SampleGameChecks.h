@@ -35,6 +35,20 @@ inline std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// Log lines as a test expects them, with "{" + name + "}" replaced by value.
+inline std::vector<std::string> Filled(const std::vector<const char*>& lines, const std::string& name,
+                                      const std::string& value)
+{
+    const std::string key = "{" + name + "}";
+    std::vector<std::string> filled;
+    for (std::string line : lines) {
+        if (const size_t at = line.find(key); at != std::string::npos)
+            line.replace(at, key.size(), value);
+        filled.push_back(line);
+    }
+    return filled;
+}
+
 // The sample game on intact data: once it has shut down, its log must hold
 // no error line but those the test provokes on purpose.
 class CIntactSampleGame : public CSampleGame {
