@@ -5,6 +5,7 @@
 #include "engine3d/Camera.h"
 #include "files/FileManager.h"
 #include "files/StringManager.h"
+#include "framework/BufferSurface.h"
 #include "framework/DirectDrawSurface.h"
 #include "framework/PixelFormat.h"
 #include "framework/Task.h"
@@ -217,8 +218,10 @@ public:
     // texture) that holds size pixels; none in software mode or beyond 256.
     Ondrel::CDirectDrawSurface* GetCursorSurface(int32_t size);
     // The 32-bit screen-sized surface text is drawn into before it reaches
-    // the cursor surfaces; none in software mode.
-    Ondrel::CDirectDrawSurface* GetTextSurface();
+    // the cursor surfaces; none in software mode. Only the processor reads
+    // it, so it lives in memory: a device surface would send the whole
+    // screen to the graphics card at each text drawn.
+    Ondrel::CSurface* GetTextSurface();
 
     // ---- Services ----------------------------------------------------------
     CFileManager& GetFileManager() { return m_fileManager; }
@@ -582,7 +585,7 @@ protected:
         std::vector<uint8_t> buffer;
     };
     std::array<CursorSurface, 5> m_cursorSurfaces;
-    Ondrel::CDirectDrawSurface m_screenCopy;
+    CBufferSurface m_screenCopy;
     // Views of the display's render target and depth-stencil surface.
     Ondrel::CDirectDrawSurface m_frameSurface;
     Ondrel::CDirectDrawSurface m_depthSurface;

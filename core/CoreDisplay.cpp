@@ -61,7 +61,7 @@ bool CCore::CreateCursorSurfaces()
     static constexpr int32_t kSizes[] = {256, 128, 64, 32, 16};
     for (size_t i = 0; i < m_cursorSurfaces.size(); ++i)
         m_cursorSurfaces[i].surface.Create(kSizes[i], kSizes[i], m_cursorFormat, 0x41);
-    m_screenCopy.Create(m_screenWidth, m_screenHeight, CPixelFormat::kX8R8G8B8, 2);
+    m_screenCopy.Create(m_screenWidth, m_screenHeight, CPixelFormat::kX8R8G8B8);
     return true;
 }
 
@@ -74,16 +74,13 @@ Ondrel::CDirectDrawSurface* CCore::GetCursorSurface(int32_t size)
     return nullptr;
 }
 
-Ondrel::CDirectDrawSurface* CCore::GetTextSurface()
-{
-    return m_screenCopy.HasDeviceObject() ? &m_screenCopy : nullptr;
-}
+Ondrel::CSurface* CCore::GetTextSurface() { return m_screenCopy.bits ? &m_screenCopy : nullptr; }
 
 void CCore::ReleaseCursorSurfaces()
 {
     for (CursorSurface& cursor : m_cursorSurfaces)
         cursor.surface.ReleaseResources();
-    m_screenCopy.ReleaseResources();
+    m_screenCopy.Release();
 }
 
 // The display started by Create goes with the core.

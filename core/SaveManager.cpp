@@ -4,6 +4,7 @@
 #include "core/Interface.h"
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
+#include "framework/Log.h"
 #include "framework/SurfaceBlit.h"
 #include "platform/FileWrite.h"
 #include "platform/KeyboardLanguage.h"
@@ -259,7 +260,12 @@ bool CSaveManager::Load(int32_t slot, int32_t userValue)
     m_firstItemRecordPending = true;
     const std::optional<std::string> path = LoadFilePath(slot, userValue);
     const std::optional<std::vector<uint8_t>> bytes = path ? ReadFileBytes(*path) : std::nullopt;
-    return bytes && LoadFrom(*bytes, slot >= 0);
+    if (!bytes)
+        return false;
+    if (LoadFrom(*bytes, slot >= 0))
+        return true;
+    LogMessage("Erreur( CSaveManager \\ Load ) : the saved game %s is damaged or cut short.\n", path->c_str());
+    return false;
 }
 
 bool CSaveManager::LoadFrom(std::span<const uint8_t> bytes, bool withThumbnail)

@@ -18,7 +18,10 @@ bool CMediaViewer2::Create()
         return false;
     m_previous = GetCore()->GetInterface();
     m_previousSaved = true;
-    CreateViewerPage();
+    // A page that cannot run its script would leave the screen open with no
+    // one to answer it: the screen fails and the core closes it again.
+    if (!CreateViewerPage())
+        return false;
     return m_scriptManager->InitializeScript(m_scriptId);
 }
 

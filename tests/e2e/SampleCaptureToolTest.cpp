@@ -103,7 +103,7 @@ protected:
         m_output = m_tool->GetOutputPath();
     }
 
-    CSampleGame m_game{CSampleGame::Mode::kDeveloper};
+    CIntactSampleGame m_game{CSampleGame::Mode::kDeveloper};
     CAdventureCore* m_core = nullptr;
     CCaptureTool* m_tool = nullptr;
     std::string m_output;

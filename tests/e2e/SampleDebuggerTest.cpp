@@ -68,7 +68,7 @@ TEST(SampleDebuggerTest, ABreakpointInTheGardenScriptStopsTheDoorClick)
         self.Send(CLuaDebuggerServer::kRun, nullptr, 0);
     });
 
-    CSampleGame game(CSampleGame::Mode::kDeveloper);
+    CIntactSampleGame game(CSampleGame::Mode::kDeveloper);
     ASSERT_TRUE(game.HasData());
     TurnDebuggerOn(game);
     ASSERT_TRUE(game.Start()) << game.Log();

@@ -14,7 +14,7 @@ using namespace e2e;
 
 TEST(SampleDecorSceneTest, TheHallBuildsAndDraws)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled);
+    CIntactSampleGame game(CSampleGame::Mode::kInstalled);
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     C3DSceneManager& manager = *game.Core()->Get3DSceneManager();

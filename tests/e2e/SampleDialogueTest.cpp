@@ -14,7 +14,7 @@ using namespace e2e;
 
 TEST(SampleDialogueTest, TheKeepersConversationIsRemembered)
 {
-    CSampleGame game;
+    CIntactSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore* core = game.Core();

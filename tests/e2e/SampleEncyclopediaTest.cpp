@@ -53,6 +53,8 @@ TEST_F(SampleEncyclopediaTest, TheGamesScriptsBrowseTheEncyclopedia)
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Run(c.line), c.answer) << c.line;
+    // The second chapter asked for above does not exist.
+    m_game.ExpectErrorLine("Erreur ( CDataBase \\ SetCurChapterByIndex ) : Erreur chapitre introuvable !");
 }
 
 TEST_F(SampleEncyclopediaTest, TheGateCardPrintsToAFileFromTheGamesScript)

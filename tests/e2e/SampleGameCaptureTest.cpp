@@ -13,7 +13,7 @@ using namespace e2e;
 
 TEST(SampleGameCapture, TwoSecondsOfTheGardenReadBackFrameByFrame)
 {
-    CSampleGame game;
+    CIntactSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore* core = game.Core();

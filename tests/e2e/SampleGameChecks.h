@@ -37,6 +37,40 @@ inline std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// Log lines as a test expects them, with "{" + name + "}" replaced by value.
+inline std::vector<std::string> Filled(const std::vector<const char*>& lines, const std::string& name,
+                                      const std::string& value)
+{
+    const std::string key = "{" + name + "}";
+    std::vector<std::string> filled;
+    for (std::string line : lines) {
+        if (const size_t at = line.find(key); at != std::string::npos)
+            line.replace(at, key.size(), value);
+        filled.push_back(line);
+    }
+    return filled;
+}
+
+// The sample game on intact data: once it has shut down, its log must hold
+// no error line but those the test provokes on purpose.
+class CIntactSampleGame : public CSampleGame {
+public:
+    using CSampleGame::CSampleGame;
+    ~CIntactSampleGame()
+    {
+        Shutdown();
+        EXPECT_EQ(ErrorLines(), m_expectedErrorLines) << Log();
+    }
+    CIntactSampleGame(const CIntactSampleGame&) = delete;
+    CIntactSampleGame& operator=(const CIntactSampleGame&) = delete;
+
+    // An error line the test provokes, expected in the log in this order.
+    void ExpectErrorLine(const std::string& line) { m_expectedErrorLines.push_back(line); }
+
+private:
+    std::vector<std::string> m_expectedErrorLines;
+};
+
 // Whether the picture's centre shows the place.
 inline bool CentreShowsPlace(const CSampleGame& game, int place)
 {
@@ -149,7 +183,7 @@ protected:
         return picture[size_t(y) * size_t(width) + size_t(x)];
     }
 
-    CSampleGame m_game;
+    CIntactSampleGame m_game;
     CAdventureCore* m_core = nullptr;
 };
 
@@ -177,7 +211,7 @@ protected:
         return m_game.RunUntil(done, maxPasses);
     }
 
-    CSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped};
+    CIntactSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped};
     CAdventureCore* m_core = nullptr;
 };
 

@@ -22,7 +22,7 @@ constexpr float kButtonX = 0.2f, kButtonY = 0.2f;
 
 TEST(SampleGameControlsTest, AReplayedClickPressesAButtonAndTheWheelMovesASlider)
 {
-    CSampleGame game;
+    CIntactSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore* core = game.Core();

@@ -36,7 +36,7 @@ uint32_t MoviePixel(const SampleMovie& movie, int32_t frame, int32_t x, int32_t 
 
 TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallComesBack)
 {
-    CSampleGame game;
+    CIntactSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore* core = game.Core();

@@ -12,7 +12,7 @@ using namespace e2e;
 
 TEST(SampleGamePictureTest, ThePictureViewShowsItsPictureUpright)
 {
-    CSampleGame game;
+    CIntactSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore* core = game.Core();

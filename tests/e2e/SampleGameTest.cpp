@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,7 @@ class SampleGameTest : public ::testing::TestWithParam<CSampleGame::Mode> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_game.HasData()) << "the build's sample data is missing"; }
 
-    CSampleGame m_game{GetParam()};
+    CIntactSampleGame m_game{GetParam()};
 };
 
 TEST_P(SampleGameTest, StartupCreatesEveryServiceAndLogsNoError)
@@ -86,28 +87,47 @@ struct BrokenRoot {
     // What the player is told when start-up fails, with the path it names.
     const char* playerLine = "";
     CSampleGame::Mode mode = CSampleGame::Mode::kDeveloper;
+    // The log's error lines, all of them, "{data}" standing for the
+    // installed data folder.
+    std::vector<const char*> errorLines = {};
 };
 
 void Truncate(const std::string& path, uintmax_t size) { fs::resize_file(path, size); }
 
 const BrokenRoot kBrokenRoots[] = {
     {"MissingGlobalScript", [](const CSampleGame& g) { fs::remove(g.LooseFile("Scp/Global.scp")); }, false,
-     "Erreur( CCore \\ Create ) : Erreur creation script manager. !"},
+     "Erreur( CCore \\ Create ) : Erreur creation script manager. !", "", CSampleGame::Mode::kDeveloper,
+     {"Erreur ( CScriptManager \\ Create ) : Création de table de script impossible !",
+      "Erreur( CCore \\ Create ) : Erreur creation script manager. !"}},
     {"MissingInterfaceScript", [](const CSampleGame& g) { fs::remove(g.LooseFile("Scp/Interface.scp")); }, false,
-     "Erreur( CCore \\ Create )"},
+     "Erreur( CCore \\ Create )", "", CSampleGame::Mode::kDeveloper,
+     {"Erreur ( CScriptManager \\ CreateScript ) : Erreur de chargement du script 'Scp\\Interface.scp' !",
+      "Erreur ( CInterface \\ Create ) : Erreur appel fonction de base !",
+      "Erreur( CCore \\ Create ) : Erreur allocation interface !"}},
+    // The interface script's load, then the test's own.
     {"TruncatedLevelFile", [](const CSampleGame& g) { Truncate(g.LooseFile("Levels/Sample.lvl"), 40); }, true,
-     "Erreur( CCore \\ LoadLevel ) : Erreur lecture level Levels\\Sample.lvl. !"},
+     "Erreur( CCore \\ LoadLevel ) : Erreur lecture level Levels\\Sample.lvl. !", "", CSampleGame::Mode::kDeveloper,
+     {"Erreur( CLevel \\ Load ) : Erreur nombre d'elements 3 invalide !",
+      "Erreur( CCore \\ LoadLevel ) : Erreur lecture level Levels\\Sample.lvl. !",
+      "Erreur( CCore \\ SetCurLevel ) : Erreur Level Sample introuvable !",
+      "Erreur( CLevel \\ Load ) : Erreur nombre d'elements 3 invalide !",
+      "Erreur( CCore \\ LoadLevel ) : Erreur lecture level Levels\\Sample.lvl. !"}},
     {"MissingConfig", [](const CSampleGame& g) { fs::remove(fs::path(g.ExecutablePath()).parent_path() / "config.ini"); },
      false, "", "config.ini is missing: it was looked for as /", CSampleGame::Mode::kInstalled},
     {"MissingDataFolder", [](const CSampleGame& g) { fs::remove_all(g.InstalledFile("")); }, false,
      "Erreur( CCore \\ Create ) : dossier de données introuvable : /", "the data folder does not exist: /",
-     CSampleGame::Mode::kInstalled},
+     CSampleGame::Mode::kInstalled,
+     {"Erreur( CCore \\ Create ) : Erreur création file manager !",
+      "Erreur( CCore \\ Create ) : dossier de données introuvable : {data} !"}},
+    // The archive's own line is the library's; the core's names the first
+    // file it cannot read.
     {"TruncatedArchive",
      [](const CSampleGame& g) {
          const std::string archive = g.InstalledFile("cd1/cmn_cmn.bf");
          Truncate(archive, fs::file_size(archive) / 2);
      },
-     false, "cmn_cmn.bf : ", "cmn_cmn.bf is damaged or cut short: ", CSampleGame::Mode::kInstalled},
+     false, "cmn_cmn.bf : ", "cmn_cmn.bf is damaged or cut short: ", CSampleGame::Mode::kInstalled,
+     {"Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !"}},
 };
 
 class BrokenSampleTest : public ::testing::TestWithParam<BrokenRoot> {};
@@ -120,17 +140,22 @@ TEST_P(BrokenSampleTest, LogsAndEndsCleanly)
         ASSERT_TRUE(game.HasData());
         broken.damage(game);
         EXPECT_EQ(game.Start(), broken.startsUp) << game.Log();
-        if (!broken.startsUp)
+        if (!broken.startsUp) {
             EXPECT_NE(CCore::GetInstance()->GetStartupFailure().find(broken.playerLine), std::string::npos)
                 << CCore::GetInstance()->GetStartupFailure();
+        }
         if (broken.startsUp) {
-            game.RunPasses(20);
+            // The interface script's load and choice of level, refused.
+            game.RunUntil([&] { return game.Log().find("SetCurLevel") != std::string::npos; });
             CAdventureCore* core = game.Core();
             ASSERT_NE(core, nullptr);
-            // Whether or not the frame ran the queued load, the file is refused.
             core->RunLoadLevel("Levels\\Sample.lvl");
         }
         EXPECT_NE(game.Log().find(broken.logLine), std::string::npos) << game.Log();
+        std::string data = game.InstalledFile("");
+        data.pop_back();
+        game.Shutdown();
+        EXPECT_EQ(game.ErrorLines(), Filled(broken.errorLines, "data", data));
     }
 }
 
@@ -158,7 +183,7 @@ TEST(BrokenSampleArchive, LogsTheArchiveErrorAndRefusesToStart)
 // archive, texture included; the centre of its camera looks at the floor.
 TEST(SampleHallModelTest, TheHallLoadsFromTheArchiveAndItsCameraSeesTheFloor)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled);
+    CIntactSampleGame game(CSampleGame::Mode::kInstalled);
     ASSERT_TRUE(game.HasData());
     ASSERT_TRUE(game.Start()) << game.Log();
     CBFLoader loader(game.Core()->GetFileManager(), "db\\");

@@ -38,7 +38,7 @@ bool IsInk(uint32_t pixel) { return NearColour(pixel, kInk, 40); }
 
 TEST(SampleGameTextTest, EachFontDrawsItsMeasuredLineAndNothingAroundIt)
 {
-    CSampleGame game;
+    e2e::CIntactSampleGame game;
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore& core = *game.Core();

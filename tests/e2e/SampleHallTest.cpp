@@ -33,7 +33,7 @@ class SampleHallTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_game = std::make_unique<CSampleGame>(CSampleGame::Mode::kInstalled);
+        s_game = std::make_unique<CIntactSampleGame>(CSampleGame::Mode::kInstalled);
         if (!s_game->HasData() || !s_game->Start())
             return;
         CBFLoader loader(s_game->Core()->GetFileManager(), "db\\");
@@ -65,13 +65,13 @@ protected:
         return camera;
     }
 
-    static std::unique_ptr<CSampleGame> s_game;
+    static std::unique_ptr<CIntactSampleGame> s_game;
     static std::unique_ptr<C3DScene> s_scene;
     C3DObject* ground = nullptr;
     std::vector<const CMaterial*> groundMaterials;
 };
 
-std::unique_ptr<CSampleGame> SampleHallTest::s_game;
+std::unique_ptr<CIntactSampleGame> SampleHallTest::s_game;
 std::unique_ptr<C3DScene> SampleHallTest::s_scene;
 
 // The floor is an L: the quad x, z in 10..20 is missing. A walk between its

@@ -38,7 +38,7 @@ protected:
 
 TEST(SampleHeroTest, IdleAndWalkFollowEachOtherAsTheStateFileSays)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled);
+    CIntactSampleGame game(CSampleGame::Mode::kInstalled);
     ASSERT_TRUE(game.HasData());
     ASSERT_TRUE(game.Start()) << game.Log();
     std::vector<std::string> boxes;
@@ -87,7 +87,7 @@ TEST(SampleHeroTest, IdleAndWalkFollowEachOtherAsTheStateFileSays)
 // decor carried, with its model and its automaton's state.
 TEST(SampleHeroTest, TheHallsHeroTellsItsScriptAndFollowsThePlayer)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled);
+    CIntactSampleGame game(CSampleGame::Mode::kInstalled);
     ASSERT_TRUE(game.HasData());
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore& core = *game.Core();

@@ -7,6 +7,7 @@
 #include "game/AdventureCore.h"
 #include "sample/SampleBuilder.h"
 #include "sound/HnmPlayer.h"
+#include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/HnmWriter.h"
 #include "tests/support/SampleGame.h"
 #include "tests/support/SoundLibraryFixture.h"
@@ -63,7 +64,7 @@ std::string EntryName(CBigFileManager& archive, const std::string& name)
 
 TEST(SampleMoviePlayerTest, TheIntroPlaysFromTheArchiveInOrderAndInStepWithItsSound)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled);
+    e2e::CIntactSampleGame game(CSampleGame::Mode::kInstalled);
     ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
     ASSERT_TRUE(game.Start()) << game.Log();
     const SampleMovie& movie = kSampleMovies[0];

@@ -5,6 +5,7 @@
 #include "game/AdventureCore.h"
 #include "sample/SampleBuilder.h"
 #include "sound/HnmPlayer.h"
+#include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/HnmWriter.h"
 #include "tests/support/SampleGame.h"
 #include "tests/support/SoundSamples.h"
@@ -25,7 +26,7 @@ protected:
         ASSERT_TRUE(m_game.Start()) << m_game.Log();
     }
 
-    CSampleGame m_game{GetParam()};
+    e2e::CIntactSampleGame m_game{GetParam()};
 };
 
 // Mean difference per channel of a 32-bit picture against 3-byte pixels.

@@ -5,6 +5,7 @@
 #include "sound/ApcReader.h"
 #include "sound/OggReader.h"
 #include "sound/WavReader.h"
+#include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/SampleGame.h"
 #include "tests/support/SoundSamples.h"
 
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override { RemoveFastIOProc(); }
 
-    CSampleGame m_game{GetParam()};
+    e2e::CIntactSampleGame m_game{GetParam()};
 };
 
 TEST_P(SampleSoundsTest, EverySoundGivesThePcmItWasMadeFrom)

@@ -27,7 +27,7 @@ constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
 // changed in the menu is the player's at the next start.
 TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown);
+    e2e::CIntactSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown);
     ASSERT_TRUE(game.HasData());
     ASSERT_TRUE(game.Start());
     const std::optional<std::string> settings = CAdventureCore::ProfileSettingsFile("Profile1");

@@ -2,6 +2,7 @@
 // ambience play from its data through the core's file manager on the null
 // device, and a voice line tells the lip sync when its speaker pauses.
 #include "sound/Sound.h"
+#include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SampleGame.h"
 #include "tests/support/SoundFiles.h"
@@ -31,7 +32,7 @@ protected:
     }
 
     TestSupport::CSoundLibraryFixture m_library;
-    CSampleGame m_game{GetParam()};
+    e2e::CIntactSampleGame m_game{GetParam()};
 };
 
 TEST_P(SoundObjectTest, TheSamplesDoorSoundAndAmbiencePlayFromItsData)

@@ -43,8 +43,7 @@ CSampleGame::CSampleGame(Mode mode, Intro intro, Clock clock) : m_stepped(clock 
 
 CSampleGame::~CSampleGame()
 {
-    CCore::SetInstance(nullptr);
-    ForgetWindowLeftovers();
+    Shutdown();
     SetLoggingEnabled(false);
     // The keyboard is the process's: a key a replay left down would be
     // pressed at the next game's first frame.
@@ -77,9 +76,14 @@ bool CSampleGame::Start()
 
 bool CSampleGame::Restart()
 {
+    Shutdown();
+    return Start();
+}
+
+void CSampleGame::Shutdown()
+{
     CCore::SetInstance(nullptr);
     ForgetWindowLeftovers();
-    return Start();
 }
 
 uint32_t CSampleGame::Now() const { return m_stepped ? uint32_t(m_now / kMillisecond) : Platform::TimeGetTime(); }

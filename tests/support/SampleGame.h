@@ -50,6 +50,8 @@ public:
     // Shuts the running game down and starts it again over the same folders,
     // as a player starting the game anew.
     bool Restart();
+    // Shuts the running game down (nothing when none runs); the folders stay.
+    void Shutdown();
     CAdventureCore* Core() const;
     // Runs scheduler passes until done() or maxPasses; done()'s last answer.
     bool RunUntil(const std::function<bool()>& done, int maxPasses = 400);
