@@ -171,7 +171,7 @@ TEST_F(SampleAtticTest, TheHatchLeadsBackDownToTheAttic)
 // The whole attic as the full game's playthrough plays it.
 TEST(SampleAtticPlayTest, TheAtticIsPlayedFromTheGardenGate)
 {
-    CSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped);
+    CIntactSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped);
     ASSERT_TRUE(game.HasData());
     ASSERT_TRUE(game.Start()) << game.Log();
     CAdventureCore& core = *game.Core();

@@ -226,7 +226,7 @@ protected:
     }
 
     CTemporaryFolder m_folder;
-    CSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown, CSampleGame::Clock::kStepped};
+    CIntactSampleGame m_game{CSampleGame::Mode::kInstalled, CSampleGame::Intro::kShown, CSampleGame::Clock::kStepped};
     CAdventureCore* m_core = nullptr;
     CAdventureInterface* m_hud = nullptr;
 };
