@@ -316,21 +316,40 @@ TEST(WindowSystemDeathTest, WithoutADisplayNoWindowIsMadeAndTheReasonIsKept)
 }
 
 // Starts a display server of its own, opens a window on it, kills the server
-// and goes on taking events: the process must end by itself.
+// and goes on taking events: the process must end by itself. The server
+// picks a free display and tells its number through a pipe, so neither a
+// stale socket nor another server can stand in for it.
 [[noreturn]] void TakeEventsAfterTheDisplayDies()
 {
-    const std::string display = ":" + std::to_string(300 + getpid() % 500);
-    const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
+    int numberPipe[2];
+    if (pipe(numberPipe) != 0)
+        std::exit(10);
+    const std::string fd = std::to_string(numberPipe[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
     pid_t server = 0;
     if (posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
         std::exit(10);
-    for (int i = 0; i < 500 && access(socket.c_str(), F_OK) != 0; ++i)
-        usleep(10000);
-    setenv("DISPLAY", display.c_str(), 1);
+    close(numberPipe[1]);
+    std::string number;
+    char c = 0;
+    while (read(numberPipe[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(numberPipe[0]);
+    // The server shares this process's output: it must not outlive it.
+    const auto stop = [server] {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+    };
+    if (number.empty()) {
+        stop();
+        std::exit(10);
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
-    if (!CreateWindow("lost", nullptr))
+    if (!CreateWindow("lost", nullptr)) {
+        stop();
         std::exit(11);
+    }
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
     for (int i = 0; i < 500; ++i) {
