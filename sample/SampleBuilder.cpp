@@ -274,20 +274,31 @@ LevelFileItem HeroItem()
     return {"Hero", "C3DItem", CItemRecordWriter::CharacterData({"Hero", "db\\Hero.db", "", {}})};
 }
 
+// A fixed view's scene: the view item over its picture and model.
+LevelFileScene FixedViewScene(const SampleFixedView& view, const char* item, const char* script)
+{
+    LevelFileScene scene;
+    scene.type = 2;
+    scene.name = view.scene;
+    scene.scriptFile = script;
+    scene.items.push_back({item, "CFixedViewItem", CItemRecordWriter::FixedViewData(item, view.picture, view.model)});
+    return scene;
+}
+
+void AddScene(CLevelFileWriter& writer, const char* decorName, const LevelFileScene& scene)
+{
+    for (LevelFileDecor& decor : writer.Decors())
+        if (decor.name == decorName)
+            decor.scenes.push_back(scene);
+}
+
 // The attic seen from its hatch: a fixed view over the attic's model, and
 // the keeper who walks on its floor (after the view, so that he stands on it).
 void AddAtticScene(CLevelFileWriter& writer)
 {
-    LevelFileScene attic;
-    attic.type = 2;
-    attic.name = kSampleAtticView.scene;
-    attic.scriptFile = "Scp\\Attic.scp";
-    attic.items.push_back({"Attic", "CFixedViewItem",
-                           CItemRecordWriter::FixedViewData("Attic", kSampleAtticView.picture, kSampleAtticView.model)});
+    LevelFileScene attic = FixedViewScene(kSampleAtticView, "Attic", "Scp\\Attic.scp");
     attic.items.push_back({"Keeper", "C3DItem", CItemRecordWriter::CharacterData({"Keeper", "db\\Hero.db", "", {}})});
-    for (LevelFileDecor& decor : writer.Decors())
-        if (decor.name == kSampleAtticView.decor)
-            decor.scenes.push_back(attic);
+    AddScene(writer, kSampleAtticView.decor, attic);
 }
 
 Bytes LevelFile()
@@ -325,22 +336,13 @@ Bytes LevelFile()
             scene.items.push_back(HallViewZone());
         if (std::string(place.scene) == "Warp_4")
             scene.items.push_back(AtticViewZone());
-        for (LevelFileDecor& decor : writer.Decors())
-            if (decor.name == place.decor)
-                decor.scenes.push_back(scene);
+        AddScene(writer, place.decor, scene);
     }
     // The hall seen from its door: a fixed view over the hall's model.
-    LevelFileScene hall;
-    hall.type = 2;
-    hall.name = kSampleHallView.scene;
-    hall.scriptFile = "Scp\\Hall.scp";
-    hall.items.push_back({"Hall", "CFixedViewItem",
-                          CItemRecordWriter::FixedViewData("Hall", kSampleHallView.picture, kSampleHallView.model)});
+    LevelFileScene hall = FixedViewScene(kSampleHallView, "Hall", "Scp\\Hall.scp");
     // After the view, so that the hero walks on its floor.
     hall.items.push_back(HeroItem());
-    for (LevelFileDecor& decor : writer.Decors())
-        if (decor.name == kSampleHallView.decor)
-            decor.scenes.push_back(hall);
+    AddScene(writer, kSampleHallView.decor, hall);
     // A picture seen whole: a fixed view with no model.
     LevelFileScene portrait;
     portrait.type = 2;
@@ -348,9 +350,7 @@ Bytes LevelFile()
     portrait.scriptFile = "Scp\\Hall.scp";
     portrait.items.push_back({"Portrait", "CFixedViewItem",
                               CItemRecordWriter::FixedViewData("Portrait", kSamplePictureView.picture, "")});
-    for (LevelFileDecor& decor : writer.Decors())
-        if (decor.name == kSamplePictureView.decor)
-            decor.scenes.push_back(portrait);
+    AddScene(writer, kSamplePictureView.decor, portrait);
     AddAtticScene(writer);
     return writer.Build();
 }
