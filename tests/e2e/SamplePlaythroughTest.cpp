@@ -133,8 +133,25 @@ protected:
     // hatch leads down and the attic's window back to the garden.
     void PlayTheAtticAndComeDown()
     {
-        ASSERT_TRUE(PlayTheAttic(m_game)) << m_game.Log();
+        ASSERT_TRUE(ClimbToTheAtticView(m_game)) << m_game.Log();
+        m_game.RunPasses(3);
         const C3DVector start = kSampleAtticKeeperStart;
+        EXPECT_GT(KeeperPixels(m_game, SceneOnScreen(*m_core, start)), 100) << "the keeper over the picture";
+        const C3DVector lectern = (kSampleAtticLectern.low + kSampleAtticLectern.high) * 0.5f;
+        ASSERT_TRUE(WalkTheKeeperTo(m_game, {lectern.x, 0.0f, lectern.z})) << m_game.Log();
+        EXPECT_LT((AtticKeeper(*m_core)->GetPosition() - C3DVector(lectern.x, 0.0f, lectern.z)).Length(), 1.0f);
+        std::string said;
+        ASSERT_TRUE(m_game.RunUntil([&] {
+            if (!AtticSubtitle(*m_core).empty())
+                said = AtticSubtitle(*m_core);
+            return m_hud->IsInChoiceList();
+        })) << m_game.Log();
+        EXPECT_EQ(said, SampleLineText(kSampleAtticLines, 3201));
+        ASSERT_NE(AtticChoices(*m_core), nullptr);
+        EXPECT_EQ(AtticChoices(*m_core)->GetEntries().size(), 2u);
+        m_game.RunPasses(2);
+        ASSERT_TRUE(ChooseInTheAttic(m_game, 3202));
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_hud->IsBaseDocShown(); })) << m_game.Log();
         ClickInTheAttic(m_game, start);
         ASSERT_TRUE(m_game.RunUntil([&] { return !m_hud->IsBaseDocShown(); })) << m_game.Log();
         const SampleBox& lid = kSampleAtticHatch;
