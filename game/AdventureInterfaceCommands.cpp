@@ -191,7 +191,7 @@ std::optional<std::string> CAdventureInterface::ExecuteCommand(const char* word,
              const int32_t a = int32_t(n[1]), b = int32_t(n[2]), c = int32_t(n[3]);
              const std::string text =
                  a != 0 ? Text(n[0]) + "\r\n" + Text(5945) + " " + std::to_string(a) + " + " + std::to_string(b) +
-                              " + " + std::to_string(c) + " = " + std::to_string(a + b + c) + "\r\n\r\n" +
+                              " + " + std::to_string(c) + " = " + std::to_string(int64_t(a) + b + c) + "\r\n\r\n" +
                               Text(5938)
                         : Text(n[0]) + "\r\n" + Text(5944) + "\r\n\r\n" + Text(5938);
              ShowDialogText(text.c_str(), 0x00FFFFFF, 2);

@@ -320,6 +320,11 @@ TEST_F(AdventureTextsTest, CommandWordsKeepTheirDefaults)
     EXPECT_EQ(Text(1).GetText(), "The gate is locked");
     EXPECT_EQ(Text(1).GetColour(), 0x00FFFFFFu) << "white: alpha 0 by default";
 
+    // A sum of scores past the 32-bit range is shown whole.
+    EXPECT_EQ(Word("DisplayInfoCurseur", "12 2147483647 2147483647 2"), "1");
+    EXPECT_NE(Text(1).GetText().find("2147483647 + 2147483647 + 2 = 4294967296"), std::string::npos)
+        << Text(1).GetText();
+
     EXPECT_EQ(Word("SetScrollTextColor", "10"), "1");
     EXPECT_EQ(m_hud->GetScrollColour(), 0x000AFFFFu) << "channels left out keep the other words' defaults";
     EXPECT_EQ(Word("SetScrollTextColor", "-1 300 0 128"), "1");
