@@ -6,10 +6,23 @@
 #include "ui/FontManager.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
-int32_t ToPixels(float fraction, int32_t size) { return static_cast<int32_t>(std::floor(fraction * size + 0.5f)); }
+// A script may place a text anywhere: a place beyond the pixel range is held
+// at its end, and one that is no number at 0.
+int32_t ToPixels(float fraction, int32_t size)
+{
+    const float pixels = std::floor(fraction * size + 0.5f);
+    if (std::isnan(pixels))
+        return 0;
+    if (pixels >= 2147483648.0f)
+        return INT32_MAX;
+    if (pixels < -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(pixels);
+}
 
 const char kBlank[] = " ";
 

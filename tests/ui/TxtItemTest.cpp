@@ -3,6 +3,7 @@
 #include "framework/Log.h"
 #include "ui/TxtItem.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,18 @@ TEST_F(TxtItemTest, CreateMeasuresOnlyTheSizesNotGiven)
         EXPECT_FLOAT_EQ(item.GetHeight(), c.heightMeasured ? measured.h / 600.0f : c.height) << c.height;
         EXPECT_EQ(item.GetName(), "Label");
     }
+}
+
+// A script may give any place: one past the pixel range is held at its end,
+// one that is no number at 0.
+TEST_F(TxtItemTest, APlaceBeyondThePixelRangeIsHeldAtItsEnd)
+{
+    CTxtItem item;
+    ASSERT_TRUE(item.Create("Far", "Far", 1, &m_white, 1e12f, -1e12f, 0, 0, std::nanf(""), 0.1f));
+    EXPECT_EQ(item.PixelX(), INT32_MAX);
+    EXPECT_EQ(item.PixelY(), INT32_MIN);
+    EXPECT_EQ(item.PixelWidth(), 0);
+    EXPECT_EQ(item.PixelHeight(), 60);
 }
 
 TEST_F(TxtItemTest, NullTextLogsAndFailsEmptyTextIsABlank)
