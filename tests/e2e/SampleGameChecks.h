@@ -1,6 +1,7 @@
 #pragma once
 // What the end-to-end tests check on the running sample game.
 #include "core/InputRecorder.h"
+#include "core/Interface.h"
 #include "framework/Mouse.h"
 #include "framework/TaskList.h"
 #include "game/AdventureCore.h"
@@ -11,6 +12,7 @@
 #include "tests/support/SampleGame.h"
 #include "tests/support/ScriptResults.h"
 #include "tests/support/SequenceWriter.h"
+#include "ui/WidgetContainer.h"
 #include "ui/Widget.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,13 @@ inline void ReplayClick(CAdventureCore& core, uint8_t button)
 
 inline void ReplayLeftClick(CAdventureCore& core) { ReplayClick(core, CMouse::kLeft); }
 inline void ReplayRightClick(CAdventureCore& core) { ReplayClick(core, CMouse::kRight); }
+
+// The current interface's widget of that name, or null.
+inline const CWidget* NamedWidget(CAdventureCore& core, const char* name)
+{
+    CWidgetContainer* root = core.GetInterface() ? core.GetInterface()->GetRoot() : nullptr;
+    return root ? root->FindWidget(name) : nullptr;
+}
 
 // Replays a click at the screen's centre through the input recorder and runs
 // frames until place is current and shown (or the frames run out).

@@ -99,8 +99,7 @@ protected:
     // The current page's widget of that name.
     const CWidget* Named(const char* name) const
     {
-        CWidgetContainer* root = m_core->GetInterface() ? m_core->GetInterface()->GetRoot() : nullptr;
-        const CWidget* widget = root ? root->FindWidget(name) : nullptr;
+        const CWidget* widget = NamedWidget(*m_core, name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }

@@ -6,7 +6,6 @@
 // the workshop cuts the banana into the history, the menus save the game
 // into slot 1 and the gate's card prints.
 #include "core/InputRecorder.h"
-#include "core/Interface.h"
 #include "core/level/Scene.h"
 #include "game/AdventureInterface.h"
 #include "platform/DirectSoundDevice.h"
@@ -15,12 +14,10 @@
 #include "sound/VideoItem.h"
 #include "tests/e2e/SampleAttic.h"
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleMessageBox.h"
 #include "tests/e2e/SamplePdf.h"
 #include "tests/e2e/SampleWorkshop.h"
 #include "tests/support/TemporaryFolder.h"
-#include "ui/ButtonItem.h"
-#include "ui/MsgBox.h"
-#include "ui/SprItem.h"
 #include "ui/TxtItem.h"
 #include "ui/WidgetContainer.h"
 
@@ -160,16 +157,8 @@ protected:
             << m_game.Log();
         ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetCurScene()->IsViewSettled(); }));
         // The window asks before it opens: its first button opens it.
-        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
-        ReplayLeftClick(*m_core);
-        CInterface* hud = m_core->GetInterface();
-        ASSERT_TRUE(m_game.RunUntil([&] { return hud->IsMessageBoxShown() && CMsgBox::GetButtonCount() == 2; }))
-            << m_game.Log();
-        ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->GetInputRecorder()->IsReplaying(); }));
-        m_game.RunPasses(3);
-        const CViewport button = CMsgBox::GetButton(1)->GetSprite()->BuildZone();
-        GetMouse().SetPosition((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-        ReplayLeftClick(*m_core);
+        ASSERT_TRUE(AskAtTheAtticWindow(m_game)) << m_game.Log();
+        ClickMessageBoxButton(*m_core, 1);
         ASSERT_TRUE(m_game.RunUntil([&] { return IsCurrent(*m_core, 0) && CentreShowsPlace(m_game, 0); }))
             << m_game.Log();
     }
@@ -177,8 +166,7 @@ protected:
     // The current screen's widget of that name.
     const CWidget* Named(const char* name) const
     {
-        CWidgetContainer* root = m_core->GetInterface() ? m_core->GetInterface()->GetRoot() : nullptr;
-        const CWidget* widget = root ? root->FindWidget(name) : nullptr;
+        const CWidget* widget = NamedWidget(*m_core, name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -210,14 +198,14 @@ protected:
         EXPECT_EQ(m_core->GetScriptManager().ExecuteString("r = IsEmptySav(1)"), 0);
         EXPECT_EQ(Global(*m_core, "r"), "1") << "a first start has no save";
         ASSERT_TRUE(ClickOnNamed("Save"));
-        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface()->GetRoot()->FindWidget("SaveSlot1"); }));
+        ASSERT_TRUE(m_game.RunUntil([&] { return NamedWidget(*m_core, "SaveSlot1"); }));
         ASSERT_TRUE(ClickOnNamed("SaveSlot1"));
         ASSERT_TRUE(m_game.RunUntil([&] { return Global(*m_core, "MENUS_SAVE_RESULT") != ""; })) << m_game.Log();
         EXPECT_EQ(Global(*m_core, "MENUS_SAVE_RESULT"), "0") << m_game.Log();
         EXPECT_EQ(m_core->GetScriptManager().ExecuteString("r = IsEmptySav(1)"), 0);
         EXPECT_EQ(Global(*m_core, "r"), "0");
         ASSERT_TRUE(ClickOnNamed("Back"));
-        ASSERT_TRUE(m_game.RunUntil([&] { return m_core->GetInterface()->GetRoot()->FindWidget("Continue"); }));
+        ASSERT_TRUE(m_game.RunUntil([&] { return NamedWidget(*m_core, "Continue"); }));
         ASSERT_TRUE(ClickOnNamed("Continue"));
         ASSERT_TRUE(m_game.RunUntil([&] { return Workshop(*m_core) != nullptr; })) << m_game.Log();
         ASSERT_TRUE(m_game.RunUntil([&] { return !m_core->GetInputRecorder()->IsReplaying(); }));

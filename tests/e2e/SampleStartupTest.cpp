@@ -51,11 +51,11 @@ TEST(SampleStartup, TheFirstStartShowsTheLogosThenTheMenuAndKeepsTheOptions)
     game.Core()->GetScriptManager().ExecuteString("MENUSINTERFACE.SetOption(\"nWarpSpeed\", \"4\")");
     // The first start's menu has no game to go back to; "New game" starts
     // one in the garden.
-    const CWidget* resume = game.Core()->GetInterface()->GetRoot()->FindWidget("Continue");
+    const CWidget* resume = e2e::NamedWidget(*game.Core(), "Continue");
     ASSERT_NE(resume, nullptr);
     EXPECT_FALSE(resume->IsVisible());
     ASSERT_TRUE(game.RunUntil([&] { return !game.Core()->IsTransitionRunning(); }));
-    const CWidget* newGame = game.Core()->GetInterface()->GetRoot()->FindWidget("NewGame");
+    const CWidget* newGame = e2e::NamedWidget(*game.Core(), "NewGame");
     ASSERT_NE(newGame, nullptr);
     GetMouse().SetPosition(int32_t((newGame->GetX() + newGame->GetWidth() / 2) * game.Core()->GetScreenWidth()),
                            int32_t((newGame->GetY() + newGame->GetHeight() / 2) * game.Core()->GetScreenHeight()));

@@ -1,11 +1,8 @@
 // The attic's window asks "Open the window?" in the message box before it
 // opens: the first button takes the player back to the garden gate, the
 // second leaves the player in the attic. Both answers are replayed clicks.
-#include "core/Interface.h"
 #include "tests/e2e/SampleGardenTest.h"
-#include "ui/ButtonItem.h"
-#include "ui/MsgBox.h"
-#include "ui/SprItem.h"
+#include "tests/e2e/SampleMessageBox.h"
 #include "ui/TxtItem.h"
 
 #include <gtest/gtest.h>
@@ -29,29 +26,10 @@ protected:
         })) << m_game.Log();
     }
 
-    // Clicks the window in the middle of the attic's front face and waits for
-    // the box's two buttons.
-    bool AskAtTheWindow()
-    {
-        GetMouse().SetPosition(m_core->GetScreenWidth() / 2, m_core->GetScreenHeight() / 2);
-        ReplayLeftClick(*m_core);
-        if (!m_game.RunUntil([this] { return BoxShown() && CMsgBox::GetButtonCount() == 2; }, 60))
-            return false;
-        // The replayed click ends, and the buttons are drawn where they take
-        // the pointer.
-        m_game.RunUntil([this] { return !m_core->GetInputRecorder()->IsReplaying(); }, 60);
-        m_game.RunPasses(3);
-        return true;
-    }
+    bool AskAtTheWindow() { return AskAtTheAtticWindow(m_game); }
+    void ClickButton(int32_t number) { ClickMessageBoxButton(*m_core, number); }
 
-    void ClickButton(int32_t number)
-    {
-        const CViewport zone = CMsgBox::GetButton(number)->GetSprite()->BuildZone();
-        GetMouse().SetPosition((zone.left + zone.right) / 2, (zone.top + zone.bottom) / 2);
-        ReplayLeftClick(*m_core);
-    }
-
-    bool BoxShown() const { return m_core->GetInterface() && m_core->GetInterface()->IsMessageBoxShown(); }
+    bool BoxShown() const { return MessageBoxShown(*m_core); }
 };
 
 TEST_F(SampleWindowQuestionTest, TheFirstButtonOpensTheWindowToTheGardenGate)
