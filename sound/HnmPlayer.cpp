@@ -57,6 +57,8 @@ int32_t CHnmPlayer::ReadHeader(std::span<const uint8_t> bytes, int32_t outputTyp
     if (!ParseHnmHeader(bytes, header) || header.width == 0 || header.height == 0 ||
         header.width > kMaxPictureSide || header.height > kMaxPictureSide)
         return m_error = kHnmReadError;
+    if (header.soundChannels == 0)
+        header.soundChannels = 1;  // a movie that names no count has one sound channel
     m_header = header;
     m_fileOpen = true;
     m_error = kHnmOk;
@@ -80,9 +82,9 @@ void CHnmPlayer::CloseFile()
 bool CHnmPlayer::SelectSoundChannel(int32_t channel)
 {
     const int32_t count = m_header.soundChannels;
-    if (count && (channel < 0 || channel >= count))
+    if (channel < 0 || channel >= count)
         return false;
-    m_selectedChannel = count ? count - channel - 1 : 0;
+    m_selectedChannel = count - channel - 1;
     return true;
 }
 

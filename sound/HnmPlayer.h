@@ -166,7 +166,8 @@ public:
     bool SetLoop(bool loop);
     void SetAlphaCallback(HnmAlphaCallback callback, void* user) { m_alpha = callback, m_alphaUser = user; }
     bool SetChunkCallback(HnmChunkCallback callback, void* user);
-    // 0..count - 1, counted from the last channel.
+    // 0..count - 1, counted from the last channel (a header count of 0 is one
+    // channel); any other value is refused.
     bool SelectSoundChannel(int32_t channel);
 
     // The JPEG decoder and the XviD decoder; Stop releases them.

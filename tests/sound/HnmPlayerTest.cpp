@@ -189,6 +189,33 @@ TEST(HnmPlayerTest, HeadersAndRecordsTheDecoderRefuses)
     EXPECT_TRUE(std::all_of(sound.begin(), sound.end(), [](uint8_t b) { return b == 0; }));
 }
 
+
+// A channel number counts from the last channel and must lie below the
+// header's count; a header count of 0 is one channel. A refused number keeps
+// the channel selected before.
+TEST(HnmPlayerTest, ASoundChannelIsSelectedOnlyBelowTheHeadersCount)
+{
+    struct Case {
+        uint8_t headerCount;
+        int32_t n;
+        bool accepted;
+        int32_t selected;  // afterwards
+    };
+    const Case cases[] = {
+        {0, 0, true, 0},   {0, 1, false, 0},  {0, -3, false, 0}, {0, 7, false, 0},  {3, 0, true, 2},
+        {3, 2, true, 0},   {3, 1, true, 1},   {3, 3, false, 2},  {3, -1, false, 2}, {3, 7, false, 2},
+        {1, 0, true, 0},   {1, -3, false, 0}, {255, 254, true, 0},
+    };
+    for (const Case& c : cases) {
+        CHnmWriter writer(kW, kH);
+        writer.SetSound(c.headerCount);
+        CHnmPlayer player;
+        ASSERT_EQ(player.ReadHeader(writer.Build(), kHnmOutputNone), kHnmOk);
+        EXPECT_EQ(player.GetSelectedChannel(), c.headerCount ? c.headerCount - 1 : 0) << int(c.headerCount);
+        EXPECT_EQ(player.SelectSoundChannel(c.n), c.accepted) << int(c.headerCount) << " " << c.n;
+        EXPECT_EQ(player.GetSelectedChannel(), c.selected) << int(c.headerCount) << " " << c.n;
+    }
+}
 TEST(HnmPlayerTest, WindowOutputBitmapAndWidening)
 {
     struct Case {
