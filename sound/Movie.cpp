@@ -6,6 +6,7 @@
 #include "sound/PixelRows.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -55,7 +56,10 @@ void CMovie::FillBorders(Ondrel::CSurface& target, const CViewport& rect, uint32
         fill(rect.right + 1, rect.top, w - 1, rect.bottom);
 }
 
-// A frame surface of 32-bit pixels, converted to the target's layout.
+// A frame surface of 32-bit pixels, converted to the target's layout. The
+// dither of a row follows from the rows left in the call, so the part that
+// shows goes through in one call, its rows made contiguous first when the
+// frame surface's are not.
 int32_t CMovie::UploadFrame(Ondrel::CSurface& target, const CViewport& rect, bool fillBorders)
 {
     Ondrel::CSurface* frame = GetFrameSurface();
@@ -68,16 +72,28 @@ int32_t CMovie::UploadFrame(Ondrel::CSurface& target, const CViewport& rect, boo
     MovieClip clip;
     if (!target.bits || !frame->bits || !ClipMoviePicture(target, rect, frame->width, frame->height, clip))
         return 0;
+    const uint8_t* source = ContiguousRows(*frame, clip);
+    // A negative pitch stores rows bottom-up: the converters then start from
+    // the lowest row in memory, the last one.
+    const int32_t lowest = target.pitch < 0 ? clip.targetY + clip.height - 1 : clip.targetY;
+    uint8_t* out = target.PixelAt(clip.targetX, lowest);
     const int32_t greenBits = MaskBitCount(target.format.Mask(1));
-    for (int32_t row = 0; row < clip.height; ++row) {
-        const uint8_t* source = frame->PixelAt(clip.sourceX, clip.sourceY + row);
-        uint8_t* out = target.PixelAt(clip.targetX, clip.targetY + row);
-        if (greenBits == 8)
-            ConvertRows32To32Opaque(source, out, clip.width, 1, target.pitch);
-        else if (greenBits == 6)
-            ConvertRows32To565Dithered(source, reinterpret_cast<uint16_t*>(out), clip.width, 1, target.pitch);
-        else if (greenBits == 5)
-            ConvertRows32To555Dithered(source, reinterpret_cast<uint16_t*>(out), clip.width, 1, target.pitch);
-    }
+    if (greenBits == 8)
+        ConvertRows32To32Opaque(source, out, clip.width, clip.height, target.pitch);
+    else if (greenBits == 6)
+        ConvertRows32To565Dithered(source, reinterpret_cast<uint16_t*>(out), clip.width, clip.height, target.pitch);
+    else if (greenBits == 5)
+        ConvertRows32To555Dithered(source, reinterpret_cast<uint16_t*>(out), clip.width, clip.height, target.pitch);
     return 0;
+}
+
+const uint8_t* CMovie::ContiguousRows(const Ondrel::CSurface& frame, const MovieClip& clip)
+{
+    const size_t rowBytes = size_t(clip.width) * 4;
+    if (frame.RowBytes() == ptrdiff_t(rowBytes))
+        return frame.PixelAt(clip.sourceX, clip.sourceY);
+    m_rows.resize(rowBytes * size_t(clip.height));
+    for (int32_t row = 0; row < clip.height; ++row)
+        std::memcpy(m_rows.data() + size_t(row) * rowBytes, frame.PixelAt(clip.sourceX, clip.sourceY + row), rowBytes);
+    return m_rows.data();
 }

@@ -4,6 +4,9 @@
 #include "framework/Viewport.h"
 
 #include <cstdint>
+#include <vector>
+
+struct MovieClip;
 
 namespace Ondrel {
 
@@ -84,4 +87,10 @@ protected:
     int32_t m_state = kStopped;
     int32_t m_scaleMode = 0;
     uint32_t m_background = 0;
+
+private:
+    // The clipped picture's rows of the frame surface, back to back.
+    const uint8_t* ContiguousRows(const Ondrel::CSurface& frame, const MovieClip& clip);
+
+    std::vector<uint8_t> m_rows;
 };
