@@ -49,7 +49,10 @@ void CAudioPacer::CatchUp(uint64_t now)
     m_lastNanoseconds = now;
     const uint64_t elapsed = now - m_startNanoseconds;
     const uint64_t target = elapsed / 1'000'000'000 * m_rate + elapsed % 1'000'000'000 * m_rate / 1'000'000'000;
-    while (m_framesDone < target) {
+    const uint64_t window = uint64_t(m_rate) * kCatchUpWindowMs / 1000;
+    if (!IsVirtual() && target - m_framesDone > window)
+        m_framesDone = target - window;  // what came before the window is dropped
+    while (m_framesDone < target && !m_stop.load()) {
         const uint64_t frames = target - m_framesDone;
         const uint32_t step = frames > 0x100000 ? 0x100000 : uint32_t(frames);
         m_elapsed(step);

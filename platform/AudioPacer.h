@@ -11,10 +11,15 @@ class CVirtualClock;
 // Drives a device without sound hardware: tells its owner how many sample
 // frames have elapsed. Under a virtual clock it follows that clock exactly;
 // otherwise a thread reads the performance counter every few milliseconds.
-// A counter reading that steps back counts as no time.
+// A counter reading that steps back counts as no time. On real time at most
+// one short window of missed time is rendered, as a device drops the sound it
+// could not play: a clock that jumps ahead (a machine that slept for hours, a
+// test clock set far on) costs one window, and nothing waits for more.
 class CAudioPacer {
 public:
     using Elapsed = std::function<void(uint32_t frames)>;
+
+    static constexpr uint32_t kCatchUpWindowMs = 250;
 
     CAudioPacer(uint32_t framesPerSecond, Elapsed elapsed);
     ~CAudioPacer();
