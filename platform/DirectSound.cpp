@@ -105,6 +105,20 @@ HRESULT DirectSoundCreate(const GUID* guid, CDirectSoundDevice** device, void* o
     return *device ? DS_OK : DSERR_OUTOFMEMORY;
 }
 
+std::string GetAudioDriverName()
+{
+    const char* driver = SdlAudioAvailable() ? SDL_GetCurrentAudioDriver() : nullptr;
+    return driver ? driver : "";
+}
+
+bool HasAudioDriver(const std::string& name)
+{
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        if (SDL_strcasecmp(SDL_GetAudioDriver(i), name.c_str()) == 0)
+            return true;
+    return false;
+}
+
 std::string GetDirectSoundFileVersion()
 {
     std::lock_guard<std::mutex> guard(g_lock);

@@ -31,6 +31,13 @@ HRESULT DirectSoundCaptureCreate(const GUID* guid, CDirectSoundCapture** capture
 void InjectCaptureSamples(const void* bytes, size_t count);
 void ClearCaptureSamples();
 
+// The SDL audio driver the devices play through; empty when SDL has none
+// (SDL_AUDIODRIVER names a driver SDL lacks, or no driver starts), and then
+// the null device plays.
+std::string GetAudioDriverName();
+// Whether SDL has an audio driver of that name (any case).
+bool HasAudioDriver(const std::string& name);
+
 // The audio module's file version ("major.minor.build.revision"); empty when
 // no audio module is installed.
 std::string GetDirectSoundFileVersion();

@@ -1,0 +1,40 @@
+// The device the engine's sound plays through: SDL's while SDL has an audio
+// driver, else the null device. SDL_AUDIODRIVER set to a driver SDL lacks
+// must leave the null device running; the device in use is recorded as the
+// test's property "audio_device" ("null", or the SDL driver's name).
+#include "platform/DirectSound.h"
+#include "platform/DirectSoundDevice.h"
+#include "sound/SoundManager.h"
+#include "sound/StaticSoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+TEST(AudioDeviceTest, TheNullDeviceRunsExactlyWhenSdlHasNoAudioDriver)
+{
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    const std::string driver = Platform::GetAudioDriverName();
+    if (asked && *asked && !Platform::HasAudioDriver(asked))
+        EXPECT_EQ(driver, "") << "SDL_AUDIODRIVER=" << asked;
+    if (asked && std::string(asked) == "dummy")
+        EXPECT_EQ(driver, "dummy");
+
+    ASSERT_TRUE(InitializeStaticSoundManager(nullptr));
+    Platform::CDirectSoundDevice* device = GetStaticSoundManager()->GetDirectSound();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->IsNullOutput(), driver.empty()) << "SDL audio driver: " << driver;
+    RecordProperty("audio_device", device->IsNullOutput() ? "null" : driver);
+
+    // It runs on real time: mixed sound comes out.
+    std::atomic<uint64_t> mixed{0};
+    device->SetOutputTap([&](const int16_t*, uint32_t frames) { mixed += frames; });
+    for (int i = 0; i < 5000 && mixed.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    device->SetOutputTap({});
+    EXPECT_GT(mixed.load(), 0u);
+    ReleaseStaticSoundManager();
+}
