@@ -6,6 +6,7 @@
 #include "sound/HnmPlayer.h"
 #include "sound/MovieClip.h"
 #include "sound/PixelRows.h"
+#include "sound/StaticSoundManager.h"
 
 #include <xvid.h>
 
@@ -66,8 +67,10 @@ void CHnmMovie::OpenPlayer(const void* source, size_t bytes)
 {
     if (m_open)
         Close();
+    // The movie's sound, which paces its pictures, is a stream of the
+    // engine's one sound library manager.
     auto player = std::make_unique<CHnmPlayer>();
-    player->Init(CHnmPlayer::kVersion, 0, s_library);
+    player->Init(CHnmPlayer::kVersion, 0, GetStaticSoundManager());
     if (bytes)
         player->SetSource(kHnmSourceMemory);
     if (!source || player->Open(source, kHnmOutputNone, bytes) != kHnmOk)

@@ -5,7 +5,6 @@
 #include <vector>
 
 class CHnmPlayer;
-class CSoundManager;
 namespace Platform {
 class CEvent;
 }
@@ -55,10 +54,6 @@ public:
     CHnmPlayer* GetPlayer() const { return m_player.get(); }
     bool HasNewFrame() const { return m_newFrame; }
 
-    // The sound library movies play through (none: the block queue).
-    static void SetSoundLibrary(CSoundManager* library) { s_library = library; }
-    static CSoundManager* GetSoundLibrary() { return s_library; }
-
 private:
     void OpenPlayer(const void* source, size_t bytes);
     bool ConvertPicture(uint8_t* target, int32_t pitchBytes, int32_t greenBits);
@@ -70,5 +65,4 @@ private:
     std::vector<uint8_t> m_memory;     // a movie played from memory
     std::vector<uint8_t> m_clipped;    // a picture converted whole before a clipped copy
     uint32_t m_lastPicture = 0;        // when the last picture came (milliseconds)
-    static inline CSoundManager* s_library = nullptr;
 };

@@ -10,9 +10,12 @@
 #include "sound/HnmMovie.h"
 #include "sound/HnmPlayer.h"
 #include "sound/Movie.h"
+#include "sound/SoundManager.h"
+#include "sound/StaticSoundManager.h"
 #include "sound/VideoItem.h"
 #include "tests/support/HnmTestMovies.h"
 #include "tests/support/LevelFileWriter.h"
+#include "tests/support/SoundLibraryFixture.h"
 #include "tests/support/TestSceneItems.h"
 #include "ui/Screen.h"
 
@@ -62,9 +65,9 @@ protected:
         WriteData("Scp/Interface.scp", "INTERFACE = {}\nfunction INTERFACE.Initialize() end\n"
                                        "function INTERFACE.ActionNotify(n, a) SetMemoVar('heard', n .. ':' .. a) end\n");
     }
-    void WriteMovie(int32_t frames) const
+    void WriteMovie(int32_t frames, HnmTestSound sound = HnmTestSound::kNone) const
     {
-        const std::vector<uint8_t> movie = MakeHnmTestMovie({frames, HnmTestSound::kNone});
+        const std::vector<uint8_t> movie = MakeHnmTestMovie({frames, sound});
         WriteRootFile("Movies/Intro.hnm", std::string(movie.begin(), movie.end()));
     }
 
@@ -230,6 +233,43 @@ TEST_F(QueueTest, AMovieShowsEveryFrameThenAsksForItsTransitionAndTellsItsScript
     EXPECT_EQ(shown.back(), 10);
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_EQ(shown[i], shown[i - 1] + 1) << i;
+}
+
+// A movie with sound is paced by a stream of the engine's one sound library
+// manager, which holds that stream for as long as the movie plays.
+TEST_F(QueueTest, AMovieWithSoundPlaysThroughTheEnginesSoundLibrary)
+{
+    WriteMovie(60, HnmTestSound::kApc);
+    // The engine's manager on the null device, on a virtual clock.
+    TestSupport::CSoundLibraryFixture library(*GetStaticSoundManager());
+    CSoundManager* engineLibrary = GetStaticSoundManager();
+    m_core->PlayVideo("Movies\\Intro.hnm", 0, 0, -1, -1, "", 0);
+    RunFrame();
+    ASSERT_TRUE(m_core->IsVideoPlaying()) << Log();
+    std::vector<int32_t> shown;
+    int32_t framesHeld = 0;
+    for (int32_t i = 0; i < 400 && m_core->IsVideoPlaying(); ++i) {
+        if (const CVideoItem* item = m_core->GetVideoItem()) {
+            const auto* movie = dynamic_cast<const CHnmMovie*>(item->GetMovie());
+            ASSERT_NE(movie, nullptr);
+            if (movie->GetState() == CMovie::kPlaying) {
+                const CHnmPlayer* player = movie->GetPlayer();
+                EXPECT_EQ(player->GetSoundManager(), engineLibrary);
+                EXPECT_EQ(player->GetWaveOut(), nullptr);
+                ASSERT_NE(player->GetStreamHandle(), nullptr) << "frame " << movie->GetCurrentFrame();
+                EXPECT_GE(engineLibrary->GetInstanceIndex(player->GetStreamHandle()->instance), 0);
+                ++framesHeld;
+            }
+            if (const int32_t frame = movie->GetCurrentFrame(); shown.empty() || shown.back() != frame)
+                shown.push_back(frame);
+        }
+        library.Run(40);
+        RunFrame();
+    }
+    EXPECT_FALSE(m_core->IsVideoPlaying());
+    EXPECT_GT(framesHeld, 20);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 60);
 }
 
 // A player that stops giving pictures while it still runs would hold the

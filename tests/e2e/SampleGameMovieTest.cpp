@@ -4,8 +4,14 @@
 // interval, the script hears the end and the hall comes back.
 #include "core/InputRecorder.h"
 #include "framework/Mouse.h"
+#include "platform/DirectSoundDevice.h"
 #include "sample/SampleBuilder.h"
+#include "sound/HnmMovie.h"
+#include "sound/HnmPlayer.h"
 #include "sound/Movie.h"
+#include "sound/MusicManager.h"
+#include "sound/SoundManager.h"
+#include "sound/StaticSoundManager.h"
 #include "sound/VideoItem.h"
 #include "tests/e2e/SampleGameChecks.h"
 #include "tests/support/HnmWriter.h"
@@ -15,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
 
 #include <set>
 
@@ -118,4 +127,57 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
     EXPECT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && CentreShowsPlace(game, kHall); }))
         << game.Log();
     EXPECT_EQ(game.ErrorLines(), std::vector<std::string>());
+}
+
+// The hall's movie is heard through the game's sound device: its sound is a
+// stream of the engine's sound library, the one every sound of the game plays
+// through, and that stream paces the pictures.
+TEST(SampleGameMovieTest, TheHallsMovieIsHeardThroughTheGamesSoundDevice)
+{
+    CIntactSampleGame game;
+    ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
+    ASSERT_TRUE(game.Start()) << game.Log();
+    CAdventureCore* core = game.Core();
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, 0) && !core->IsTransitionRunning(); })) << game.Log();
+    ASSERT_EQ(core->GetScriptManager().ExecuteString("GoTo(\"House\", \"Warp_3\", \"Front\")"), 0);
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && !core->IsTransitionRunning(); }))
+        << game.Log();
+    core->GetMusicManager()->Clean();  // the interface's theme would drown it
+
+    CSoundManager* library = GetStaticSoundManager();
+    Platform::CDirectSoundDevice* device = library->GetDirectSound();
+    ASSERT_NE(device, nullptr);
+    auto loudest = std::make_shared<std::atomic<int32_t>>(0);
+    device->SetOutputTap([loudest](const int16_t* samples, uint32_t frames) {
+        for (uint32_t i = 0; i < frames * 2; ++i)
+            if (std::abs(int32_t(samples[i])) > *loudest)
+                *loudest = std::abs(int32_t(samples[i]));
+    });
+    game.RunPasses(20);  // what was mixed before has gone out
+    *loudest = 0;
+    game.RunPasses(40);
+    EXPECT_EQ(*loudest, 0) << "the hall is silent before the movie";
+
+    ASSERT_EQ(core->GetScriptManager().ExecuteString("StartVideo(\"Movies\\\\Intro.hnm\", \"\")"), 0);
+    ASSERT_TRUE(game.RunUntil([&] { return core->IsVideoPlaying(); })) << game.Log();
+    int32_t streamedFrames = 0;
+    game.RunUntil(
+        [&] {
+            const CVideoItem* item = core->GetVideoItem();
+            const auto* movie = item ? dynamic_cast<const CHnmMovie*>(item->GetMovie()) : nullptr;
+            if (movie && movie->GetState() == CMovie::kPlaying) {
+                const CHnmPlayer* player = movie->GetPlayer();
+                const SoundHandle* stream = player->GetStreamHandle();
+                EXPECT_EQ(player->GetSoundManager(), library);
+                EXPECT_EQ(player->GetWaveOut(), nullptr);
+                if (stream && library->GetInstanceIndex(stream->instance) >= 0)
+                    ++streamedFrames;
+            }
+            return !core->IsVideoPlaying();
+        },
+        2000);
+    device->SetOutputTap(nullptr);
+    EXPECT_FALSE(core->IsVideoPlaying());
+    EXPECT_GT(streamedFrames, 0) << "the movie's stream was not the game's";
+    EXPECT_GT(*loudest, 1000) << "the movie was not heard";
 }

@@ -7,6 +7,7 @@
 #include "sound/HnmMovie.h"
 #include "sound/HnmPlayer.h"
 #include "sound/SoundManager.h"
+#include "sound/StaticSoundManager.h"
 #include "tests/support/HnmTestMovies.h"
 #include "tests/support/HnmWriter.h"
 #include "tests/support/SoundLibraryFixture.h"
@@ -132,10 +133,38 @@ TEST(HnmMovieTest, APictureLargerThanTheScreenIsClipped)
     }
 }
 
+// A movie's sound is a stream of the engine's one sound library manager, and
+// that stream paces the pictures; nothing goes through a device of its own.
+TEST(HnmMovieTest, AMoviesSoundIsAStreamOfTheEnginesSoundLibrary)
+{
+    for (const HnmTestSound sound : {HnmTestSound::kApc, HnmTestSound::kVorbis}) {
+        TestSupport::CSoundLibraryFixture library(*GetStaticSoundManager());
+        CHnmMovie movie;
+        movie.OpenMemory(MakeHnmTestMovie({60, sound}));
+        ASSERT_EQ(movie.Play(), kHnmOk);
+        const CHnmPlayer* player = movie.GetPlayer();
+        EXPECT_EQ(player->GetSoundManager(), GetStaticSoundManager());
+        EXPECT_EQ(player->GetWaveOut(), nullptr);
+        const SoundHandle* stream = player->GetStreamHandle();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_GE(GetStaticSoundManager()->GetInstanceIndex(stream->instance), 0);
+        movie.Update();
+        const int32_t first = movie.GetCurrentFrame();
+        // Each segment the stream plays decodes one more frame.
+        for (int32_t i = 0; i < 5; ++i) {
+            library.Run(40);
+            movie.Update();
+        }
+        EXPECT_GT(movie.GetCurrentFrame(), first);
+        EXPECT_EQ(movie.GetState(), CMovie::kPlaying);
+        movie.Stop();
+        EXPECT_EQ(player->GetStreamHandle(), nullptr);
+    }
+}
+
 TEST(HnmMovieTest, APlayerWithoutPicturesForTwoSecondsIsStopped)
 {
-    TestSupport::CSoundLibraryFixture library(0x4000C1);
-    CHnmMovie::SetSoundLibrary(&library.Manager());
+    TestSupport::CSoundLibraryFixture library(*GetStaticSoundManager());
     CHnmMovie movie;
     movie.OpenMemory(MakeHnmTestMovie({20, HnmTestSound::kApc}));
     ASSERT_EQ(movie.Play(), kHnmOk);
@@ -155,7 +184,6 @@ TEST(HnmMovieTest, APlayerWithoutPicturesForTwoSecondsIsStopped)
     EXPECT_EQ(movie.GetState(), CMovie::kStopped);
     EXPECT_GE(waited, 1900);
     EXPECT_LE(waited, 2200);
-    CHnmMovie::SetSoundLibrary(nullptr);
 }
 
 TEST(HnmMovieTest, OpenFailuresAndTheUnsupportedSoundTrack)

@@ -8,8 +8,18 @@
 
 namespace TestSupport {
 
-CSoundLibraryFixture::CSoundLibraryFixture(uint32_t flags, bool record) : m_record(record)
+CSoundLibraryFixture::CSoundLibraryFixture(uint32_t flags, bool record)
+    : m_owned(std::make_unique<CSoundManager>()), m_manager(m_owned.get()), m_record(record)
 {
+    m_manager->Initialize(CSoundManager::kVersion, 0);
+    if (flags)
+        Open(flags);
+}
+
+CSoundLibraryFixture::CSoundLibraryFixture(CSoundManager& manager, uint32_t flags) : m_manager(&manager)
+{
+    if (m_manager->IsOpened())
+        m_manager->Close();
     m_manager->Initialize(CSoundManager::kVersion, 0);
     if (flags)
         Open(flags);
@@ -17,7 +27,8 @@ CSoundLibraryFixture::CSoundLibraryFixture(uint32_t flags, bool record) : m_reco
 
 CSoundLibraryFixture::~CSoundLibraryFixture()
 {
-    m_manager.reset();
+    if (!m_owned && m_manager->IsOpened())
+        m_manager->Close();
 }
 
 SoundDevice* CSoundLibraryFixture::NullDevice()

@@ -16,6 +16,9 @@ public:
     // Opens with flags unless they are 0 (then it stays closed); record false
     // keeps nothing of what is mixed.
     explicit CSoundLibraryFixture(uint32_t flags = 0x4000C1, bool record = true);
+    // The same over a manager of the engine's (the static one): opened on the
+    // null device here and closed at the end.
+    CSoundLibraryFixture(CSoundManager& manager, uint32_t flags = 0x4000C1);
     ~CSoundLibraryFixture();
 
     CSoundManager& Manager() { return *m_manager; }
@@ -30,7 +33,8 @@ public:
 
 private:
     Platform::CVirtualClock m_clock;
-    std::unique_ptr<CSoundManager> m_manager = std::make_unique<CSoundManager>();
+    std::unique_ptr<CSoundManager> m_owned;
+    CSoundManager* m_manager;
     std::shared_ptr<std::vector<int16_t>> m_output = std::make_shared<std::vector<int16_t>>();
     bool m_record = true;
 };
