@@ -17,11 +17,11 @@ CAudioPacer::CAudioPacer(uint32_t framesPerSecond, Elapsed elapsed)
 {
     if (CVirtualClock* clock = CVirtualClock::Installed()) {
         m_clock = clock;
-        m_startNanoseconds = m_lastNanoseconds = clock->Now();
+        m_lastNanoseconds = clock->Now();
         m_follower = clock->AddFollower([this](uint64_t now) { CatchUp(now); });
         return;
     }
-    m_startNanoseconds = m_lastNanoseconds = QueryPerformanceCounter();
+    m_lastNanoseconds = QueryPerformanceCounter();
     m_thread = std::thread([this] {
         while (!m_stop.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kRealPeriodMs));
@@ -44,10 +44,15 @@ CAudioPacer::~CAudioPacer()
 
 void CAudioPacer::CatchUp(uint64_t now)
 {
-    if (now <= m_lastNanoseconds)
-        return;  // no time, or a clock that stepped back
+    // A clock that stepped back counts as no time; time counts on from its
+    // new reading.
+    if (now <= m_lastNanoseconds) {
+        m_lastNanoseconds = now;
+        return;
+    }
+    m_elapsedNanoseconds += now - m_lastNanoseconds;
     m_lastNanoseconds = now;
-    const uint64_t elapsed = now - m_startNanoseconds;
+    const uint64_t elapsed = m_elapsedNanoseconds;
     const uint64_t target = elapsed / 1'000'000'000 * m_rate + elapsed % 1'000'000'000 * m_rate / 1'000'000'000;
     const uint64_t window = uint64_t(m_rate) * kCatchUpWindowMs / 1000;
     if (!IsVirtual() && target - m_framesDone > window)

@@ -11,10 +11,11 @@ class CVirtualClock;
 // Drives a device without sound hardware: tells its owner how many sample
 // frames have elapsed. Under a virtual clock it follows that clock exactly;
 // otherwise a thread reads the performance counter every few milliseconds.
-// A counter reading that steps back counts as no time. On real time at most
-// one short window of missed time is rendered, as a device drops the sound it
-// could not play: a clock that jumps ahead (a machine that slept for hours, a
-// test clock set far on) costs one window, and nothing waits for more.
+// A counter reading that steps back counts as no time, and time counts on
+// from that reading. On real time at most one short window of missed time is
+// rendered, as a device drops the sound it could not play: a clock that
+// jumps ahead (a machine that slept for hours, a test clock set far on) costs
+// one window, and nothing waits for more.
 class CAudioPacer {
 public:
     using Elapsed = std::function<void(uint32_t frames)>;
@@ -33,8 +34,8 @@ private:
 
     const uint32_t m_rate;
     Elapsed m_elapsed;
-    uint64_t m_startNanoseconds = 0;
     uint64_t m_lastNanoseconds = 0;
+    uint64_t m_elapsedNanoseconds = 0;  // the clock's time since the start, steps back left out
     uint64_t m_framesDone = 0;
     CVirtualClock* m_clock = nullptr;
     uint32_t m_follower = 0;

@@ -70,3 +70,20 @@ TEST(AudioPacerTest, MissedTimeWithinTheWindowIsRenderedWhole)
     ASSERT_TRUE(MovesPast(frames, 0));
     EXPECT_EQ(frames.load(), kWindowFrames);
 }
+
+// A clock set back by an hour plays no sound for that step, and the device
+// goes on from the new reading instead of waiting an hour.
+TEST(AudioPacerTest, AClockSetBackCountsAsNoTimeAndTheDeviceGoesOn)
+{
+    SetClock clock;
+    clock.now += 3'600'000'000'000;
+    std::atomic<uint64_t> frames{0};
+    Platform::CAudioPacer pacer(kRate, [&](uint32_t n) { frames += n; });
+    clock.now -= 3'600'000'000'000;
+    // Time goes on from the earlier reading, a millisecond at a time.
+    for (int i = 0; i < 5000 && frames.load() == 0; ++i) {
+        clock.now += 1'000'000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GT(frames.load(), 0u);
+}
