@@ -160,7 +160,7 @@ TEST(SampleGameMovieTest, TheHallsMovieIsHeardThroughTheGamesSoundDevice)
 
     ASSERT_EQ(core->GetScriptManager().ExecuteString("StartVideo(\"Movies\\\\Intro.hnm\", \"\")"), 0);
     ASSERT_TRUE(game.RunUntil([&] { return core->IsVideoPlaying(); })) << game.Log();
-    int32_t streamedFrames = 0;
+    int32_t playingPasses = 0, streamedPasses = 0;
     game.RunUntil(
         [&] {
             const CVideoItem* item = core->GetVideoItem();
@@ -168,16 +168,16 @@ TEST(SampleGameMovieTest, TheHallsMovieIsHeardThroughTheGamesSoundDevice)
             if (movie && movie->GetState() == CMovie::kPlaying) {
                 const CHnmPlayer* player = movie->GetPlayer();
                 const SoundHandle* stream = player->GetStreamHandle();
-                EXPECT_EQ(player->GetSoundManager(), library);
-                EXPECT_EQ(player->GetWaveOut(), nullptr);
-                if (stream && library->GetInstanceIndex(stream->instance) >= 0)
-                    ++streamedFrames;
+                ++playingPasses;
+                if (player->GetSoundManager() == library && stream && library->GetInstanceIndex(stream->instance) >= 0)
+                    ++streamedPasses;
             }
             return !core->IsVideoPlaying();
         },
         2000);
     device->SetOutputTap(nullptr);
     EXPECT_FALSE(core->IsVideoPlaying());
-    EXPECT_GT(streamedFrames, 0) << "the movie's stream was not the game's";
+    EXPECT_GT(playingPasses, 0);
+    EXPECT_EQ(streamedPasses, playingPasses) << "the movie's sound was not a stream of the game's sound library";
     EXPECT_GT(*loudest, 1000) << "the movie was not heard";
 }
