@@ -16,6 +16,8 @@ constexpr uint8_t kNear = 0x10;
 constexpr uint32_t kTransformSelect = 0x80e00;
 constexpr uint32_t kCullSelect = 0x1004e00;
 constexpr uint32_t kProjectionSelect = 0xe00;
+// The mark a mesh gives the vertices of its marking-coloured corners.
+constexpr uint8_t kMarked = 0x1;
 
 uint32_t Grown(size_t count, uint32_t capacity)
 {
@@ -296,7 +298,7 @@ void CVertexPipeline::TransformTwoNode(const CCamera& camera, const CFrame& node
     if (!ClassifiesVertices(camera))
         return;
     for (size_t i = 0; i < mesh.VertexCount(); ++i) {
-        const bool followsParent = !mesh.marks.empty() && (mesh.marks[i] & 0x2);
+        const bool followsParent = !mesh.marks.empty() && (mesh.marks[i] & kMarked);
         ClassifyVertex(camera, i, followsParent ? parent : own, mesh.positions[i]);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine3d/Camera.h"
+#include "engine3d/Mesh.h"
 #include "engine3d/OcclusionBuffer.h"
 #include "engine3d/VertexPipeline.h"
 #include "framework/Frame.h"
@@ -182,12 +183,21 @@ TEST(VertexPipeline, MarkedVerticesFollowTheParent)
     ScreenCamera camera;
     CFrame parent(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
     CFrame node(parent, {0, 0, 5}, CQuaternion(), 1.0f);
-    QuadMesh mesh;
-    mesh.AddQuad(0, 0);
-    mesh.marks = {2, 0, 2, 0};
+    // The quad of the fixture, its corners of the marking colour on
+    // positions 0 and 2: the marks are the mesh's own.
+    DbMeshRecord record;
+    record.positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    record.indices = {0, 3, 2, 0, 2, 1};
+    record.vertexCount = 4;
+    record.faceCount = 2;
+    record.indexCount = 6;
+    record.cornerColours = {0x00FF0000, 0, 0x00FF0000, 0, 0, 0};
+    CMesh mesh;
+    ASSERT_TRUE(mesh.Build(record, CMesh::kBuildCollision | CMesh::kBuildVertexMarks));
+    ASSERT_EQ(mesh.vertexMarks, (std::vector<uint8_t>{1, 0, 1, 0}));
     CVertexPipeline pipeline(2048, 2048, 16);
     uint32_t flags = CVertexPipeline::kTransform | CVertexPipeline::kMarkedFollowParent;
-    pipeline.TransformVertices(camera, node, mesh.View(), flags);
+    pipeline.TransformVertices(camera, node, mesh.PipelineView(), flags);
     EXPECT_FLOAT_EQ(pipeline.Position(0).z, 10.0f);
     EXPECT_FLOAT_EQ(pipeline.Position(1).z, 15.0f);
     EXPECT_FLOAT_EQ(pipeline.Position(2).z, 10.0f);
