@@ -259,6 +259,31 @@ TEST(VertexPipeline, SkinnedRunsFollowTheirBones)
     EXPECT_EQ(pipeline.ProjectedVertices(), 8u);
 }
 
+// A bone with no vertices may be missing, the first one too: the mesh is
+// still transformed, culled in camera space and projected.
+TEST(VertexPipeline, MissingFirstBoneWithAnEmptyRun)
+{
+    ScreenCamera camera;
+    CFrame first(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
+    CFrame second(CFrame::Root(), {3, 0, 12}, CQuaternion(), 1.0f);
+    const CFrame* bones[3] = {nullptr, &first, &second};
+    QuadMesh mesh;
+    mesh.AddQuad(0, 0);
+    mesh.AddQuad(0, 0);
+    mesh.runs = {0, 4, 4};
+    CVertexPipeline pipeline(2048, 2048, 16);
+    uint32_t flags = CVertexPipeline::kDeformed;
+    pipeline.TransformSkinnedVertices(camera, bones, mesh.View(), flags);
+    EXPECT_EQ(pipeline.OutcodeAnd() & 0x3f, 0u);
+    EXPECT_FLOAT_EQ(pipeline.Position(0).z, 10.0f);
+    EXPECT_FLOAT_EQ(pipeline.Position(4).x, 2.0f);
+    for (size_t t = 0; t < 4; ++t) {
+        EXPECT_EQ(pipeline.TriangleFlag(t), 0) << t;
+        EXPECT_LT(pipeline.TriangleNormal(t).z, 0.0f) << t;
+    }
+    EXPECT_EQ(pipeline.ProjectedVertices(), 8u);
+}
+
 TEST(VertexPipeline, OcclusionTestBox)
 {
     ScreenCamera camera;
