@@ -24,7 +24,7 @@ struct CPipelineMesh {
     COrientedBox box;
     uint32_t flags = 0;
     std::span<const C3DVector> positions;
-    // Per vertex; bit 1: the vertex follows the node's parent.
+    // Per vertex; 1: the vertex follows the node's parent.
     std::span<const uint8_t> marks;
     // Three position indices per triangle.
     std::span<const uint16_t> indices;

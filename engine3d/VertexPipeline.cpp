@@ -16,6 +16,8 @@ constexpr uint8_t kNear = 0x10;
 constexpr uint32_t kTransformSelect = 0x80e00;
 constexpr uint32_t kCullSelect = 0x1004e00;
 constexpr uint32_t kProjectionSelect = 0xe00;
+// The mark a mesh gives the vertices of its marking-coloured corners.
+constexpr uint8_t kMarked = 0x1;
 
 uint32_t Grown(size_t count, uint32_t capacity)
 {
@@ -168,7 +170,7 @@ void CVertexPipeline::TransformSkinnedVertices(const CCamera& camera, std::span<
         if (variant == kDeformed || variant == (kDeformed | kParallelProjection) ||
             variant == (kDeformed | kNoClipping) || variant == (kDeformed | kNoClipping | kParallelProjection)) {
             CTimedScope timed(m_timers[kCullTimer]);
-            CullTriangles(camera, *bones.front(), mesh, variant);
+            CullDeformed(mesh, variant);
         }
         CTimedScope timed(m_timers[kProjectTimer]);
         Project(camera, mesh, flags & kProjectionSelect);
@@ -296,7 +298,7 @@ void CVertexPipeline::TransformTwoNode(const CCamera& camera, const CFrame& node
     if (!ClassifiesVertices(camera))
         return;
     for (size_t i = 0; i < mesh.VertexCount(); ++i) {
-        const bool followsParent = !mesh.marks.empty() && (mesh.marks[i] & 0x2);
+        const bool followsParent = !mesh.marks.empty() && (mesh.marks[i] & kMarked);
         ClassifyVertex(camera, i, followsParent ? parent : own, mesh.positions[i]);
     }
 }
@@ -324,65 +326,76 @@ void CVertexPipeline::TransformSkinned(const CCamera& camera, std::span<const CF
 void CVertexPipeline::CullTriangles(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh,
                                     uint32_t variant)
 {
-    const bool unclipped = (variant & kNoClipping) != 0;
     const uint32_t facing = variant & ~uint32_t(kNoClipping);
     if (facing == (kDeformed | kOffsetProjection) || (facing & 0x800))
         return;
-    const bool deformed = (facing & kDeformed) != 0;
+    if (facing & kDeformed)
+        return CullDeformed(mesh, variant);
+    const bool unclipped = (variant & kNoClipping) != 0;
     const uint32_t projection = facing & kProjectionSelect;
 
     // The eye, and for the parallel variant the view direction, in model space.
     const CFrame& eye = camera.Node();
+    m_eye = IntoModel(node, eye.WorldPosition());
+    if (projection == kParallelProjection)
+        m_viewDirection = node.WorldRotation().InverseRotate(eye.WorldRotation().Rotate({0, 0, 1}));
     C3DVector offsetEye;
-    if (!deformed) {
-        m_eye = IntoModel(node, eye.WorldPosition());
-        if (projection == kParallelProjection)
-            m_viewDirection = node.WorldRotation().InverseRotate(eye.WorldRotation().Rotate({0, 0, 1}));
-        if (projection == kOffsetProjection)
-            offsetEye = IntoModel(
-                node, eye.WorldRotation().Rotate(camera.EyePoint() * eye.WorldScale()) + eye.WorldPosition());
-    }
+    if (projection == kOffsetProjection)
+        offsetEye =
+            IntoModel(node, eye.WorldRotation().Rotate(camera.EyePoint() * eye.WorldScale()) + eye.WorldPosition());
 
     const size_t triangles = mesh.TriangleCount();
     for (size_t t = 0; t < triangles; ++t) {
-        const uint16_t* corner = &mesh.indices[t * 3];
+        const CPlane& plane = mesh.planes[t];
         bool hidden;
-        if (deformed) {
-            const Vector4& pa = m_positions[corner[0]];
-            const Vector4& pb = m_positions[corner[1]];
-            const Vector4& pc = m_positions[corner[2]];
-            const C3DVector a(pa.x, pa.y, pa.z);
-            const C3DVector n = C3DVector::Cross(C3DVector(pb.x, pb.y, pb.z) - a, C3DVector(pc.x, pc.y, pc.z) - a);
-            m_triangleNormals[t] = {n.x, n.y, n.z, 0.0f};
-            hidden = projection == kParallelProjection ? n.z >= 0.0f : C3DVector::Dot(n, a) >= 0.0f;
-        } else {
-            const CPlane& plane = mesh.planes[t];
-            if (projection == kParallelProjection)
-                hidden = C3DVector::Dot(plane.normal, m_viewDirection) >= 0.0f;
-            else
-                hidden = plane.distance -
-                             C3DVector::Dot(plane.normal, projection == kOffsetProjection ? offsetEye : m_eye) >=
-                         0.0f;
-        }
-        if (unclipped) {
-            if (hidden) {
-                m_triangleFlags[t] = kTriangleHidden;
-                continue;
-            }
-            m_triangleFlags[t] = 0;
-            for (int k = 0; k < 3; ++k)
-                m_vertexFlags[corner[k]] = kVertexUsed;
-            continue;
-        }
-        const uint8_t a = m_vertexFlags[corner[0]], b = m_vertexFlags[corner[1]], c = m_vertexFlags[corner[2]];
-        if (hidden || (a & b & c & kOutcodeBits)) {
-            m_triangleFlags[t] = kTriangleHidden;
-            continue;
-        }
-        m_triangleFlags[t] = uint8_t((a | b | c) & kOutcodeBits);
-        for (int k = 0; k < 3; ++k)
-            m_vertexFlags[corner[k]] |= kVertexUsed;
+        if (projection == kParallelProjection)
+            hidden = C3DVector::Dot(plane.normal, m_viewDirection) >= 0.0f;
+        else
+            hidden = plane.distance -
+                         C3DVector::Dot(plane.normal, projection == kOffsetProjection ? offsetEye : m_eye) >=
+                     0.0f;
+        KeepOrHide(mesh, t, hidden, unclipped);
     }
+}
+
+void CVertexPipeline::CullDeformed(const CPipelineMesh& mesh, uint32_t variant)
+{
+    const bool unclipped = (variant & kNoClipping) != 0;
+    const bool parallel = (variant & kProjectionSelect) == kParallelProjection;
+    const size_t triangles = mesh.TriangleCount();
+    for (size_t t = 0; t < triangles; ++t) {
+        const uint16_t* corner = &mesh.indices[t * 3];
+        const Vector4& pa = m_positions[corner[0]];
+        const Vector4& pb = m_positions[corner[1]];
+        const Vector4& pc = m_positions[corner[2]];
+        const C3DVector a(pa.x, pa.y, pa.z);
+        const C3DVector n = C3DVector::Cross(C3DVector(pb.x, pb.y, pb.z) - a, C3DVector(pc.x, pc.y, pc.z) - a);
+        m_triangleNormals[t] = {n.x, n.y, n.z, 0.0f};
+        KeepOrHide(mesh, t, parallel ? n.z >= 0.0f : C3DVector::Dot(n, a) >= 0.0f, unclipped);
+    }
+}
+
+void CVertexPipeline::KeepOrHide(const CPipelineMesh& mesh, size_t t, bool hidden, bool unclipped)
+{
+    const uint16_t* corner = &mesh.indices[t * 3];
+    if (unclipped) {
+        if (hidden) {
+            m_triangleFlags[t] = kTriangleHidden;
+            return;
+        }
+        m_triangleFlags[t] = 0;
+        for (int k = 0; k < 3; ++k)
+            m_vertexFlags[corner[k]] = kVertexUsed;
+        return;
+    }
+    const uint8_t a = m_vertexFlags[corner[0]], b = m_vertexFlags[corner[1]], c = m_vertexFlags[corner[2]];
+    if (hidden || (a & b & c & kOutcodeBits)) {
+        m_triangleFlags[t] = kTriangleHidden;
+        return;
+    }
+    m_triangleFlags[t] = uint8_t((a | b | c) & kOutcodeBits);
+    for (int k = 0; k < 3; ++k)
+        m_vertexFlags[corner[k]] |= kVertexUsed;
 }
 
 void CVertexPipeline::Project(const CCamera& camera, const CPipelineMesh& mesh, uint32_t projection)

@@ -219,6 +219,10 @@ private:
                         const C3DVector& p);
     void StartClassifying();
     void CullTriangles(const CCamera& camera, const CFrame& node, const CPipelineMesh& mesh, uint32_t variant);
+    // The deformed variants test the camera-space triangles: no node is read.
+    void CullDeformed(const CPipelineMesh& mesh, uint32_t variant);
+    // Writes triangle t's flag and marks the vertices of a kept triangle.
+    void KeepOrHide(const CPipelineMesh& mesh, size_t t, bool hidden, bool unclipped);
     void Project(const CCamera& camera, const CPipelineMesh& mesh, uint32_t projection);
     void FinishTriangleFlags(const CPipelineMesh& mesh);
     void Invisible() { m_outcodeAnd = 0x3f; }

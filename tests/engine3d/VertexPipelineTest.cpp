@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine3d/Camera.h"
+#include "engine3d/Mesh.h"
 #include "engine3d/OcclusionBuffer.h"
 #include "engine3d/VertexPipeline.h"
 #include "framework/Frame.h"
@@ -182,12 +183,21 @@ TEST(VertexPipeline, MarkedVerticesFollowTheParent)
     ScreenCamera camera;
     CFrame parent(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
     CFrame node(parent, {0, 0, 5}, CQuaternion(), 1.0f);
-    QuadMesh mesh;
-    mesh.AddQuad(0, 0);
-    mesh.marks = {2, 0, 2, 0};
+    // The quad of the fixture, its corners of the marking colour on
+    // positions 0 and 2: the marks are the mesh's own.
+    DbMeshRecord record;
+    record.positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    record.indices = {0, 3, 2, 0, 2, 1};
+    record.vertexCount = 4;
+    record.faceCount = 2;
+    record.indexCount = 6;
+    record.cornerColours = {0x00FF0000, 0, 0x00FF0000, 0, 0, 0};
+    CMesh mesh;
+    ASSERT_TRUE(mesh.Build(record, CMesh::kBuildCollision | CMesh::kBuildVertexMarks));
+    ASSERT_EQ(mesh.vertexMarks, (std::vector<uint8_t>{1, 0, 1, 0}));
     CVertexPipeline pipeline(2048, 2048, 16);
     uint32_t flags = CVertexPipeline::kTransform | CVertexPipeline::kMarkedFollowParent;
-    pipeline.TransformVertices(camera, node, mesh.View(), flags);
+    pipeline.TransformVertices(camera, node, mesh.PipelineView(), flags);
     EXPECT_FLOAT_EQ(pipeline.Position(0).z, 10.0f);
     EXPECT_FLOAT_EQ(pipeline.Position(1).z, 15.0f);
     EXPECT_FLOAT_EQ(pipeline.Position(2).z, 10.0f);
@@ -246,6 +256,31 @@ TEST(VertexPipeline, SkinnedRunsFollowTheirBones)
     mesh.runs = {4, 4};
     pipeline.TransformSkinnedVertices(camera, oneMissing, mesh.View(), flags);
     EXPECT_TRUE(pipeline.OutcodeAnd() & 0x3f);
+    EXPECT_EQ(pipeline.ProjectedVertices(), 8u);
+}
+
+// A bone with no vertices may be missing, the first one too: the mesh is
+// still transformed, culled in camera space and projected.
+TEST(VertexPipeline, MissingFirstBoneWithAnEmptyRun)
+{
+    ScreenCamera camera;
+    CFrame first(CFrame::Root(), {0, 0, 10}, CQuaternion(), 1.0f);
+    CFrame second(CFrame::Root(), {3, 0, 12}, CQuaternion(), 1.0f);
+    const CFrame* bones[3] = {nullptr, &first, &second};
+    QuadMesh mesh;
+    mesh.AddQuad(0, 0);
+    mesh.AddQuad(0, 0);
+    mesh.runs = {0, 4, 4};
+    CVertexPipeline pipeline(2048, 2048, 16);
+    uint32_t flags = CVertexPipeline::kDeformed;
+    pipeline.TransformSkinnedVertices(camera, bones, mesh.View(), flags);
+    EXPECT_EQ(pipeline.OutcodeAnd() & 0x3f, 0u);
+    EXPECT_FLOAT_EQ(pipeline.Position(0).z, 10.0f);
+    EXPECT_FLOAT_EQ(pipeline.Position(4).x, 2.0f);
+    for (size_t t = 0; t < 4; ++t) {
+        EXPECT_EQ(pipeline.TriangleFlag(t), 0) << t;
+        EXPECT_LT(pipeline.TriangleNormal(t).z, 0.0f) << t;
+    }
     EXPECT_EQ(pipeline.ProjectedVertices(), 8u);
 }
 
