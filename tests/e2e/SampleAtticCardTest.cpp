@@ -3,7 +3,6 @@
 // over the attic, with the card's title and text drawn; the player's one
 // click closes it, and the next click on the hatch goes down.
 #include "core/level/Scene.h"
-#include "platform/InjectedInput.h"
 #include "tests/e2e/SampleAttic.h"
 #include "ui/LinkTextItem.h"
 #include "ui/TxtItem.h"
@@ -16,18 +15,6 @@
 namespace {
 
 using namespace e2e;
-
-// A click of the left button where the player points, through the window
-// system.
-void PlayerClick(CSampleGame& game, int32_t x, int32_t y)
-{
-    GetMouse().SetPosition(x, y);
-    game.RunPasses(2);
-    Platform::InjectMouseButton(CWindow::GetCurrent()->GetHandle(), 0, true, x, y);
-    game.RunPasses(2);
-    Platform::InjectMouseButton(CWindow::GetCurrent()->GetHandle(), 0, false, x, y);
-    game.RunPasses(2);
-}
 
 // Pixels of a rectangle of the presented picture (fractions of the screen)
 // near a colour (0xRRGGBB).

@@ -177,7 +177,8 @@ TEST(SampleAtticPlayTest, TheAtticIsPlayedFromTheGardenGate)
     CAdventureCore& core = *game.Core();
     ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(core, 0) && !core.IsTransitionRunning() && CentreShowsPlace(game, 0); }));
     ASSERT_TRUE(PlayTheAttic(game)) << game.Log();
-    EXPECT_TRUE(InTheAtticView(core));
+    // The card's page fades in over the attic's view.
+    EXPECT_TRUE(game.RunUntil([&] { return InTheAtticView(core); }, 60));
     EXPECT_EQ(Global(core, "ENCYCLOPEDIA_CARD"), std::to_string(kSampleAtticCard));
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
 }
