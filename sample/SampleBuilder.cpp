@@ -249,6 +249,21 @@ LevelFileItem AtticViewZone()
     return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
 }
 
+// The zone in the hall's picture that leads back to the hall's panorama: in
+// a fixed view a zone's corners are the screen's pixels.
+LevelFileItem HallBackZone()
+{
+    const SampleScreenRect& r = kSampleHallBackOnScreen;
+    const float left = r.x, top = r.y, right = float(r.x + r.width), bottom = float(r.y + r.height);
+    CItemRecordWriter::Zone data;
+    data.name = kSampleHallBackZone;
+    data.corners = {C3DVector{left, top, 0}, C3DVector{right, top, 0}, C3DVector{right, bottom, 0},
+                    C3DVector{left, bottom, 0}};
+    data.decor = kSamplePlaces[2].decor;
+    data.scene = kSamplePlaces[2].scene;
+    return {data.name, "CZoneItem", CItemRecordWriter::ZoneData(data)};
+}
+
 // A sprite-world item whose one animation loops over its frames.
 LevelFileItem SpriteWorldItem(const std::string& name, const std::string& file)
 {
@@ -342,6 +357,7 @@ Bytes LevelFile()
     LevelFileScene hall = FixedViewScene(kSampleHallView, "Hall", "Scp\\Hall.scp");
     // After the view, so that the hero walks on its floor.
     hall.items.push_back(HeroItem());
+    hall.items.push_back(HallBackZone());
     AddScene(writer, kSampleHallView.decor, hall);
     // A picture seen whole: a fixed view with no model.
     LevelFileScene portrait;
@@ -355,10 +371,14 @@ Bytes LevelFile()
     return writer.Build();
 }
 
-// The picture under the hall's model: one dark colour over the screen.
+// The picture under the hall's model: one dark colour over the screen, and
+// the white frame of the zone back to the hall's panorama.
 Bytes HallPicture()
 {
-    const CFacePicture picture(kSampleHallPictureColour, kSamplePictureView.width, kSamplePictureView.height);
+    CFacePicture picture(kSampleHallPictureColour, kSamplePictureView.width, kSamplePictureView.height);
+    const SampleScreenRect& back = kSampleHallBackOnScreen;
+    picture.Frame(back.x, back.y, back.width, 8, 0xFFFFFF);
+    picture.Text(kSampleHallBackZone, back.x + back.width / 2, back.y + 24, 2, 0xFFFFFF);
     return EncodeJpegFace(picture.Pixels(), kSamplePictureView.width, kSamplePictureView.height);
 }
 
@@ -584,6 +604,14 @@ void AddMenuFiles(DataFiles& files)
             part.AddFrame(SpriteImage::Filled(20, height, colour));
         files[name] = part.Build();
     }
+}
+
+// The logo page's picture: the game's name over one colour.
+Bytes LogoPicture()
+{
+    CFacePicture picture(kSampleLogo.colour, 1024, 768);
+    picture.Text("SAMPLE GAME", 512, 352, 6, 0xFFFFFF);
+    return EncodeJpegFace(picture.Pixels(), 1024, 768);
 }
 
 bool AddSources(const fs::path& source, DataFiles& files)
@@ -866,13 +894,16 @@ Bytes AtticModel()
 }
 
 // The attic's picture: one cool colour over the screen, the hatch's lid
-// lighter where the camera sees it.
+// lighter where the camera sees it, and the lectern's marked square.
 Bytes AtticPicture()
 {
     const int32_t width = kSamplePictureView.width, height = kSamplePictureView.height;
     CFacePicture picture(kSampleAtticPictureColour, width, height);
     const SampleScreenRect& hatch = kSampleAtticHatchOnScreen;
     picture.Fill(hatch.x, hatch.y, hatch.width, hatch.height, kSampleAtticHatchColour);
+    const SampleScreenRect& lectern = kSampleAtticLecternOnScreen;
+    picture.Fill(lectern.x, lectern.y, lectern.width, lectern.height, kSampleAtticLecternColour);
+    picture.Text("LECTERN", lectern.x + lectern.width / 2, lectern.y + 8, 2, 0xFFFFFF);
     return EncodeJpegFace(picture.Pixels(), width, height);
 }
 
@@ -885,6 +916,18 @@ bool AddAttic(const fs::path& source, DataFiles& files, CStringTableWriter& stri
     files[kSampleAtticView.model] = AtticModel();
     files[kSampleAtticView.picture] = AtticPicture();
     AddSpokenLines(kSampleAtticLines, files, strings);
+    return true;
+}
+
+// The encyclopedia's card page: its scripts and its picture, a card framed.
+bool AddCardPage(const fs::path& source, DataFiles& files)
+{
+    for (const char* script : {"EncyclopediaCard", "EncyclopediaPage"})
+        if (!ReadSource(source / "Scp" / (std::string(script) + ".scp"), files[std::string("Scp\\") + script + ".scp"]))
+            return false;
+    CFacePicture picture(kSampleCardPage.frameColour, 1024, 768);
+    picture.Fill(24, 24, 1024 - 48, 768 - 48, kSampleCardPage.colour);
+    files[kSampleCardPage.picture] = EncodeJpegFace(picture.Pixels(), 1024, 768);
     return true;
 }
 
@@ -930,8 +973,10 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
         strings.Add(text.id, text.text);
     ok = ok && AddGateTalk(source, files, strings);
     ok = ok && AddAttic(source, files, strings);
+    ok = ok && AddCardPage(source, files);
     AddMenusScreen(files, strings);
     files["Txt\\demo.bin"] = strings.Build();
+    files[kSampleLogo.picture] = LogoPicture();
     files["Levels\\Sample.lvl"] = LevelFile();
     files["tga\\chest.tga"] = ChestPicture();
     files["db\\gar.db"] = DecorDatabase(1.0f);

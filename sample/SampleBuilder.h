@@ -120,6 +120,11 @@ std::vector<int16_t> SampleSoundPcm(const SampleSound& sound);
 struct SampleScreenRect {
     int16_t x, y, width, height;
 };
+// The zone "Back" in the hall's picture, a white frame at its bottom left
+// with its name, off the floor: it leads back to the hall's panorama.
+constexpr const char* kSampleHallBackZone = "Back";
+constexpr SampleScreenRect kSampleHallBackOnScreen = {40, 568, 160, 160};
+
 constexpr SampleScreenRect kSampleQuestionBox = {312, 284, 400, 200};
 constexpr SampleScreenRect kSampleQuestionButtons[3] = {
     {332, 424, 100, 40}, {462, 424, 100, 40}, {592, 424, 100, 40}};
@@ -192,6 +197,13 @@ struct SampleMenuPage {
     uint32_t colour;  // 0xRRGGBB
 };
 constexpr SampleMenuPage kSampleMenuPage = {"Gfx\\Menu.jpg", 0x304878};
+// The logo page the game opens on (Scp\logosInterface.scp): a picture of the
+// screen's size in one colour (0xRRGGBB) with the game's name in white.
+struct SampleLogo {
+    const char* picture;
+    uint32_t colour;
+};
+constexpr SampleLogo kSampleLogo = {"Gfx\\Logo.jpg", 0x8C2D19};
 constexpr int32_t kSampleMenuTitle = 2004;
 constexpr int32_t kSampleMenuBack = 2005;
 // The credits screen ("Credits", Scp\Interface\CreditsInterface.scp): two
@@ -290,6 +302,18 @@ constexpr SampleText kSampleEncyclopediaTexts[] = {
     {3031, "A climbing rose, red in June."},
 };
 
+// The encyclopedia's card page, the page "Card" of the engine's menu
+// (Scp\EncyclopediaCard.scp, Scp\EncyclopediaPage.scp): over a picture of the
+// screen's size in one colour (0xRRGGBB) framed in a lighter one, the card's
+// title in the title colour, its text in white below it.
+struct SampleCardPage {
+    const char* picture;
+    uint32_t colour;
+    uint32_t frameColour;
+    uint32_t titleColour;
+};
+constexpr SampleCardPage kSampleCardPage = {"Gfx\\Card.jpg", 0x3C2814, 0x8C6E46, 0xFFDC78};
+
 // Card 1's picture "Pic\Gate.jpg", 320 x 240: its left and right halves' colours.
 constexpr uint32_t kSampleGatePictureLeft = 0x30A030u;
 constexpr uint32_t kSampleGatePictureRight = 0x806040u;
@@ -361,7 +385,12 @@ constexpr uint32_t kSampleAtticPictureColour = 0x283848;
 // the trigger "#TriggerLectern", he talks on arrival. The hatch is a lid
 // standing above the floor: a click on it goes back down to the attic.
 constexpr C3DVector kSampleAtticKeeperStart = {4.0f, 0.0f, 4.0f};
-constexpr SampleBox kSampleAtticLectern = {{13.0f, -2.0f, 13.0f}, {18.0f, 1.0f, 18.0f}};
+constexpr SampleBox kSampleAtticLectern = {{12.0f, -2.0f, 12.0f}, {19.0f, 1.0f, 19.0f}};
+// The lectern's mark on the attic's picture: a square in a cool colour
+// marked "LECTERN", where the camera sees the floor half a unit inside the
+// trigger, so that a walk to any point of it ends in the trigger.
+constexpr uint32_t kSampleAtticLecternColour = 0x486C90;
+constexpr SampleScreenRect kSampleAtticLecternOnScreen = {571, 185, 140, 140};
 constexpr SampleBox kSampleAtticHatch = {{1.0f, -1.0f, 14.0f}, {6.0f, 0.0f, 19.0f}};
 // The hatch's lid "#Hatch" on the attic's picture, lighter than the floor:
 // where the camera sees its top, 39 below it.

@@ -112,7 +112,7 @@ TEST_F(SampleAtticTest, TheAnswerAboutTheWallOpensItsCard)
     EXPECT_EQ(AtticSubtitle(*m_core), AtticLine(3204));
     EXPECT_FALSE(m_hud->IsBaseDocShown()) << "the card waits for the end of his retort";
     ASSERT_TRUE(m_game.RunUntil([this] { return m_hud->IsBaseDocShown(); })) << m_game.Log();
-    EXPECT_EQ(Global(*m_core, "ATTIC_CARD_OPEN"), std::to_string(kSampleAtticCard));
+    EXPECT_EQ(Global(*m_core, "ENCYCLOPEDIA_CARD"), std::to_string(kSampleAtticCard));
     EXPECT_FALSE(m_hud->IsInDialog());
     EXPECT_TRUE(m_hud->IsCursorShown());
     auto* dialogs = dynamic_cast<CAdventureDialogManager*>(m_core->GetDialogManager());
@@ -177,8 +177,9 @@ TEST(SampleAtticPlayTest, TheAtticIsPlayedFromTheGardenGate)
     CAdventureCore& core = *game.Core();
     ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(core, 0) && !core.IsTransitionRunning() && CentreShowsPlace(game, 0); }));
     ASSERT_TRUE(PlayTheAttic(game)) << game.Log();
-    EXPECT_TRUE(InTheAtticView(core));
-    EXPECT_EQ(Global(core, "ATTIC_CARD_OPEN"), std::to_string(kSampleAtticCard));
+    // The card's page fades in over the attic's view.
+    EXPECT_TRUE(game.RunUntil([&] { return InTheAtticView(core); }, 60));
+    EXPECT_EQ(Global(core, "ENCYCLOPEDIA_CARD"), std::to_string(kSampleAtticCard));
     EXPECT_TRUE(game.ErrorLines().empty()) << Joined(game.ErrorLines());
 }
 

@@ -4,9 +4,11 @@
 #include "core/Interface.h"
 #include "framework/Mouse.h"
 #include "framework/TaskList.h"
+#include "framework/Window.h"
 #include "game/AdventureCore.h"
 #include "game/AdventureInterface.h"
 #include "platform/Clock.h"
+#include "platform/InjectedInput.h"
 #include "sample/SampleBuilder.h"
 #include "script/ScriptManager.h"
 #include "tests/support/SampleGame.h"
@@ -144,6 +146,18 @@ inline void ReplayClick(CAdventureCore& core, uint8_t button)
 
 inline void ReplayLeftClick(CAdventureCore& core) { ReplayClick(core, CMouse::kLeft); }
 inline void ReplayRightClick(CAdventureCore& core) { ReplayClick(core, CMouse::kRight); }
+
+// A click of the left button where the player points, through the window
+// system, as the player's: it reaches the whole screen.
+inline void PlayerClick(CSampleGame& game, int32_t x, int32_t y)
+{
+    GetMouse().SetPosition(x, y);
+    game.RunPasses(2);
+    Platform::InjectMouseButton(CWindow::GetCurrent()->GetHandle(), 0, true, x, y);
+    game.RunPasses(2);
+    Platform::InjectMouseButton(CWindow::GetCurrent()->GetHandle(), 0, false, x, y);
+    game.RunPasses(2);
+}
 
 // The current interface's widget of that name, or null.
 inline const CWidget* NamedWidget(CAdventureCore& core, const char* name)

@@ -143,8 +143,8 @@ TEST_F(SampleHallHeroTest, TheHallsScriptHearsHeroAndTheHouseCarriesHim)
 {
     ASSERT_TRUE(GoToHall()) << m_game.Log();
     const CScene* hall = m_core->GetCurScene();
-    // No record skipped: the view and Hero, each an item.
-    ASSERT_EQ(hall->GetRecords().size(), 2u);
+    // No record skipped: the view, Hero and the zone back, each an item.
+    ASSERT_EQ(hall->GetRecords().size(), 3u);
     for (const auto& record : hall->GetRecords()) {
         EXPECT_NE(record->block, nullptr) << record->itemName;
         EXPECT_NE(record->item, nullptr) << record->itemName;
