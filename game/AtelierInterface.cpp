@@ -361,9 +361,19 @@ void CAtelierInterface::Release()
         core->SetVolumeSfx3d(int32_t(m_savedSfx3d));
 }
 
-void CAtelierInterface::ReleaseSurfaces() { CInterface::ReleaseSurfaces(); }
+// The core resets the current page only: the in-game interface under the
+// workshop, with the item at the cursor, goes through it.
+void CAtelierInterface::ReleaseSurfaces()
+{
+    GetWorkshopHud().ReleaseSurfaces();
+    CInterface::ReleaseSurfaces();
+}
 
-void CAtelierInterface::RestoreSurfaces() { CInterface::RestoreSurfaces(); }
+void CAtelierInterface::RestoreSurfaces()
+{
+    GetWorkshopHud().RestoreSurfaces();
+    CInterface::RestoreSurfaces();
+}
 
 void CAtelierInterface::StopDialog()
 {
