@@ -39,6 +39,8 @@ public:
     bool IsWidget(const CWidget* widget, const char* name) override;
     void AddCombiHistoryRecord(const CombiFormula& formula) override;
     bool IsCombiHistoryEmpty() override;
+    void ReleaseSurfaces() override { m_hud.ReleaseSurfaces(); }
+    void RestoreSurfaces() override { m_hud.RestoreSurfaces(); }
     std::optional<std::string> ExecuteCommand(const char* command, const char* argument) override
     {
         return m_hud.ExecuteCommand(command, argument);

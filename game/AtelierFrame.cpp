@@ -302,6 +302,7 @@ void CAtelierInterface::UpdatePanel()
     case 5:
         if (panel) {
             panel->SetLoop(false);
+            panel->SetReverse(false);
             if (!panel->IsAnimated())
                 panel->RestartAnimation();
             panel->SetAnimated(true);
@@ -317,18 +318,25 @@ void CAtelierInterface::UpdatePanel()
         }
         break;
     case 25:
-        // The sprite plays forward only: closing shows the panel closed.
         if (panel) {
-            panel->SetAnimated(false);
+            panel->SetLoop(false);
+            panel->SetReverse(true);
             panel->SetCurrentFrame(last);
+            panel->SetAnimated(true);
         }
         GetWorkshopHud().NotifySoundEvent("N_FermeZoneMontage");
         m_panelState = 30;
         break;
     case 30:
-        if (panel)
-            panel->SetCurrentFrame(0);
-        m_panelState = 0;
+        // Played backward without the loop, the sprite rests on frame 0 at the end.
+        if (!panel || panel->GetCurrentFrame() <= 0) {
+            if (panel) {
+                panel->SetAnimated(false);
+                panel->SetReverse(false);
+                panel->SetCurrentFrame(0);
+            }
+            m_panelState = 0;
+        }
         break;
     default:
         break;

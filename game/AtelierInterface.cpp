@@ -80,13 +80,13 @@ void ShowFrame(CSprItem* sprite, int32_t frame)
 }
 
 // A page button: its sprite centred on (x, y) of the reference screen, its
-// label (none for null) to the right.
+// label (none for null) centred on the sprite, within the button's widget.
 CButtonItem2* MakeButton(const char* name, const char* sprite, const char* label, int32_t x, int32_t y, uint8_t font,
                          int32_t scriptId)
 {
     auto* button = new CButtonItem2;
     button->Create(name, float(x) / kReferenceWidth, float(y) / kReferenceHeight, sprite, label, font, -1.0f,
-                   CButtonItem2::kRight, 0, 0.0f, false, false, true);
+                   CButtonItem2::kCentred, 0, 0.0f, false, false, true);
     button->SetScriptId(scriptId);
     return button;
 }
@@ -361,9 +361,19 @@ void CAtelierInterface::Release()
         core->SetVolumeSfx3d(int32_t(m_savedSfx3d));
 }
 
-void CAtelierInterface::ReleaseSurfaces() { CInterface::ReleaseSurfaces(); }
+// The core resets the current page only: the in-game interface under the
+// workshop, with the item at the cursor, goes through it.
+void CAtelierInterface::ReleaseSurfaces()
+{
+    GetWorkshopHud().ReleaseSurfaces();
+    CInterface::ReleaseSurfaces();
+}
 
-void CAtelierInterface::RestoreSurfaces() { CInterface::RestoreSurfaces(); }
+void CAtelierInterface::RestoreSurfaces()
+{
+    GetWorkshopHud().RestoreSurfaces();
+    CInterface::RestoreSurfaces();
+}
 
 void CAtelierInterface::StopDialog()
 {

@@ -54,6 +54,10 @@ public:
     // The combination history (a made recipe's formula).
     virtual void AddCombiHistoryRecord(const CombiFormula&) {}
     virtual bool IsCombiHistoryEmpty() { return true; }
+    // Its own device surfaces (its items and the item held at the cursor)
+    // around a display reset, which the core asks of the current page only.
+    virtual void ReleaseSurfaces() {}
+    virtual void RestoreSurfaces() {}
     // Its command words.
     virtual std::optional<std::string> ExecuteCommand(const char*, const char*) { return std::nullopt; }
     // The puzzle panel's texts in the workshop's save record.

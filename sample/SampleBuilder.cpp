@@ -114,6 +114,30 @@ SpriteImage FramedPicture(int32_t width, int32_t height, uint32_t fill, uint32_t
     return image;
 }
 
+// Text in the bitmap font in the middle of a sprite picture, each font pixel
+// a scale x scale block.
+void DrawLabel(SpriteImage& image, const std::string& text, int32_t scale, uint32_t argb)
+{
+    const SBitmapFont& font = CurrentBitmapFont();
+    const int32_t advance = font.width * scale;
+    const int32_t left = (image.width - advance * int32_t(text.size())) / 2;
+    const int32_t top = (image.height - kBitmapGlyphRows * scale) / 2;
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int32_t row = 0; row < kBitmapGlyphRows; ++row) {
+            const uint8_t bits = font.glyphs[static_cast<unsigned char>(text[i]) * kBitmapGlyphRows + row];
+            for (int32_t bit = 0; bit < 8; ++bit) {
+                if (!(bits & (0x80 >> bit)))
+                    continue;
+                for (int32_t dy = 0; dy < scale; ++dy)
+                    for (int32_t dx = 0; dx < scale; ++dx) {
+                        const int32_t x = left + int32_t(i) * advance + bit * scale + dx, y = top + row * scale + dy;
+                        if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+                            image.At(x, y) = argb;
+                    }
+            }
+        }
+}
+
 // The message box's frame and its two buttons (normal, under the pointer,
 // disabled, pressed), each drawn around its centre.
 void AddMessageBoxSprites(DataFiles& files)
@@ -739,7 +763,9 @@ bool AddWorkshop(const fs::path& source, DataFiles& files)
         sprite.AddFrame(FramedPicture(64, 64, colour, 0xFF202020));
         files[std::string("Spr\\") + name + ".spr"] = sprite.Build();
     }
-    // The workshop's dark background, its panel, buttons, tabs and key.
+    // The workshop's dark background, its panel, buttons, tabs and key, each
+    // drawn around its centre, where the workshop places it; the pointer's
+    // sprite from its corner.
     files["Jpg\\I_Atelier.jpg"] = EncodeJpegFace(CFacePicture(0x282018, 1024, 768).Pixels(), 1024, 768);
     struct Picture {
         const char* file;
@@ -757,10 +783,17 @@ bool AddWorkshop(const fs::path& source, DataFiles& files)
         {"Spr\\I_atelier_auto.spr", 174, 51, 4, 0xFF504030},
     };
     for (const Picture& picture : kPictures) {
+        const bool centred = std::string(picture.file) != "Spr\\c_atelier.spr";
+        const bool tabs = std::string(picture.file) == "Spr\\I_atelier_onglets.SPR";
         CSpriteWriter sprite = CSpriteWriter::Sprite();
-        for (int32_t frame = 0; frame < picture.frames; ++frame)
-            sprite.AddFrame(FramedPicture(picture.width, picture.height, picture.colour + uint32_t(frame * 0x080808),
-                                          0xFF101010));
+        for (int32_t frame = 0; frame < picture.frames; ++frame) {
+            SpriteImage image =
+                FramedPicture(picture.width, picture.height, picture.colour + uint32_t(frame * 0x080808), 0xFF101010);
+            // Tab t's frames are 2t (selected) and 2t + 1.
+            if (tabs)
+                DrawLabel(image, std::to_string(frame / 2 + 1), 2, kSampleWorkshopTabLabelColour);
+            sprite.AddFrame(image, int16_t(centred ? -picture.width / 2 : 0), int16_t(centred ? -picture.height / 2 : 0));
+        }
         files[picture.file] = sprite.Build();
     }
     return true;
@@ -941,6 +974,11 @@ void AddMenusScreen(DataFiles& files, CStringTableWriter& strings)
     CSpriteWriter track = CSpriteWriter::Sprite();
     track.AddFrame(SpriteImage::Filled(kSampleMenus.sliderWidth, 4, 0xFF8090A0u));
     files["Spr\\MenusTrack.spr"] = track.Build();
+    CSpriteWriter button = CSpriteWriter::Sprite();
+    for (const uint32_t colour : kSampleButtonSprite.colours)
+        button.AddFrame(SpriteImage::Filled(kSampleMenus.buttonWidth, kSampleMenus.buttonHeight, 0xFF000000u | colour),
+                        int16_t(-kSampleMenus.buttonWidth / 2), int16_t(-kSampleMenus.buttonHeight / 2));
+    files[kSampleMenus.button] = button.Build();
     for (const SampleMenusText& text : kSampleMenusTexts)
         strings.Add(uint32_t(text.id), text.text);
 }
@@ -975,6 +1013,8 @@ DataFiles SampleFiles(const fs::path& source, bool& ok)
     ok = ok && AddAttic(source, files, strings);
     ok = ok && AddCardPage(source, files);
     AddMenusScreen(files, strings);
+    for (const SampleMenusText& text : kSampleWorkshopTexts)
+        strings.Add(uint32_t(text.id), text.text);
     files["Txt\\demo.bin"] = strings.Build();
     files[kSampleLogo.picture] = LogoPicture();
     files["Levels\\Sample.lvl"] = LevelFile();

@@ -223,8 +223,9 @@ struct SampleCredits {
 constexpr SampleCredits kSampleCredits = {"Pic\\Credits.jpg", 0x402060, "Spr\\CreditsNext.spr",
                                           {560, 520, 120, 48}, 0xFF20A0E0u, 5001, 5002};
 // The game's menu ("Menus", Scp\Interface\MenusInterface.scp) over a picture of
-// the screen's size in one colour: its buttons ("Spr\MenuButton.spr") with
-// their labels (texts kSampleMenusTexts), on the save and load pages the
+// the screen's size in one colour: its buttons (the sprite button, frames of
+// kSampleButtonSprite's colours drawn around their centre) with their labels
+// on them (texts kSampleMenusTexts), on the save and load pages the
 // thumbnail of slot 1 in the save slot's rectangle, on the options page the
 // subtitles button and the sliders of the music, the sound and the
 // brightness (each a track of 300 pixels from x 460).
@@ -243,8 +244,34 @@ struct SampleMenus {
     SampleScreenRect slot;
     int32_t sliderX;
     int32_t sliderWidth;
+    const char* button;
+    int16_t buttonWidth;
+    int16_t buttonHeight;
 };
-constexpr SampleMenus kSampleMenus = {"Pic\\Menus.jpg", 0x283848, {352, 160, 319, 239}, 460, 300};
+constexpr SampleMenus kSampleMenus = {"Pic\\Menus.jpg", 0x283848, {352, 160, 319, 239}, 460, 300,
+                                      "Spr\\MenusButton.spr", 200, 36};
+// The workshop's texts: its buttons' labels, tooltips and hover texts. Its
+// sprites are drawn around their centre; each tab shows its number.
+constexpr SampleMenusText kSampleWorkshopTexts[] = {
+    {70, "Menu"},
+    {2955, "History"},
+    {3999, "Knots"},
+    {4000, "Map"},
+    {4001, "Puzzle"},
+    {3780, "Goals"},
+    {1293, "Store all"},
+    {1294, "The pile into the tab"},
+    {1295, "Store the pile into the tab"},
+    {73, "An empty place"},
+    {74, "The objects you found"},
+    {75, "An empty cell"},
+    {76, "Another tab"},
+    {85, "Another formula"},
+    {86, "Take apart"},
+    {87, "Take apart or empty the object in hand"},
+    {3781, "Ask for your goals"},
+};
+constexpr uint32_t kSampleWorkshopTabLabelColour = 0xFFF0E0C0u;
 // The in-game interface's sprites: plain frames of one colour (0xRRGGBB; the
 // buttons' further states darker), drawn centred on the point, or, for the
 // frames around the object in hand and the object taken, with their corner at

@@ -99,9 +99,12 @@ bool CMsgBox::Open(int32_t owner, int32_t kind, const std::string& text, bool li
     s_userValue = userValue;
     Destroy();
 
+    // Sprites are drawn at their own pixel size: measured against the screen
+    // they are drawn on, the box and its buttons keep their drawn places, and
+    // the buttons sit in the box's corners on any screen.
     auto* background = new CSprItem;
-    background->Create("MsgBox_Bg", s_backgroundSprite.c_str(), -1, 0.0f, 0.0f, kReferenceWidth, kReferenceHeight, 0,
-                       0);
+    background->Create("MsgBox_Bg", s_backgroundSprite.c_str(), -1, 0.0f, 0.0f, core->GetScreenWidth(),
+                       core->GetScreenHeight(), 0, 0);
     const float width = background->GetWidth();
     const float height = background->GetHeight();
     s_root = new CWidgetContainer("MessageBox", (1.0f - width) / 2.0f, (1.0f - height) / 2.0f, width, height,
@@ -128,8 +131,9 @@ void CMsgBox::AddButton(int32_t number, const MsgBoxButtonDefinition& definition
     const std::string name = "MsgBox_Button" + std::to_string(number);
     auto* button = new CButtonItem;
     // The label is a text widget of its own beside the button.
-    button->Create(name.c_str(), definition.spriteFile.c_str(), nullptr, 0, 0.0f, 0.0f, 0.0f, int32_t(kReferenceWidth),
-                   int32_t(kReferenceHeight), 0.0f, CButtonItem::kLabelCentred);
+    const CCore& core = *GetCore();
+    button->Create(name.c_str(), definition.spriteFile.c_str(), nullptr, 0, 0.0f, 0.0f, 0.0f, core.GetScreenWidth(),
+                   core.GetScreenHeight(), 0.0f, CButtonItem::kLabelCentred);
     button->SetColors(kButtonNormal, kButtonHighlighted, kButtonDisabled);
     button->SetScriptId(s_scriptId);
     button->SetNotify(true, nullptr);

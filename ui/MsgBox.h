@@ -78,8 +78,6 @@ public:
     static constexpr uint32_t kButtonNormal = 0xFFFFFFFFu;
     static constexpr uint32_t kButtonHighlighted = 0xFFC4544Bu;
     static constexpr uint32_t kButtonDisabled = 0xFFC0C0C0u;
-    static constexpr float kReferenceWidth = 800.0f;
-    static constexpr float kReferenceHeight = 600.0f;
 
 private:
     static bool Open(int32_t owner, int32_t kind, const std::string& text, bool literal, MsgBoxCallback callback,

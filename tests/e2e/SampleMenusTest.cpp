@@ -305,16 +305,18 @@ TEST_F(SampleMenusTest, ASlotSavedFromTheMenuLoadsBackThePlayersGame)
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 
-// "New game" over a running game: the garden, with no place visited before.
+// "New game" over a running game: the garden, with no place visited before,
+// and the workshop the menu was opened from closed with the menu.
 TEST_F(SampleMenusTest, ANewGameStartsAgainInTheGarden)
 {
     ASSERT_TRUE(GoToHall()) << m_game.Log();
     ASSERT_NE(Visits(), "");
     ASSERT_TRUE(OpenMenusFromTheGame()) << m_game.Log();
     EXPECT_TRUE(Named("Continue")->IsVisible()) << "a game runs under the menu";
-    ASSERT_TRUE(ClickOn("NewGame") && RunUntil([this] { return Workshop() != nullptr; })) << m_game.Log();
-    ASSERT_TRUE(LeaveTheWorkshop()) << m_game.Log();
-    ASSERT_TRUE(RunUntil([this] { return IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning(); })) << m_game.Log();
+    ASSERT_TRUE(ClickOn("NewGame") && RunUntil([this] {
+        return m_core->GetCurScreen() == nullptr && IsCurrent(*m_core, 0) && !m_core->IsTransitionRunning();
+    })) << m_game.Log();
+    EXPECT_EQ(m_core->GetInterface(), m_core->GetMainInterface());
     EXPECT_EQ(Visits(), "Warp_1,");
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }

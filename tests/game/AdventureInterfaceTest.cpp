@@ -5,6 +5,7 @@
 #include "framework/Log.h"
 #include "game/AdventureCore.h"
 #include "game/AdventureInterface.h"
+#include "game/AtelierInterface.h"
 #include "game/CombiHistory.h"
 #include "game/HeldObjectFrame.h"
 #include "game/KnotsInterface.h"
@@ -308,6 +309,31 @@ TEST_F(AdventureInterfaceTest, HideHudThenRestoreHudGivesEveryWidgetBack)
     // The borrower must not delete what it was lent.
     while (!borrower.GetChildren().empty())
         borrower.RemoveChild(borrower.GetChildren().front());
+}
+
+// The core resets the surfaces of the current page only: with the workshop
+// open, the in-game interface's items and the item linked to the cursor go
+// through the workshop, and come back with it.
+TEST_F(AdventureInterfaceTest, ADisplayResetInTheWorkshopReachesTheInterfaceUnderIt)
+{
+    AddScript("Scp\\AtelierInterface.scp", "ATELIERINTERFACE = {}\nfunction ATELIERINTERFACE.Initialize() return 1 end\n");
+    ASSERT_TRUE(m_hud->AddItem(m_key));
+    m_hud->LinkItemToCursor("--", "", "Key");
+    auto* linked = dynamic_cast<CSprItem*>(m_hud->GetCursorLinkedItem());
+    ASSERT_NE(linked, nullptr);
+    ASSERT_TRUE(m_key->HasSprite() && linked->HasSprite());
+    {
+        CAtelierInterface workshop(1024, 768);
+        ASSERT_TRUE(workshop.Create("Scp\\AtelierInterface.scp"));
+        m_core->SetInterface(&workshop);
+        m_core->ReleaseScreenSurfaces();
+        EXPECT_FALSE(m_key->HasSprite());
+        EXPECT_FALSE(linked->HasSprite());
+        m_core->RestoreScreenSurfaces();
+        EXPECT_TRUE(m_key->HasSprite());
+        EXPECT_TRUE(linked->HasSprite());
+        m_core->SetInterface(m_hud.get());
+    }
 }
 
 // The knots page borrows the text panel and the arrows with the hand and the

@@ -441,11 +441,24 @@ TEST_F(AtelierTest, EnterHeldAsksForHintsOnce)
     EXPECT_EQ(f.hud.Lines("enigme").size(), 2u);
 }
 
+// The panel plays its frames forward as it opens and backward as it closes,
+// one frame a period (33 ms), and rests closed on frame 0.
 TEST_F(AtelierTest, ThePanelOpensWithTheFirstCombinationAndClosesAfterTheLast)
 {
     OpenWorkshop();
     f.Frame();
     EXPECT_EQ(Page().GetPanelState(), 0);
+    const CWidget* panel = f.Named("WVolet");
+    const auto framesWhile = [&](int32_t state) {
+        std::vector<int32_t> frames{FrameOf(panel)};
+        for (int i = 0; i < 200 && Page().GetPanelState() == state; ++i) {
+            f.Advance(33);
+            f.Frame();
+            if (FrameOf(panel) != frames.back())
+                frames.push_back(FrameOf(panel));
+        }
+        return frames;
+    };
     int32_t a = -1;
     int32_t b = -1;
     const auto [found, id] = f.combi.StartCombination(Entry("Banane"), Entry("Couteau"), a, b);
@@ -453,16 +466,50 @@ TEST_F(AtelierTest, ThePanelOpensWithTheFirstCombinationAndClosesAfterTheLast)
     f.Frame();
     EXPECT_EQ(Page().GetPanelState(), 10);
     EXPECT_EQ(f.hud.Lines("sound:N_OuvZoneMontage").size(), 1u);
-    for (int i = 0; i < 200 && Page().GetPanelState() == 10; ++i) {
-        f.Advance(40);
-        f.Frame();
-    }
+    EXPECT_EQ(framesWhile(10), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(Page().GetPanelState(), 20);
+    f.Advance(500);
+    f.Frame();
+    EXPECT_EQ(FrameOf(panel), 3) << "held open";
+
     f.combi.DeleteCombination(id);
     f.Frame();
     EXPECT_EQ(f.hud.Lines("sound:N_FermeZoneMontage").size(), 1u);
-    f.Frame();
+    EXPECT_EQ(Page().GetPanelState(), 30);
+    EXPECT_EQ(framesWhile(30), (std::vector<int32_t>{3, 2, 1, 0}));
     EXPECT_EQ(Page().GetPanelState(), 0);
+    f.Advance(500);
+    f.Frame();
+    EXPECT_EQ(FrameOf(panel), 0) << "held closed";
+    EXPECT_EQ(f.hud.Lines("sound:N_FermeZoneMontage").size(), 1u);
+}
+
+// A combination opened again while the panel closes plays it forward from
+// where it stands.
+TEST_F(AtelierTest, ThePanelClosingOpensAgainForward)
+{
+    OpenWorkshop();
+    int32_t a = -1;
+    int32_t b = -1;
+    const auto [found, id] = f.combi.StartCombination(Entry("Banane"), Entry("Couteau"), a, b);
+    ASSERT_TRUE(found);
+    for (int i = 0; i < 200 && Page().GetPanelState() != 20; ++i) {
+        f.Advance(33);
+        f.Frame();
+    }
+    f.combi.DeleteCombination(id);
+    f.Frame();
+    f.Advance(33);
+    f.Frame();
+    const CWidget* panel = f.Named("WVolet");
+    ASSERT_EQ(FrameOf(panel), 2);
+    ASSERT_TRUE(f.combi.StartCombination(Entry("Banane"), Entry("Couteau"), a, b).first);
+    f.Frame();
+    EXPECT_EQ(Page().GetPanelState(), 10);
+    f.Advance(33);
+    f.Frame();
+    EXPECT_EQ(FrameOf(panel), 3);
+    EXPECT_EQ(Page().GetPanelState(), 20);
 }
 
 }  // namespace

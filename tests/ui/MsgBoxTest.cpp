@@ -133,10 +133,12 @@ TEST_F(MsgBoxTest, TheBoxIsCentredWithTheFrameSpriteSizeAndItsTextDisabled)
     ASSERT_TRUE(CMsgBox::ShowById(1, 1, 40, 0.65f, 0.2f, nullptr, 0, -1));
     CWidgetContainer* box = CMsgBox::GetRootWidget();
     EXPECT_EQ(box->GetName(), "MessageBox");
-    EXPECT_FLOAT_EQ(box->GetWidth(), 200.0f / 800.0f);
-    EXPECT_FLOAT_EQ(box->GetHeight(), 120.0f / 600.0f);
-    EXPECT_FLOAT_EQ(box->GetX(), (1.0f - 0.25f) / 2.0f);
-    EXPECT_FLOAT_EQ(box->GetY(), (1.0f - 0.2f) / 2.0f);
+    // Sizes are the sprites' pixels over the screen's, as they are drawn.
+    const float screenWidth = m_core->GetScreenWidth(), screenHeight = m_core->GetScreenHeight();
+    EXPECT_FLOAT_EQ(box->GetWidth(), 200.0f / screenWidth);
+    EXPECT_FLOAT_EQ(box->GetHeight(), 120.0f / screenHeight);
+    EXPECT_FLOAT_EQ(box->GetX(), (1.0f - 200.0f / screenWidth) / 2.0f);
+    EXPECT_FLOAT_EQ(box->GetY(), (1.0f - 120.0f / screenHeight) / 2.0f);
     ASSERT_NE(box->GetItem(), nullptr);
     EXPECT_EQ(box->GetItem()->GetName(), "MsgBox_Bg");
     CWidget* text = Child("MsgBox_Txt");
@@ -158,7 +160,46 @@ TEST_F(MsgBoxTest, TheBoxIsCentredWithTheFrameSpriteSizeAndItsTextDisabled)
     EXPECT_EQ(yes->GetNormalColour(), 0xFFFFFFFFu);
     EXPECT_EQ(yes->GetHighlightedColour(), 0xFFC4544Bu);
     EXPECT_EQ(yes->GetDisabledColour(), 0xFFC0C0C0u);
-    EXPECT_FLOAT_EQ(yes->GetSprite()->GetWidth(), 40.0f / 800.0f);
+    EXPECT_FLOAT_EQ(yes->GetSprite()->GetWidth(), 40.0f / screenWidth);
+}
+
+// The buttons lie in the box's bottom corners (the third one too), where
+// they are drawn and where they take the pointer.
+TEST_F(MsgBoxTest, TheButtonsLieInTheBoxsBottomCorners)
+{
+    StartWithDefinitions();
+    for (const int32_t kind : {1, 3}) {
+        ASSERT_TRUE(CMsgBox::ShowById(1, kind, 40, 0.65f, 0.2f, nullptr, 0, -1));
+        CMsgBox::Update(10);
+        CMsgBox::Draw();
+        const CWidgetContainer* box = CMsgBox::GetRootWidget();
+        const CViewport frame = static_cast<CSprItem*>(box->GetItem())->BuildZone();
+        // Where the sprites were drawn.
+        for (int32_t number = 1; number <= CMsgBox::GetButtonCount(); ++number) {
+            const CViewport zone = CMsgBox::GetButton(number)->GetSprite()->BuildZone();
+            EXPECT_GE(zone.left, frame.left) << kind << " " << number;
+            EXPECT_LE(zone.right, frame.right) << kind << " " << number;
+            EXPECT_GE(zone.top, frame.top) << kind << " " << number;
+            EXPECT_LE(zone.bottom, frame.bottom) << kind << " " << number;
+        }
+        // Where the buttons take the pointer: their widgets, placed by the box.
+        CMsgBox::Update(20);
+        const float right = box->GetX() + box->GetWidth(), bottom = box->GetY() + box->GetHeight();
+        for (int32_t number = 1; number <= CMsgBox::GetButtonCount(); ++number) {
+            const std::string name = "MsgBox_Button" + std::to_string(number);
+            const CWidget* widget = Child(name.c_str());
+            const float x = widget->GetAnchorX(), y = widget->GetAnchorY();
+            const float w = widget->GetWidth() * box->GetWidth(), h = widget->GetHeight() * box->GetHeight();
+            EXPECT_GE(x, box->GetX() - 1e-5f) << kind << " " << name;
+            EXPECT_LE(x + w, right + 1e-5f) << kind << " " << name;
+            EXPECT_GE(y, box->GetY() - 1e-5f) << kind << " " << name;
+            EXPECT_NEAR(y + h, bottom, 1e-5f) << kind << " " << name << ": on the bottom edge";
+            if (number == 1)
+                EXPECT_NEAR(x, box->GetX(), 1e-5f) << kind << ": bottom left";
+            if (number == CMsgBox::GetButtonCount())
+                EXPECT_NEAR(x + w, right, 1e-5f) << kind << ": bottom right";
+        }
+    }
 }
 
 TEST_F(MsgBoxTest, AMissingTextOrLabelIdGivesAnEmptyText)

@@ -46,6 +46,9 @@ public:
         m_interface = current;
         m_mainInterface = main;
     }
+    // The two halves of a display reset that reach the pages.
+    using CCore::ReleaseScreenSurfaces;
+    using CCore::RestoreScreenSurfaces;
     std::vector<int32_t> transitions;
 };
 
