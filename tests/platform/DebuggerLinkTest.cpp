@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -52,12 +54,29 @@ TEST(DebuggerFrameReaderTest, AnOversizedFrameBreaksTheStream)
     EXPECT_TRUE(reader.Broken());
 }
 
+// A test that opens a window on the headless driver leaves the window system
+// and the driver's name as it found them, for the tests after it in the same
+// program.
 class DebuggerLinkTest : public ::testing::Test {
 protected:
-    DebuggerLinkTest() { setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1); }
-    ~DebuggerLinkTest() override { unsetenv("XDG_RUNTIME_DIR"); }
+    DebuggerLinkTest()
+    {
+        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+            m_videoDriver = driver;
+    }
+    ~DebuggerLinkTest() override
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        Platform::QuitWindowSystem();
+        if (m_videoDriver)
+            setenv("SDL_VIDEODRIVER", m_videoDriver->c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
 
     CTemporaryFolder m_runtime;
+    std::optional<std::string> m_videoDriver;
 };
 
 TEST_F(DebuggerLinkTest, NoClientNoLink)
