@@ -139,22 +139,36 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DENGINE_TESTS=ON -DENGINE_BENCH=ON -DENGINE_LINE_TABLES=ON
 cmake --build build -j "$jobs"
 
-step "plain build: tests, no audio driver"
-SDL_AUDIODRIVER=$no_audio_driver ONDREL_EXPECT_AUDIO_DEVICE=null run_tests build "plain build"
-
-step "benchmarks"
+# The benchmarks run once, only to catch errors, beside the plain build's
+# tests: one program on one processor, they fill what the last long tests
+# leave idle. Their display starts from another number than the tests' so the
+# two never take the same one.
+step "plain build: tests (no audio driver) and benchmarks"
+bench=""
 if [ -x build/bin/engine_bench ]; then
-  results=$(mktemp)
-  xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/engine_bench --benchmark_min_time=0.01 \
-    --benchmark_out="$results" --benchmark_out_format=json
-  if grep -q '"error_occurred": true' "$results"; then
+  xvfb-run -a -n 150 -s "-screen 0 1280x1024x24" build/bin/engine_bench --benchmark_min_time=0.01 \
+    --benchmark_out="$report/bench.json" --benchmark_out_format=json > "$report/bench.log" 2>&1 &
+  bench=$!
+fi
+# The sanitizer build's test times order the plain build's tests, longest
+# first, so that no long test starts last.
+mkdir -p build/Testing/Temporary
+cp build-check/Testing/Temporary/CTestCostData.txt build/Testing/Temporary/ 2>/dev/null || true
+tests=0
+SDL_AUDIODRIVER=$no_audio_driver ONDREL_EXPECT_AUDIO_DEVICE=null run_tests build "plain build" || tests=$?
+if [ -n "$bench" ]; then
+  benchmarks=0
+  wait "$bench" || benchmarks=$?
+  if [ "$benchmarks" -ne 0 ]; then
+    echo "benchmarks failed (status $benchmarks):"; tail -n 60 "$report/bench.log"; exit 1
+  fi
+  if grep -q '"error_occurred": true' "$report/bench.json"; then
     echo "benchmarks reported errors:"
-    grep -B 12 -A 1 '"error_occurred": true' "$results" | grep -E '"name"|"error_message"'
-    rm -f "$results"
+    grep -B 12 -A 1 '"error_occurred": true' "$report/bench.json" | grep -E '"name"|"error_message"'
     exit 1
   fi
-  rm -f "$results"
 fi
+[ "$tests" -eq 0 ]
 end_step
 step_name=""
 echo "== all passed ($((SECONDS - started)) s)"
