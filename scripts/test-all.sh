@@ -154,8 +154,14 @@ fi
 # first, so that no long test starts last.
 mkdir -p build/Testing/Temporary
 cp build-check/Testing/Temporary/CTestCostData.txt build/Testing/Temporary/ 2>/dev/null || true
+# The plain build's test processes share one shader cache for the run: the
+# software rasteriser then compiles each shader once, not once per test. The
+# test programs keep the cache off by default: under the leak check no driver
+# thread may be running at exit, and the sanitizer build's tests keep it so.
 tests=0
-SDL_AUDIODRIVER=$no_audio_driver ONDREL_EXPECT_AUDIO_DEVICE=null run_tests build "plain build" || tests=$?
+SDL_AUDIODRIVER=$no_audio_driver ONDREL_EXPECT_AUDIO_DEVICE=null \
+  MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR="$report/shader-cache" \
+  run_tests build "plain build" || tests=$?
 if [ -n "$bench" ]; then
   benchmarks=0
   wait "$bench" || benchmarks=$?
