@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (sanitizer build and plain build), a
 # short run of every fuzz target and the benchmarks once. Fails on the first
-# failing step, on a fuzzing finding and on any benchmark that reports an error.
+# failing step, on a fuzzing finding, on a test that timed out and on any
+# benchmark that reports an error. At the end it prints every step's processor
+# time and the tests that passed only on a retry.
 #
 #   JOBS=n           parallel jobs (default: the processor count)
 #   FUZZ_SECONDS=n   wall-clock seconds shared by all fuzz targets (default 120)
