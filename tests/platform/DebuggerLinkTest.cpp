@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -52,12 +54,29 @@ TEST(DebuggerFrameReaderTest, AnOversizedFrameBreaksTheStream)
     EXPECT_TRUE(reader.Broken());
 }
 
+// A test that opens a window on the headless driver leaves the window system
+// and the driver's name as it found them, for the tests after it in the same
+// program.
 class DebuggerLinkTest : public ::testing::Test {
 protected:
-    DebuggerLinkTest() { setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1); }
-    ~DebuggerLinkTest() override { unsetenv("XDG_RUNTIME_DIR"); }
+    DebuggerLinkTest()
+    {
+        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
+            m_videoDriver = driver;
+    }
+    ~DebuggerLinkTest() override
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        Platform::QuitWindowSystem();
+        if (m_videoDriver)
+            setenv("SDL_VIDEODRIVER", m_videoDriver->c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
 
     CTemporaryFolder m_runtime;
+    std::optional<std::string> m_videoDriver;
 };
 
 TEST_F(DebuggerLinkTest, NoClientNoLink)
@@ -76,8 +95,9 @@ TEST_F(DebuggerLinkTest, AFolderOthersCanEnterIsNotTrusted)
     Platform::CloseDebuggerLink(*link);
 }
 
-// Frames go out whole; what the client sends waits for the window's events,
-// and a client that goes is told to the window as code 2.
+// Frames go out whole; what the client sends waits for the window's events
+// and reaches the window in the order it was sent, the client's replies
+// included; a client that goes is told to the window as code 2.
 TEST_F(DebuggerLinkTest, FramesTravelBothWays)
 {
     auto client = std::make_unique<CDebuggerClient>();
@@ -95,24 +115,30 @@ TEST_F(DebuggerLinkTest, FramesTravelBothWays)
     ASSERT_NE(window, nullptr);
     const std::optional<uintptr_t> link = Platform::OpenDebuggerLink(window);
     ASSERT_TRUE(link);
-    ASSERT_TRUE(Platform::SendDebuggerFrame(*link, 4, "PATH", 5));
-    ASSERT_GE(client->WaitFor(4), 0);
-    EXPECT_EQ(client->Received()[0].data.size(), 5u);
-    client->Send(7, "xyz", 3);
     const auto collect = [](size_t count) {
         for (int i = 0; i < 1000 && heard.size() < count; ++i) {
             Platform::CollectEvents();
             Platform::Sleep(2);
         }
     };
-    collect(2);
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].first, 1u) << "the client acknowledges the source";
-    EXPECT_EQ(heard[1], std::make_pair(uintptr_t(7), std::string("xyz")));
+    // The client's acknowledgement and the test's own frame leave from two
+    // threads: many rounds show a test frame that overtakes the reply.
+    constexpr size_t kRounds = 50;
+    for (size_t round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(Platform::SendDebuggerFrame(*link, 4, "PATH", 5));
+        const int source = client->WaitFor(4, round);
+        ASSERT_EQ(source, int(round));
+        EXPECT_EQ(client->Received()[round].data.size(), 5u);
+        client->Send(7, "xyz", 3);
+        collect(2 * round + 2);
+        ASSERT_EQ(heard.size(), 2 * round + 2);
+        EXPECT_EQ(heard[2 * round].first, 1u) << "the client acknowledges the source, round " << round;
+        EXPECT_EQ(heard[2 * round + 1], std::make_pair(uintptr_t(7), std::string("xyz"))) << round;
+    }
     client.reset();
-    collect(3);
-    ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(heard[2].first, Platform::kDebuggerLinkLost);
+    collect(2 * kRounds + 1);
+    ASSERT_EQ(heard.size(), 2 * kRounds + 1);
+    EXPECT_EQ(heard.back().first, Platform::kDebuggerLinkLost);
     EXPECT_FALSE(Platform::SendDebuggerFrame(*link, 4, "PATH", 5)) << "the link closed";
     Platform::DestroyWindow(window);
 }

@@ -129,16 +129,16 @@ void CDebuggerClient::Serve()
 }
 
 // The game waits for an acknowledgement of its hello, goodbye, source and
-// value messages; a stop waits for the handler's command.
+// value messages; a stop waits for the handler's command. The reply goes out
+// before the frame is recorded: a test that has seen a frame and then sends
+// knows its frame follows the reply on the stream.
 void CDebuggerClient::Handle(const Frame& frame)
 {
     StopHandler onStop;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_received.push_back(frame);
         onStop = m_onStop;
     }
-    m_changed.notify_all();
     switch (frame.code) {
     case CLuaDebuggerServer::kLost:
     case CLuaDebuggerServer::kAddBreakpoint:
@@ -162,4 +162,9 @@ void CDebuggerClient::Handle(const Frame& frame)
     default:
         break;
     }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_received.push_back(frame);
+    }
+    m_changed.notify_all();
 }
