@@ -1,7 +1,10 @@
 // The device the engine's sound plays through: SDL's while SDL has an audio
 // driver, else the null device. SDL_AUDIODRIVER set to a driver SDL lacks
 // must leave the null device running; the device in use is recorded as the
-// test's property "audio_device" ("null", or the SDL driver's name).
+// test's property "audio_device" ("null", or the SDL driver's name). A run
+// that must reach one kind of device says which in ONDREL_EXPECT_AUDIO_DEVICE
+// ("null" or "sdl"), so a machine whose SDL lost its driver cannot pass for
+// one that tested the null device, nor the other way round.
 #include "platform/DirectSound.h"
 #include "platform/DirectSoundDevice.h"
 #include "sound/SoundManager.h"
@@ -28,6 +31,8 @@ TEST(AudioDeviceTest, TheNullDeviceRunsExactlyWhenSdlHasNoAudioDriver)
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->IsNullOutput(), driver.empty()) << "SDL audio driver: " << driver;
     RecordProperty("audio_device", device->IsNullOutput() ? "null" : driver);
+    if (const char* expected = std::getenv("ONDREL_EXPECT_AUDIO_DEVICE"); expected && *expected)
+        EXPECT_EQ(device->IsNullOutput() ? "null" : "sdl", std::string(expected));
 
     // It runs on real time: mixed sound comes out.
     std::atomic<uint64_t> mixed{0};
