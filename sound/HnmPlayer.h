@@ -225,6 +225,8 @@ private:
     bool OpenSource(const void* source, size_t memoryBytes);
     void CloseSource();
     bool ReadSource(void* target, size_t bytes);
+    // The bytes from the source's position to its end.
+    size_t SourceRemaining();
     bool SeekSource(long offset);
     uint32_t ReaderThread();
     int32_t ReadNextRecord();
@@ -254,6 +256,7 @@ private:
     // Source.
     int32_t m_sourceType = kHnmSourceFile;
     FILE* m_file = nullptr;
+    long m_fileBytes = 0;  // the length of m_file
     CBigFileManager* m_bigFiles = nullptr;
     int m_bigFileHandle = -1;
     const uint8_t* m_memory = nullptr;
