@@ -220,6 +220,8 @@ private:
     };
     struct WaveBlock;
 
+    // The XviD decoder once StartCodecs was called; false without one.
+    bool MakeXvidDecoder();
     // Control.
     void ResetState();
     bool OpenSource(const void* source, size_t memoryBytes);
@@ -366,6 +368,8 @@ private:
     // Codecs.
     bool m_jpegStarted = false;
     void* m_xvid = nullptr;
+    bool m_xvidStarted = false;  // StartCodecs was called: the decoder is made when needed
+    bool m_xvidProcessorExtensions = true;
     int32_t m_xvidWidth = 0, m_xvidHeight = 0;
     HnmXvidOutput m_xvidOutput;
     // One block a set: Y, then V, then U (the order planar converters of
