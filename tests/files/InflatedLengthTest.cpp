@@ -111,7 +111,10 @@ Bytes StringTable(bool longText)
 Bytes Level()
 {
     CLevelFileWriter w("Level");
-    w.AddDecor("Decor", "D").scenes.push_back({0, "Scene", "Scene.scp"});
+    LevelFileScene scene;
+    scene.name = "Scene";
+    scene.scriptFile = "Scene.scp";
+    w.AddDecor("Decor", "D").scenes.push_back(scene);
     Bytes bytes = w.Build();
     PutU32(bytes, 0, 0x7FFFFFF0);  // the level name's length
     return bytes;
