@@ -357,6 +357,8 @@ int32_t CHnmPlayer::Open(const void* source, int32_t outputType, size_t memoryBy
         return m_error = result;
     }
     StartCodecs();
+    // A movie that plays has its XviD decoder before its first frame is due.
+    MakeXvidDecoder();
     return m_error = result;
 }
 
