@@ -108,6 +108,24 @@ void BM_OggFromArchiveThroughOurReader(benchmark::State& state)
 }
 BENCHMARK(BM_OggFromArchiveThroughOurReader)->Unit(benchmark::kMillisecond);
 
+// A static sound's load: the whole sound decoded at the open, then read.
+void BM_OggStaticLoadFromArchive(benchmark::State& state)
+{
+    COggFiles& files = OggFiles();
+    std::vector<uint8_t> pcm;
+    for (auto _ : state) {
+        OggReaderContext context;
+        context.files = &files.Archived();
+        uint32_t bytes = 0, rate = 0, bits = 0, channels = 0;
+        OggOpen("ogg\\Music.ogg", &bytes, &rate, &bits, &channels, &context);
+        pcm.resize(bytes);
+        OggRead(pcm.data(), bytes, &context);
+        OggClose(&context);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(files.Bytes()));
+}
+BENCHMARK(BM_OggStaticLoadFromArchive)->Unit(benchmark::kMillisecond);
+
 void BM_OggLooseThroughVorbisfile(benchmark::State& state)
 {
     COggFiles& files = OggFiles();

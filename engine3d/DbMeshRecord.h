@@ -43,7 +43,9 @@ constexpr uint32_t kDbMeshTransformValid = 0x10;
 // indices, lists per vertex one per position, lists per face one per triangle.
 struct DbMeshRecord {
     std::string name;
-    COrientedBox box;
+    // A fresh record's box is all zeros, axes included, as a record that
+    // stores none reads and writes back.
+    COrientedBox box{{}, 0.0f, {}, {}};
     std::string extraName;
     int32_t vertexCount = 0;
     int32_t faceCount = 0;

@@ -6,12 +6,18 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/VariableStreamWriter.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CTemporaryFolder* folder = [] {
+        // Every input writes and reads files: kept in memory where the
+        // system has a memory file system, they cost no disk.
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error))
+            setenv("TMPDIR", "/dev/shm", 1);
         auto* made = new CTemporaryFolder;
         std::filesystem::create_directories(made->Path() / "Users" / "P");
         GetCore()->GetFileManager().SetRootPath((made->File("data") + "/").c_str());

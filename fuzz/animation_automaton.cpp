@@ -1,8 +1,10 @@
 // A character's state file from any bytes, read in both modes over a
-// two-bone model and tiny animation files, then run for 1,000 updates with
-// every event and state the file names.
+// two-bone model and tiny animation files, then run with every event and
+// state the file names, each followed by a few updates.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine3d/3DScene.h"
@@ -15,10 +17,11 @@
 
 namespace {
 
-// The animation files, made once.
-CMemoryLoader& Files()
+// The animation files and the model's, made once; each run reads copies,
+// so that no run's requests or poses reach the next.
+const CMemoryLoader& Files()
 {
-    static CMemoryLoader loader = [] {
+    static const CMemoryLoader loader = [] {
         CMemoryLoader files;
         files.Add("a.db", BuildChainAnimation(2, 20, 10.0f, 0.5f).SaveToBytes());
         files.Add("b.db", BuildChainAnimation(2, 1, 1.0f, 0.1f).SaveToBytes());
@@ -30,18 +33,22 @@ CMemoryLoader& Files()
     return loader;
 }
 
-// The model, loaded once; each run poses it from where the last one left it.
-C3DScene& Model()
+const CMemoryLoader& ModelFiles()
 {
-    static C3DScene* model = [] {
+    static const CMemoryLoader loader = [] {
         CMemoryLoader files;
         files.Add("Hero.db", BuildChainCharacter(2).SaveToBytes());
-        auto* scene = new C3DScene;
-        scene->Load("Hero.db", &files);
-        scene->loader = nullptr;
-        return scene;
+        return files;
     }();
-    return *model;
+    return loader;
+}
+
+// Updates enough to reach every event and state the file names, each
+// followed by a few more: at most 1,000.
+int UpdatesFor(const CAnimationAutomaton& automaton)
+{
+    const size_t named = automaton.eventIds.size() + automaton.states.size();
+    return int(std::min<size_t>(1000, 10 + 7 * named));
 }
 
 }  // namespace
@@ -51,26 +58,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static CRecordingDevice device;
     CDisplay::AttachDevice(&device, 64, 64);
     Platform::SetMessageBoxHandler([](const char*, const char*, unsigned) {});
+    CMemoryLoader loader = Files();
+    loader.Add("Hero.au2", std::string(reinterpret_cast<const char*>(data), size));
+    // This run's model, loaded when a first automaton reads.
+    std::optional<C3DScene> model;
     for (bool strict : {false, true}) {
-        CMemoryLoader& loader = Files();
-        loader.Add("Hero.au2", std::string(reinterpret_cast<const char*>(data), size));
-        C3DScene& model = Model();
         CAnimationAutomaton automaton;
         if (!LoadAnimationAutomaton(automaton, "Hero.au2", &loader, strict))
             continue;
+        if (!model) {
+            CMemoryLoader modelFiles = ModelFiles();
+            model.emplace();
+            model->Load("Hero.db", &modelFiles);
+            model->loader = nullptr;
+        }
         CAnimationAutomataState runner;
-        if (!runner.Init(automaton, model.mainGroup, model.skinGroup))
+        if (!runner.Init(automaton, model->mainGroup, model->skinGroup))
             continue;
         auto event = automaton.eventIds.begin();
         auto state = automaton.states.begin();
-        for (int update = 0; update < 1000; ++update) {
-            if (update % 10 == 0 && event != automaton.eventIds.end())
+        const int updates = UpdatesFor(automaton);
+        for (int update = 0; update < updates; ++update) {
+            if (update % 3 == 0 && event != automaton.eventIds.end())
                 runner.SetEvent((event++)->first);
-            if (update % 97 == 0 && state != automaton.states.end()) {
+            if (update % 7 == 0 && state != automaton.states.end()) {
                 runner.SetState(state->first);
                 runner.ApplyNamedState((state++)->first, 3.0f, 0.5f, 0x5F);
             }
-            if (update % 50 == 0) {
+            if (update % 25 == 0) {
                 runner.DetachBody();
                 runner.ReattachBody();
             }

@@ -90,11 +90,16 @@ void WalkAndDraw(C3DScene& scene)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CRecordingDevice device;
     CDisplay::AttachDevice(&device, 64, 64);
-    CMemoryLoader loader;
+    // The pictures beside the scene, made once.
+    static const CMemoryLoader pictures = [] {
+        CMemoryLoader made;
+        made.files["crate.tga"] = Picture(24);
+        made.files["&keyed.tga"] = Picture(32);
+        made.files["short.tga"] = Picture(24).substr(0, 20);
+        return made;
+    }();
+    CMemoryLoader loader = pictures;
     loader.files["scene.db"] = std::string(reinterpret_cast<const char*>(data), size);
-    loader.files["crate.tga"] = Picture(24);
-    loader.files["&keyed.tga"] = Picture(32);
-    loader.files["short.tga"] = Picture(24).substr(0, 20);
     try {
         C3DScene scene;
         scene.Load("scene.db", &loader);

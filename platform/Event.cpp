@@ -28,10 +28,16 @@ bool CEvent::Wait(uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     const auto signalled = [this] { return m_signalled; };
-    if (timeoutMs == kInfinite)
+    // A zero timeout only tests the state: no trip through the clock and the
+    // thread library for an answer that is already known.
+    if (timeoutMs == 0) {
+        if (!m_signalled)
+            return false;
+    } else if (timeoutMs == kInfinite) {
         m_changed.wait(guard, signalled);
-    else if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), signalled))
+    } else if (!m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), signalled)) {
         return false;
+    }
     if (!m_manualReset)
         m_signalled = false;
     return true;

@@ -166,18 +166,27 @@ int32_t CHnmPlayer::CreateDibSection()
 int32_t CHnmPlayer::StartCodecs(bool processorExtensions)
 {
     m_jpegStarted = true;
-    if (m_xvid)
-        return kHnmOk;
+    // The XviD decoder, costly to make, is made at the first XviD picture:
+    // a movie of JPEG pictures never needs it.
+    m_xvidStarted = true;
+    m_xvidProcessorExtensions = processorExtensions;
+    return kHnmOk;
+}
+
+bool CHnmPlayer::MakeXvidDecoder()
+{
+    if (m_xvid || !m_xvidStarted)
+        return m_xvid != nullptr;
     xvid_gbl_init_t init{};
     init.version = XVID_VERSION;
-    init.cpu_flags = processorExtensions ? 0 : XVID_CPU_FORCE;
+    init.cpu_flags = m_xvidProcessorExtensions ? 0 : XVID_CPU_FORCE;
     xvid_global(nullptr, XVID_GBL_INIT, &init, nullptr);
     xvid_dec_create_t create{};
     create.version = XVID_VERSION;
     if (xvid_decore(nullptr, XVID_DEC_CREATE, &create, nullptr) == 0)
         m_xvid = create.handle;
     m_xvidWidth = m_xvidHeight = 0;
-    return kHnmOk;
+    return m_xvid != nullptr;
 }
 
 void CHnmPlayer::StopCodecs()
@@ -185,6 +194,7 @@ void CHnmPlayer::StopCodecs()
     if (m_xvid)
         xvid_decore(m_xvid, XVID_DEC_DESTROY, nullptr, nullptr);
     m_xvid = nullptr;
+    m_xvidStarted = false;
     m_jpegStarted = false;
     m_xvidOutput = HnmXvidOutput();
 }
@@ -196,7 +206,7 @@ void CHnmPlayer::StopCodecs()
 // picture stay whole while the next is decoded.
 bool CHnmPlayer::DecodeXvid(std::span<const uint8_t> payload, uint8_t* target)
 {
-    if (!m_xvid || payload.empty() || payload.size() > size_t(INT32_MAX))
+    if (payload.empty() || payload.size() > size_t(INT32_MAX) || !MakeXvidDecoder())
         return false;
     if (m_layout.bytesPerPixel != 0 && !target)
         return false;

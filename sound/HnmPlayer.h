@@ -221,11 +221,15 @@ private:
     };
     struct WaveBlock;
 
+    // The XviD decoder once StartCodecs was called; false without one.
+    bool MakeXvidDecoder();
     // Control.
     void ResetState();
     bool OpenSource(const void* source, size_t memoryBytes);
     void CloseSource();
     bool ReadSource(void* target, size_t bytes);
+    // The bytes from the source's position to its end.
+    size_t SourceRemaining();
     bool SeekSource(long offset);
     uint32_t ReaderThread();
     int32_t ReadNextRecord();
@@ -255,6 +259,7 @@ private:
     // Source.
     int32_t m_sourceType = kHnmSourceFile;
     FILE* m_file = nullptr;
+    long m_fileBytes = 0;  // the length of m_file
     CBigFileManager* m_bigFiles = nullptr;
     int m_bigFileHandle = -1;
     const uint8_t* m_memory = nullptr;
@@ -364,6 +369,8 @@ private:
     // Codecs.
     bool m_jpegStarted = false;
     void* m_xvid = nullptr;
+    bool m_xvidStarted = false;  // StartCodecs was called: the decoder is made when needed
+    bool m_xvidProcessorExtensions = true;
     int32_t m_xvidWidth = 0, m_xvidHeight = 0;
     HnmXvidOutput m_xvidOutput;
     // One block a set: Y, then V, then U (the order planar converters of

@@ -240,7 +240,12 @@ bool CHnmPlayer::OpenSource(const void* source, size_t memoryBytes)
     switch (m_sourceType) {
     case kHnmSourceFile:
         m_file = std::fopen(static_cast<const char*>(source), "rb");
-        return m_file != nullptr;
+        if (!m_file || std::fseek(m_file, 0, SEEK_END) != 0 || (m_fileBytes = std::ftell(m_file)) < 0 ||
+            std::fseek(m_file, 0, SEEK_SET) != 0) {
+            CloseSource();
+            return false;
+        }
+        return true;
     case kHnmSourceBigFile:
         m_bigFileHandle = -1;
         if (!m_bigFiles || !m_bigFiles->OpenFile(static_cast<const char*>(source), m_bigFileHandle, kBigFileBinary)) {
@@ -295,6 +300,27 @@ bool CHnmPlayer::ReadSource(void* target, size_t bytes)
     }
 }
 
+size_t CHnmPlayer::SourceRemaining()
+{
+    switch (m_sourceType) {
+    case kHnmSourceFile: {
+        const long at = m_file ? std::ftell(m_file) : -1;
+        return at < 0 || m_fileBytes < at ? 0 : size_t(m_fileBytes - at);
+    }
+    case kHnmSourceBigFile: {
+        if (m_bigFileHandle == -1)
+            return 0;
+        const int at = m_bigFiles->TellFile(m_bigFileHandle);
+        const int length = m_bigFiles->GetFileLength(m_bigFileHandle);
+        return at < 0 || length < at ? 0 : size_t(length - at);
+    }
+    case kHnmSourceMemory:
+        return m_memoryBytes - m_memoryOffset;
+    default:
+        return 0;
+    }
+}
+
 bool CHnmPlayer::SeekSource(long offset)
 {
     switch (m_sourceType) {
@@ -331,6 +357,8 @@ int32_t CHnmPlayer::Open(const void* source, int32_t outputType, size_t memoryBy
         return m_error = result;
     }
     StartCodecs();
+    // A movie that plays has its XviD decoder before its first frame is due.
+    MakeXvidDecoder();
     return m_error = result;
 }
 
@@ -359,7 +387,8 @@ int32_t CHnmPlayer::ReadNextRecord()
     const uint32_t size = HnmRecordSize(uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16);
     if (size == 0)
         return kHnmEndOfData;
-    if (size < kHnmRecordHeadSize)
+    // A record that claims more than the source holds is not read at all.
+    if (size < kHnmRecordHeadSize || size - kHnmRecordHeadSize > SourceRemaining())
         return kHnmReadError;
     auto entry = std::make_shared<RingEntry>();
     entry->frame = next;

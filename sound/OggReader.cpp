@@ -16,8 +16,28 @@ void CloseHandle(OggReaderContext& context)
     context.handle = 0;
 }
 
+// Pieces in which a static sound is decoded at its open.
+constexpr size_t kDecodePiece = 4096;
+
+// Decodes at most limit bytes into the context's PCM: as much as the decoder
+// really gives, whatever the length the file's last page claims.
+void DecodeWhole(OggReaderContext& ogg, uint64_t limit)
+{
+    ogg.pcm.clear();
+    ogg.pcmRead = 0;
+    char piece[kDecodePiece];
+    while (ogg.pcm.size() < limit) {
+        const int wanted = int(std::min<uint64_t>(kDecodePiece, limit - ogg.pcm.size()));
+        int bitstream = 0;
+        const long got = ov_read(&ogg.decoder, piece, wanted, 0, 2, 1, &bitstream);
+        if (got <= 0)
+            break;
+        ogg.pcm.insert(ogg.pcm.end(), piece, piece + got);
+    }
+}
+
 int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
-             OggReaderContext* context)
+             OggReaderContext* context, bool decodeWhole)
 {
     if (!context || !name)
         return 0;
@@ -42,8 +62,22 @@ int32_t Open(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bi
         OggClose(context);
         return 0;
     }
-    return SoundReaderFormat{uint32_t(size), uint32_t(info->rate), 16, uint32_t(info->channels)}.Answer(
-        dataBytes, rate, bits, channels);
+    if (decodeWhole)
+        DecodeWhole(*context, size);
+    const uint32_t bytes = decodeWhole ? uint32_t(context->pcm.size()) : uint32_t(size);
+    return SoundReaderFormat{bytes, uint32_t(info->rate), 16, uint32_t(info->channels)}.Answer(dataBytes, rate, bits,
+                                                                                               channels);
+}
+
+// A static sound's bytes come from what its open decoded.
+int32_t ReadDecoded(void* buffer, uint32_t bytes, void* context)
+{
+    auto* ogg = static_cast<OggReaderContext*>(context);
+    if (!ogg || !buffer || !ogg->decoderOpen || bytes > ogg->pcm.size() - ogg->pcmRead)
+        return 0;
+    std::memcpy(buffer, ogg->pcm.data() + ogg->pcmRead, bytes);
+    ogg->pcmRead += bytes;
+    return 1;
 }
 
 int32_t Read(void* buffer, uint32_t bytes, void* context)
@@ -112,16 +146,16 @@ long OggFileTell(void* source)
 int32_t OggOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
                 void* context)
 {
-    return Open(name, dataBytes, rate, bits, channels, static_cast<OggReaderContext*>(context));
+    return Open(name, dataBytes, rate, bits, channels, static_cast<OggReaderContext*>(context), true);
 }
 
 int32_t OggStreamOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
                       void* context)
 {
-    return Open(name, dataBytes, rate, bits, channels, static_cast<OggReaderContext*>(context));
+    return Open(name, dataBytes, rate, bits, channels, static_cast<OggReaderContext*>(context), false);
 }
 
-int32_t OggRead(void* buffer, uint32_t bytes, void* context) { return Read(buffer, bytes, context); }
+int32_t OggRead(void* buffer, uint32_t bytes, void* context) { return ReadDecoded(buffer, bytes, context); }
 
 int32_t OggStreamRead(void* buffer, uint32_t bytes, void* context) { return Read(buffer, bytes, context); }
 
@@ -147,5 +181,8 @@ int32_t OggClose(void* context)
         ogg->decoderOpen = false;
     }
     CloseHandle(*ogg);
+    ogg->pcm.clear();
+    ogg->pcm.shrink_to_fit();
+    ogg->pcmRead = 0;
     return 1;
 }

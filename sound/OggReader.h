@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CFileManager;
 
@@ -17,6 +18,9 @@ struct OggReaderContext {
     uint32_t handle = 0;  // file manager handle, 0 when none
     OggVorbis_File decoder{};
     bool decoderOpen = false;
+    // A static sound, decoded whole at its open, and the bytes read of it.
+    std::vector<uint8_t> pcm;
+    size_t pcmRead = 0;
     // The file manager read through; the core's when null.
     CFileManager* files = nullptr;
 };
@@ -25,6 +29,9 @@ int32_t OggOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t*
                 void* context);
 int32_t OggStreamOpen(const char* name, uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels,
                       void* context);
+// The static open decodes the whole sound and answers the bytes the decoder
+// gave, at most what the file's last page claims; the stream open answers
+// the claim.
 // 1 when the decoder gave exactly bytes.
 int32_t OggRead(void* buffer, uint32_t bytes, void* context);
 int32_t OggStreamRead(void* buffer, uint32_t bytes, void* context);

@@ -71,6 +71,16 @@ int32_t Read(void* buffer, uint32_t bytes, void* context)
     return MmioRead(wav->file, buffer, int32_t(bytes)) == int32_t(bytes) ? 1 : 0;
 }
 
+// The bytes the file holds from offset to its end, the file left at offset;
+// -1 when it cannot say. A chunk's size is not trusted beyond them.
+int32_t BytesHeld(MmioHandle file, uint32_t offset)
+{
+    const int32_t end = MmioSeek(file, 0, 2);
+    if (end < 0 || MmioSeek(file, int32_t(offset), 0) != int32_t(offset))
+        return -1;
+    return std::max<int32_t>(end - int32_t(offset), 0);
+}
+
 }  // namespace
 
 bool ReadWaveChunks(MmioHandle file, WaveChunks& chunks, uint32_t longestFormat)
@@ -97,16 +107,17 @@ bool ReadWaveChunks(MmioHandle file, WaveChunks& chunks, uint32_t longestFormat)
     chunks.chunk.id = kData;
     if (MmioDescend(file, &chunks.chunk, &chunks.riff, kMmioFindChunk) != 0)
         return false;
-    chunks.dataSize = int32_t(chunks.chunk.size);
+    const int32_t held = BytesHeld(file, chunks.chunk.dataOffset);
+    chunks.dataSize = int32_t(std::min<int64_t>(chunks.chunk.size, held));
     const WavFormat& f = chunks.format;
-    return chunks.chunk.size != 0 && f.formatTag == kPcmTag &&
+    return chunks.dataSize > 0 && f.formatTag == kPcmTag &&
            IsPlayablePcm(f.channels, f.bitsPerSample, f.samplesPerSecond);
 }
 
 int32_t WaveChunks::Answer(uint32_t* dataBytes, uint32_t* rate, uint32_t* bits, uint32_t* channels) const
 {
-    return SoundReaderFormat{chunk.size, format.samplesPerSecond, format.bitsPerSample, format.channels}.Answer(
-        dataBytes, rate, bits, channels);
+    return SoundReaderFormat{uint32_t(dataSize), format.samplesPerSecond, format.bitsPerSample, format.channels}
+        .Answer(dataBytes, rate, bits, channels);
 }
 
 std::string MakeFastName(const char* name)

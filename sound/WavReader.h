@@ -34,7 +34,7 @@ struct WaveChunks {
     Platform::MmioChunkInfo riff;
     Platform::MmioChunkInfo chunk;
     int32_t formatSize = 0;
-    int32_t dataSize = 0;
+    int32_t dataSize = 0;  // the bytes of "data" the file holds
     WavFormat format;
 
     // The open callback's out-values; 1.
@@ -44,6 +44,7 @@ struct WaveChunks {
 // Descends into the RIFF "WAVE" chunk, reads "fmt " (16 bytes at least, at
 // most longestFormat; a longer one than the record is read up to the record)
 // and stops at the first byte of "data". True for playable PCM with data.
+// A "data" chunk that claims more than the file holds gives what it holds.
 bool ReadWaveChunks(Platform::MmioHandle file, WaveChunks& chunks, uint32_t longestFormat);
 
 struct WavReaderContext {

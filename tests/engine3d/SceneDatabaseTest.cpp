@@ -86,6 +86,13 @@ CSceneDatabase RichDatabase()
     return db;
 }
 
+bool IsZero(const COrientedBox& box)
+{
+    const C3DVector zero;
+    return box.centre == zero && box.radius == 0.0f && box.axis[0] == zero && box.axis[1] == zero &&
+           box.axis[2] == zero && box.halfExtent[0] == 0.0f && box.halfExtent[1] == 0.0f && box.halfExtent[2] == 0.0f;
+}
+
 // What Save then Load gives back of db.
 CSceneDatabase Expected(CSceneDatabase db)
 {
@@ -248,11 +255,23 @@ TEST(SceneDatabaseFileTest, EachRecordVersionReadsWhatItStoresAndDefaultsTheRest
         EXPECT_EQ(strip.skinInfluences.size(), rv >= 12 ? 6u : 0u);
         EXPECT_EQ(strip.boneNames.size(), rv >= 4 ? 2u : 0u);
         EXPECT_EQ(strip.flags, rv >= 17 ? kDbMeshTransformValid : 0u);
+        EXPECT_EQ(IsZero(strip.box), rv == 0);
         EXPECT_EQ(wave.rotationKeys, rv >= 1 ? rich.animations.at("Wave").rotationKeys : std::vector<DbRotationKey>{});
         EXPECT_EQ(wave.events.size(), rv >= 4 ? 1u : 0u);
         EXPECT_EQ(db.animations.at("Walk").positionSamples.size(), rv >= 11 ? 4u : 0u);
         EXPECT_EQ(db.params.at("Param").number7, rv >= 15 ? 7.25f : 0.0f);
     }
+}
+
+TEST(SceneDatabaseFileTest, AMeshRecordThatStoresNoBoxWritesBackZeros)
+{
+    CSceneDatabase db;
+    db.meshes["Empty"] = DbMeshRecord();
+    const Bytes saved = Read(CDbFileWriter::Write(db, 14, 0)).SaveToBytes();
+    CSceneDatabase fresh;
+    fresh.meshes["Empty"] = DbMeshRecord();
+    EXPECT_EQ(saved, fresh.SaveToBytes());
+    EXPECT_TRUE(IsZero(Read(saved).meshes.at("Empty").box));
 }
 
 TEST(SceneDatabaseFileTest, OldMeshesGetFacePlanesThroughTheirFirstCorner)

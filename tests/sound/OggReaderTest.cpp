@@ -83,6 +83,32 @@ TEST_F(OggReaderTest, AReadTheDecoderCanOnlyPartlyFillFails)
     OggClose(&context);
 }
 
+TEST_F(OggReaderTest, AStaticSoundIsWhatTheFileDecodesToWhateverItsLastPageClaims)
+{
+    const uint32_t claimed = 0x1FFFFFF0;
+    // Two pages of sound (the first page's granule stays true), the last one raised.
+    const Bytes ogg = EncodeOgg(MakeNoise(8000, 1, 7, 8000), 1, 22050, 1.0f);
+    m_files.Add("ogg\\Claims.ogg", RaiseLastGranule(ogg, claimed));
+    for (CFileManager* files : m_files.Both()) {
+        OggReaderContext context;
+        context.files = files;
+        uint32_t bytes = 0, rate = 0, bits = 0, channels = 0;
+        ASSERT_EQ(OggOpen("ogg\\Claims.ogg", &bytes, &rate, &bits, &channels, &context), 1);
+        // The frames held, and at most the rest of the last block decoded.
+        EXPECT_GE(bytes, 8000u * 2);
+        EXPECT_LE(bytes, (8000u + 2048) * 2);
+        Bytes pcm(bytes + 2);
+        EXPECT_EQ(OggRead(pcm.data(), bytes, &context), 1);
+        EXPECT_EQ(OggRead(pcm.data(), 2, &context), 0);
+        OggClose(&context);
+        // A stream plays until the decoder runs out: its open answers the claim.
+        ASSERT_EQ(OggStreamOpen("ogg\\Claims.ogg", &bytes, &rate, &bits, &channels, &context), 1);
+        EXPECT_EQ(bytes, claimed * 2);
+        OggClose(&context);
+        EXPECT_TRUE(NoOpenHandles(*files));
+    }
+}
+
 TEST_F(OggReaderTest, FilesThatDoNotOpenLeaveNoHandle)
 {
     for (CFileManager* files : m_files.Both())

@@ -117,6 +117,26 @@ TEST_F(WavReaderTest, AReadPastTheDataFailsAndAMissingFileDoesNotOpen)
     EXPECT_EQ(WavClose(nullptr), 0);
 }
 
+TEST_F(WavReaderTest, ADataChunkThatClaimsMoreThanTheFileGivesWhatTheFileHolds)
+{
+    // RIFF size 0x7FFFFFF0, "data" claims 0x7FFFFF00 bytes and holds 2000.
+    const Bytes held = PcmBytes(MakeTone(1000, 1, 22050, 440, 9000));
+    Bytes wav = CRiffWriter().Format(1, 1, 22050, 16).Chunk("data", held, 0x7FFFFF00).Build();
+    const Bytes riffSize = {0xF0, 0xFF, 0xFF, 0x7F};
+    std::copy(riffSize.begin(), riffSize.end(), wav.begin() + 4);
+    ASSERT_EQ(wav.size(), 2044u);
+    CSoundFiles files;
+    files.Add("wav\\Long.wav", wav);
+    for (CFileManager* manager : files.Both())
+        for (const bool stream : {false, true}) {
+            const Opened o = OpenAndRead(*manager, "wav\\Long.wav", stream);
+            EXPECT_EQ(o.result, 1) << stream;
+            EXPECT_EQ(o.bytes, 2000u) << stream;
+            EXPECT_EQ(o.data, held) << stream;
+            EXPECT_TRUE(NoOpenHandles(*manager));
+        }
+}
+
 TEST_F(WavReaderTest, StreamSeekModes)
 {
     CSoundFiles files;

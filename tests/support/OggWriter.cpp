@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -33,7 +34,8 @@ void Drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
 
 }  // namespace
 
-std::vector<uint8_t> EncodeOgg(std::span<const int16_t> samples, uint16_t channels, uint32_t rate, float quality)
+std::vector<uint8_t> EncodeOgg(std::span<const int16_t> samples, uint16_t channels, uint32_t rate, float quality,
+                               const std::string& comment)
 {
     std::vector<uint8_t> out;
     if (channels == 0)
@@ -44,8 +46,10 @@ std::vector<uint8_t> EncodeOgg(std::span<const int16_t> samples, uint16_t channe
         vorbis_info_clear(&info);
         return out;
     }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
+    vorbis_comment comments;
+    vorbis_comment_init(&comments);
+    if (!comment.empty())
+        vorbis_comment_add(&comments, comment.c_str());
     vorbis_dsp_state dsp;
     vorbis_analysis_init(&dsp, &info);
     vorbis_block block;
@@ -54,7 +58,7 @@ std::vector<uint8_t> EncodeOgg(std::span<const int16_t> samples, uint16_t channe
     ogg_stream_init(&stream, kSerial);
 
     ogg_packet header, commentPacket, codebooks;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebooks);
+    vorbis_analysis_headerout(&dsp, &comments, &header, &commentPacket, &codebooks);
     ogg_stream_packetin(&stream, &header);
     ogg_stream_packetin(&stream, &commentPacket);
     ogg_stream_packetin(&stream, &codebooks);
@@ -80,7 +84,34 @@ std::vector<uint8_t> EncodeOgg(std::span<const int16_t> samples, uint16_t channe
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
+    vorbis_comment_clear(&comments);
     vorbis_info_clear(&info);
     return out;
+}
+
+std::vector<uint8_t> RaiseLastGranule(std::vector<uint8_t> file, int64_t granule)
+{
+    constexpr size_t kHeaderSize = 27;
+    size_t last = std::string::npos;
+    for (size_t at = 0; at + kHeaderSize <= file.size();) {
+        const size_t segments = file[at + 26];
+        if (at + kHeaderSize + segments > file.size())
+            break;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += file[at + kHeaderSize + i];
+        last = at;
+        at += kHeaderSize + segments + body;
+    }
+    if (last == std::string::npos)
+        return file;
+    for (int i = 0; i < 8; ++i)
+        file[last + 6 + i] = uint8_t(uint64_t(granule) >> (8 * i));
+    ogg_page page;
+    page.header = file.data() + last;
+    page.header_len = long(kHeaderSize + file[last + 26]);
+    page.body = page.header + page.header_len;
+    page.body_len = long(file.size() - last - size_t(page.header_len));
+    ogg_page_checksum_set(&page);
+    return file;
 }
