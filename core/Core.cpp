@@ -209,7 +209,9 @@ bool CCore::Create(CoreStartup parameters)
     }
     if (!LoadStringTable(parameters.stringTableFile)) {
         LogMessage("Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !\n");
-        NoteStartupFailure(GetFileManager().GetLastReadFailure());
+        const std::string archive = GetFileManager().GetLastReadFailure();
+        NoteStartupFailure(archive.empty() ? "the string table " + parameters.stringTableFile + " cannot be read"
+                                           : archive);
         return false;
     }
     AllocTabCursor();

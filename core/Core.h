@@ -387,6 +387,10 @@ public:
     bool IsMenuMode() const { return m_menuMode; }
     void SetMenuMode(bool on) { m_menuMode = on; }
     bool IsRestoreWarpStatePending() const { return m_restoreWarpState; }
+    // Whether the player is in no place: the place asked for could not be
+    // shown and there was none to stay in, or no level could be made current.
+    // The game offers its menu then; a place shown again clears it.
+    bool IsPlaceLost() const { return m_placeLost; }
     bool IsSceneChangeRequested() const { return m_sceneChangeRequested; }
     bool IsCameraChangeRequested() const { return m_cameraRequested; }
     const std::string& GetRequestedDecor() const { return m_requestedDecor; }
@@ -545,6 +549,7 @@ protected:
     void ForgetSceneItem(CItem* item);
     void ReleaseClosedScreens();
     void ApplySceneChange();
+    void ReturnToLastPlace();
     void ApplyCamera();
     void PlaceCursor(CSprItem* sprite, bool current, float& x, float& y);
     void PaintCursor(CSprItem* sprite, bool current);
@@ -671,6 +676,7 @@ protected:
     bool m_destroyingLevels = false;
     std::string m_levelToDestroy;
     bool m_restoreWarpState = false;
+    bool m_placeLost = false;
 
     // ---- Start-up and modes ------------------------------------------------
     bool m_created = false;

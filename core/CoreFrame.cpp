@@ -36,6 +36,13 @@ constexpr uint32_t kFrameLockBits = 0xA0000000;
 constexpr uint32_t kWriteLockBit = 0x20000000;
 constexpr uint32_t kUnlockMask = 0x4FFFFFFF;
 
+// Whether the decor's current scene shows a place the player can be in.
+bool ShowsAPlace(const CDecor* decor)
+{
+    const CScene* scene = decor ? decor->GetCurScene() : nullptr;
+    return scene && scene->IsActive() && !scene->HasLostBackground();
+}
+
 }  // namespace
 
 int32_t CCore::StorePlayTime()
@@ -177,6 +184,11 @@ int32_t CCore::SceneModeFrame()
             if (m_sceneChangeRequested || m_cameraRequested || m_videoActive)
                 return 1;
         }
+        // Nothing else covers the last frame's picture, pointer included.
+        if (!ShowsAPlace(GetCurDecor())) {
+            const uint32_t black = 0;
+            CDisplay::Clear(kClearTarget | kClearDepth, &black, 1.0f, 0);
+        }
         OnSceneDrawing();
         CScene* scene = GetCurScene();
         if (scene && scene->IsActive())
@@ -222,7 +234,10 @@ void CCore::ApplySceneChange()
 {
     SetCurDecor(m_requestedDecor.c_str());
     SetCurScene(m_requestedScene.c_str());
-    if (m_restoreOrientation) {
+    m_placeLost = false;
+    if (!ShowsAPlace(GetCurDecor())) {
+        ReturnToLastPlace();
+    } else if (m_restoreOrientation) {
         // Only an orientation that was saved moves the camera: with none,
         // the camera stays where the scene put it.
         m_cameraRequested = false;
@@ -241,6 +256,19 @@ void CCore::ApplySceneChange()
         const CFrame warp = decor->GetWarpFrame();
         scene->GetCameraFrame().SetPosition(CFrame::Root(), warp.GetPosition(CFrame::Root()));
     }
+}
+
+// A place that cannot be shown (its failure is logged) is no place to leave
+// the player in: he stays in the one he came from, which starts anew. With
+// none to go back to, the game is told (IsPlaceLost).
+void CCore::ReturnToLastPlace()
+{
+    const bool cameFromElsewhere = m_lastDecorName != m_requestedDecor || m_lastSceneName != m_requestedScene;
+    if (!m_lastSceneName.empty() && cameFromElsewhere) {
+        SetCurDecor(m_lastDecorName.c_str());
+        SetCurScene(m_lastSceneName.c_str());
+    }
+    m_placeLost = !ShowsAPlace(GetCurDecor());
 }
 
 void CCore::ApplyCamera()

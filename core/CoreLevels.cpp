@@ -71,8 +71,10 @@ bool CCore::RunLoadLevel(const char* file)
 
 bool CCore::RunSetStateLevel(const char* level, const char* decor, const char* scene, const char* view)
 {
-    if (!SetCurLevel(level))
+    if (!SetCurLevel(level)) {
+        m_placeLost = m_placeLost || !m_currentLevel;
         return false;
+    }
     const CDecor* current = GetCurDecor();
     const CScene* currentScene = GetCurScene();
     m_sceneChangeRequested = true;

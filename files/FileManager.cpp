@@ -328,16 +328,22 @@ bool CFileManager::SearchLoose(const std::string& base, const std::string& prefi
     return false;
 }
 
-std::shared_ptr<CBigFileManager> CFileManager::OpenBigFile(const std::optional<std::string>& path) const
+std::shared_ptr<CBigFileManager> CFileManager::OpenBigFile(const std::optional<std::string>& path)
 {
     std::FILE* probe = OpenHost(path, "rb");
-    if (!probe)
+    if (!probe) {
+        if (path) {
+            LogMessage("Erreur( CFileManager \\ Open ) : archive introuvable : %s !\n", path->c_str());
+            NoteReadFailure("the archive " + *path + " cannot be opened");
+        }
         return nullptr;
+    }
     std::fclose(probe);
     auto archive = std::make_shared<CBigFileManager>(CBigFileManager::kDefaultHandles);
     archive->Initialize(kBigFileLibraryVersion);
     if (!archive->OpenArchive(*path)) {
         LogMessage("%s [%s]", archive->GetErrorText().c_str(), path->c_str());
+        NoteReadFailure("the archive " + *path + " is damaged or cut short");
         return nullptr;
     }
     return archive;
@@ -557,8 +563,13 @@ void CFileManager::NoteArchiveFailure(const CBigFileManager& archive, const std:
 {
     const std::string& path = archive.GetArchiveName();
     LogMessage("%s [%s : %s]\n", archive.GetErrorText().c_str(), path.c_str(), entry.c_str());
+    NoteReadFailure("the archive " + path + " is damaged or cut short: " + entry + " cannot be read");
+}
+
+void CFileManager::NoteReadFailure(const std::string& text)
+{
     std::lock_guard<std::mutex> guard(m_failureLock);
-    m_lastReadFailure = "the archive " + path + " is damaged or cut short: " + entry + " cannot be read";
+    m_lastReadFailure = text;
 }
 
 std::string CFileManager::GetLastReadFailure() const

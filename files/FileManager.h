@@ -101,8 +101,8 @@ public:
     // The record, valid until Close or Reset; null for an unknown handle.
     COpenFile* GetOpenFile(uint32_t handle);
     uint32_t Read(uint32_t handle, void* buffer, uint32_t size);
-    // Which archive and entry a read last failed on, for the player; empty
-    // when none has.
+    // Which archive (and entry) an open or a read last failed on, for the
+    // player; empty when none has.
     std::string GetLastReadFailure() const;
     // An int32 length (1..65,535) then the bytes, up to the first NUL. False
     // for a longer length or a file that ends early; empty for a length < 1
@@ -136,6 +136,7 @@ private:
 
     uint32_t NewHandle();
     void NoteArchiveFailure(const CBigFileManager& archive, const std::string& entry);
+    void NoteReadFailure(const std::string& text);
     void ReleaseHandle(uint32_t handle);
     void CloseOtherFiles(uint32_t handle);
     bool NeedDrive(int disc, uint32_t handle);
@@ -144,7 +145,9 @@ private:
     std::vector<std::string> Candidates(const std::string& name) const;
     bool SearchLoose(const std::string& base, const std::string& prefix, const std::string& name, int disc,
                      const LooseOpener& open) const;
-    std::shared_ptr<CBigFileManager> OpenBigFile(const std::optional<std::string>& path) const;
+    // Null when the archive cannot be opened, which is logged and noted for
+    // the player with its path.
+    std::shared_ptr<CBigFileManager> OpenBigFile(const std::optional<std::string>& path);
     std::shared_ptr<CBigFileManager> PatchArchive();
     std::shared_ptr<CBigFileManager> DiscArchive(int disc, const std::string& name, uint32_t handle, bool& refused,
                                                  bool& onDisc);

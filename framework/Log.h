@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 
 // The engine log: every failure line of the engine goes through LogMessage.
 // Nothing is written unless the core has switched logging on ("LOG" = "1").
@@ -12,6 +13,9 @@ bool IsLoggingEnabled();
 // When path's folder cannot be written the file goes to the user's data folder
 // (Platform::WritablePath) under the same name.
 bool CreateLog(const char* path, bool fileOutput, bool debuggerOutput);
+
+// The file the log goes to; empty while there is none.
+std::string GetLogPath();
 
 // printf-style; a missing final line feed is added. Messages longer than the
 // 64 KB buffer are cut.

@@ -133,7 +133,7 @@ void CWindow::Pump()
     WindowMessage message;
     while (PeekMessage()) {
         if (!GetMessage(message))
-            CApplication().TerminateApplication(0);
+            CApplication().TerminateApplication(int(message.wParam));
         DispatchMessage(message);
     }
     if (!m_active)

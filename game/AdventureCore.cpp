@@ -462,6 +462,27 @@ void CAdventureCore::BeginFrame()
 {
     CCore::BeginFrame();
     SampleMouseButtons();
+    OfferTheMenuWhenNoPlaceIsLeft();
+}
+
+// A player in no place would face a dead screen: the game's menu is given
+// him instead, again each time it closes onto no place, so that he can load
+// a game or quit. A menu that cannot open is not asked for again until a
+// place is shown.
+void CAdventureCore::OfferTheMenuWhenNoPlaceIsLeft()
+{
+    if (!IsPlaceLost()) {
+        m_menuOffered = false;
+        return;
+    }
+    if (GetCurScreen()) {
+        m_menuOffered = false;
+        return;
+    }
+    if (m_menuOffered)
+        return;
+    m_menuOffered = true;
+    CScriptFunction::StartPuzzle("Menus");
 }
 
 void CAdventureCore::SampleMouseButtons()

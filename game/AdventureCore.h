@@ -70,6 +70,7 @@ public:
     // The button bytes of the core come from the framework's mouse: left,
     // right and middle, each also kept as the previous frame's sample.
     void SampleMouseButtons();
+    void OfferTheMenuWhenNoPlaceIsLeft();
     // The command word "SendLeftClick": the left button is down for one frame.
     void SendLeftClick() { m_syntheticLeftClick = true; }
     // The game's dialogue manager, made at start-up; the engine's text
@@ -165,5 +166,7 @@ private:
     };
     std::unique_ptr<CCombiManager, CombiManagerRelease> m_combiManager;
     bool m_syntheticLeftClick = false;
+    // The menu was asked for and has not opened since.
+    bool m_menuOffered = false;
     uint8_t m_sampledButtons[3] = {};
 };

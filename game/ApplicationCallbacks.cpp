@@ -27,7 +27,9 @@ void ReportStartupFailure(const std::string& otherCause)
     if (cause.empty())
         cause = otherCause;
     if (cause.empty())
-        cause = "start-up failed; with LOG=1 in config.ini the log report.log says where";
+        cause = !GetLogPath().empty()
+                    ? "start-up failed; the log " + GetLogPath() + " says where"
+                    : "start-up failed; with LOG=1 in config.ini the log report.log says where";
     const std::string text = "The game could not start: " + cause;
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);

@@ -15,7 +15,9 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,10 @@ std::vector<std::unique_ptr<NativeWindow>> g_windows;
 std::deque<WindowMessage> g_queue;
 bool g_quitPosted = false;
 int g_quitCode = 0;
+// SIGTERM or SIGINT, once one has come: the game closes as through its
+// window's close box, and its quit code says it was stopped.
+volatile std::sig_atomic_t g_stopSignal = 0;
+bool g_stopTaken = false;
 uint8_t g_lastKeyCharacter = 0;
 
 // The drivers that draw to no screen are taken only when asked for by name:
@@ -74,8 +80,24 @@ bool VideoFailed(const std::string& why)
     return false;
 }
 
+void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// In place of the window system's own handlers, which would make a stopped
+// game look like one the player closed. The handler is one-shot: a second
+// signal ends a game that does not close.
+void WatchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 bool StartVideo()
 {
+    [[maybe_unused]] static const bool watching = (WatchStopSignals(), true);
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -261,13 +283,28 @@ void OnWheelEvent(const SDL_MouseWheelEvent& event)
              ClientPoint(window, event.mouseX, event.mouseY));
 }
 
+void CloseAllWindows()
+{
+    for (const auto& window : g_windows)
+        Post(window->sdl ? window.get() : nullptr, WM_CLOSE);
+}
+
+// A stop signal closes the windows; with none open the loop quits at once.
+void TakeStopSignal()
+{
+    if (g_stopSignal == 0 || g_stopTaken)
+        return;
+    g_stopTaken = true;
+    if (std::any_of(g_windows.begin(), g_windows.end(), [](const auto& window) { return window->sdl != nullptr; }))
+        CloseAllWindows();
+    else
+        PostQuitMessage(0);
+}
+
 void Translate(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        for (const auto& window : g_windows)
-            Post(window->sdl ? window.get() : nullptr, WM_CLOSE);
-        break;
+    case SDL_QUIT: CloseAllWindows(); break;
     case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
     case SDL_DISPLAYEVENT:
         for (const auto& window : g_windows)
@@ -477,6 +514,7 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 void CollectEvents()
 {
     PollDebuggerLinks();
+    TakeStopSignal();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_Event event;
@@ -524,7 +562,7 @@ void PostMessage(WindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lP
 void PostQuitMessage(int exitCode)
 {
     g_quitPosted = true;
-    g_quitCode = exitCode;
+    g_quitCode = g_stopSignal != 0 ? kStoppedExitBase + g_stopSignal : exitCode;
 }
 
 uint8_t GetLastKeyCharacter() { return g_lastKeyCharacter; }

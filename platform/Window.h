@@ -65,6 +65,10 @@ bool GetMessage(WindowMessage& message);
 // dropped.
 intptr_t DispatchMessage(const WindowMessage& message);
 void PostMessage(WindowHandle window, uint32_t id, uintptr_t wParam, intptr_t lParam);
+// After SIGTERM or SIGINT (which close every window, as the window
+// system's quit does) the quit's code is kStoppedExitBase + the signal's
+// number, as a shell reports a process a signal stopped.
+constexpr int kStoppedExitBase = 128;
 void PostQuitMessage(int exitCode);
 // The character typed by the last dispatched key press.
 uint8_t GetLastKeyCharacter();

@@ -222,6 +222,16 @@ void CScene::Release()
     m_records.clear();
 }
 
+bool CScene::HasLostBackground() const
+{
+    if (m_background)
+        return false;
+    return std::any_of(m_records.begin(), m_records.end(), [](const auto& record) {
+        return !record->item && (record->className == "CWarpItem" || record->className == "CFixedViewItem") &&
+               !GetCore()->IsIgnoredItem(record->itemName.c_str());
+    });
+}
+
 void CScene::Activate()
 {
     m_lastScriptUpdate = -1;

@@ -116,6 +116,9 @@ public:
     CDecor* GetDecor() const { return m_decor; }
     CItem* GetBackground() const { return m_background; }
     bool IsActive() const { return m_active; }
+    // Whether the scene's panorama or fixed view could not be made: the
+    // scene then shows nothing and its zones were refused with it.
+    bool HasLostBackground() const;
     const std::vector<std::unique_ptr<SceneItemRecord>>& GetRecords() const { return m_records; }
     const std::vector<CSpwItem*>& GetSpwItems() const override { return m_spwItems; }
     const std::vector<CItem*>& GetOtherItems() const { return m_otherItems; }

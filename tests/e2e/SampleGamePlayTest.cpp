@@ -12,6 +12,7 @@
 #include "sample/SampleBuilder.h"
 #include "platform/DirectSoundDevice.h"
 #include "platform/InjectedInput.h"
+#include "platform/Profile.h"
 #include "sound/MusicManager.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundManagerEx.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -134,6 +137,32 @@ TEST(SampleGameQuitDeathTest, ClosingTheWindowEndsTheGameCleanly)
             std::exit(2);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Asked to stop (SIGTERM, as kill or a service manager sends it), the game
+// quits as it does when its window closes: the engine is released, the
+// player's settings are kept, and the exit code, 128 + 15, says it was
+// stopped.
+TEST(SampleGameQuitDeathTest, AStopSignalQuitsCleanlyAndTheExitCodeSaysSo)
+{
+    EXPECT_EXIT(
+        {
+            Ondrel::BindApplicationCallbacks();
+            Ondrel::SetSettleMilliseconds(0);
+            CSampleGame game;
+            if (!game.Start() || !game.RunUntil([&] { return CentreShowsPlace(game, 0); }))
+                std::exit(1);
+            game.Core()->ExecuteCommand("SetProfileVar", "nWarpSpeed 4");
+            static const std::string settings = CAdventureCore::ProfileSettingsFile("Profile1").value_or("");
+            std::atexit([] {
+                std::fprintf(stderr, "released %d, nWarpSpeed %s\n", CCore::FindInstance() == nullptr,
+                             Platform::GetProfileString("OPTIONS", "nWarpSpeed", "", settings).c_str());
+            });
+            std::raise(SIGTERM);
+            game.RunPasses(400);
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "released 1, nWarpSpeed 4\n");
 }
 
 }  // namespace

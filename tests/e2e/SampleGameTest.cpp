@@ -128,6 +128,12 @@ const BrokenRoot kBrokenRoots[] = {
      },
      false, "cmn_cmn.bf : ", "cmn_cmn.bf is damaged or cut short: ", CSampleGame::Mode::kInstalled,
      {"Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !"}},
+    // A missing archive: the player is told which file could not be opened.
+    {"MissingArchive", [](const CSampleGame& g) { fs::remove(g.InstalledFile("cd1/cmn_cmn.bf")); }, false,
+     "Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !", "cd1/cmn_cmn.bf cannot be opened",
+     CSampleGame::Mode::kInstalled,
+     {"Erreur( CFileManager \\ Open ) : archive introuvable : {data}/cd1/cmn_cmn.bf !",
+      "Erreur( CCore \\ Create ) : Erreur creation gestionnaire de string !"}},
 };
 
 class BrokenSampleTest : public ::testing::TestWithParam<BrokenRoot> {};

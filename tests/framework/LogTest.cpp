@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -82,6 +83,41 @@ TEST_F(LogTest, LongMessageIsCutAtTheBuffer)
     const std::string huge(100000, 'x');
     LogMessage("%s", huge.c_str());
     EXPECT_EQ(AfterBanner(), std::string(65535, 'x') + "\n");
+}
+
+// With the log's folder and the user's data folder both unwritable, the
+// player is told once, on stderr, where the log was tried.
+TEST_F(LogTest, ALogThatCannotBeWrittenIsSaidOnceWithWhereItWasTried)
+{
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    // A file where the data folder should be: no folder can be made under it,
+    // whoever runs the test.
+    m_folder.Write("data", "");
+    setenv("XDG_DATA_HOME", m_folder.File("data").c_str(), 1);
+    const std::string missing = m_folder.File("gone/report.log");
+    SetLoggingEnabled(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(CreateLog(missing.c_str(), true, false));
+    LogMessage("lost");
+    LogMessage("lost again");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "The log cannot be written: tried " + missing + " and " + m_folder.File("data/ondrel/report.log") +
+                        "\n");
+    if (previous)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(LogTest, AWritableLogSaysNothingOnStderr)
+{
+    SetLoggingEnabled(true);
+    ::testing::internal::CaptureStderr();
+    CreateLog(m_path.c_str(), true, false);
+    LogMessage("kept");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(AfterBanner(), "kept\n");
 }
 
 namespace {

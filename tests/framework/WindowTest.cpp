@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <utility>
 
@@ -239,6 +240,21 @@ TEST_F(WindowDeathTest, ClosingDuringALongFrameEndsBeforeTheNextFrame)
             std::exit(5);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(WindowDeathTest, AStopSignalClosesTheWindowAndTheExitCodeSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                std::raise(signal);
+                CTaskList::Instance().Run();
+                std::exit(5);
+            },
+            ::testing::ExitedWithCode(128 + signal), "")
+            << signal;
+    }
 }
 
 // On a real window system (the test runs under Xvfb), in a process of its own

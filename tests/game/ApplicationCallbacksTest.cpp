@@ -2,6 +2,7 @@
 #include "core/Core.h"
 #include "framework/Log.h"
 #include "game/ApplicationCallbacks.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,20 @@ TEST(StartupFailureDeathTest, ThePlayerIsToldWhyOnStandardErrorAndTheExitCodeSay
             std::exit(Ondrel::kStartupFailureExitCode);
         },
         ::testing::ExitedWithCode(1), "^The game could not start: the data folder does not exist: /nowhere\n$");
+}
+
+TEST(StartupFailureDeathTest, WithNoCauseTheLineNamesTheLogThatSaysWhere)
+{
+    CTemporaryFolder folder;
+    const std::string log = folder.File("report.log");
+    EXPECT_EXIT(
+        {
+            SetLoggingEnabled(true);
+            CreateLog(log.c_str(), true, false);
+            Ondrel::ReportStartupFailure();
+            std::exit(Ondrel::kStartupFailureExitCode);
+        },
+        ::testing::ExitedWithCode(1), "^The game could not start: start-up failed; the log " + log + " says where\n$");
 }
 
 TEST(StartupFailureDeathTest, AnEscapedExceptionIsTheCauseWhenTheCoreNotedNone)
