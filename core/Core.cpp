@@ -27,7 +27,6 @@
 #include "tools/CaptureTool.h"
 #include "tools/PrintManager.h"
 #include "ui/Menu.h"
-#include "ui/Page.h"
 #include "ui/TgaItem.h"
 #include "ui/Transition.h"
 #include "ui/TxtItem.h"
@@ -531,10 +530,8 @@ void CCore::Release()
     CWarpItem::ReleaseFaces();
     m_levelToDestroy.clear();
     DestroyLevels();
-    for (CItem* item : m_globalItems) {
-        CPage::ForgetItem(item);
+    for (CItem* item : m_globalItems)
         delete item;
-    }
     m_globalItems.clear();
     m_menu.reset();
     m_saveManager.reset();

@@ -11,6 +11,7 @@
 #include "framework/Task.h"
 #include "framework/Timer.h"
 #include "items/InputSwitch.h"
+#include "items/ItemHolder.h"
 #include "platform/WindowMessages.h"
 #include "script/ScriptManager.h"
 #include "ui/FontManager.h"
@@ -444,6 +445,8 @@ public:
     void ShowCursor(bool show);
     bool AllocTabCursor();
     void FreeTabCursor();
+    // A deleted item stops following the cursor or being one.
+    void LetGoOf(const CItem* item);
     bool SetCurCursor(int32_t index);
     int32_t GetCurCursor() const { return m_currentCursor; }
     // The sprite of the current cursor (of the menu cursor in menu-cursor
@@ -546,7 +549,6 @@ protected:
     void RunStopVideo();
     void RestoreCenterView(CScriptOwner* screen);
     void DeleteScreen(CScriptOwner* screen);
-    void ForgetSceneItem(CItem* item);
     void ReleaseClosedScreens();
     void ApplySceneChange();
     void ReturnToLastPlace();
@@ -776,6 +778,10 @@ protected:
     int32_t m_versionMinor = 0;
     int32_t m_versionPatch = 0;
     int32_t m_skipFlips = 0;
+
+    // Last, so that it goes first: an item deleted while the core's other
+    // members are let go of still finds them.
+    CItemHolder m_itemHolder{[this](const CItem* item) { LetGoOf(item); }};
 };
 
 // The installed core (made on first use).

@@ -254,7 +254,7 @@ CItem* CCoreScriptLink::CreateTextItem(const char* name, int32_t stringId, int32
 
 CItem* CCoreScriptLink::CreateSprItem(const char* name, const char* file, int32_t framePeriod, float x, float y)
 {
-    if (CItem* found = m_core.FindItem(name))
+    if (CItem* found = FindItem(name))
         return found;
     const CInterface* interface = m_core.GetInterface();
     const int32_t width = interface ? int32_t(interface->GetWidth()) : 640;

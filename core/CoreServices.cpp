@@ -3,8 +3,6 @@
 #include "core/Core.h"
 
 #include "core/Interface.h"
-#include "core/level/Decor.h"
-#include "core/level/Level.h"
 #include "core/level/Scene.h"
 #include "framework/Color.h"
 #include "framework/Display.h"
@@ -16,7 +14,6 @@
 #include "tools/PrintManager.h"
 #include "ui/Draw2D.h"
 #include "ui/MsgBox.h"
-#include "ui/Page.h"
 #include "ui/TgaItem.h"
 
 #include <algorithm>
@@ -41,43 +38,35 @@ bool CCore::AddItem(CItem* item)
     return true;
 }
 
-// A global item a script cloned into a scene's sprite-world items leaves
-// them with it.
-void CCore::ForgetSceneItem(CItem* item)
-{
-    CPage::ForgetItem(item);
-    for (const auto& [levelName, level] : m_levels)
-        for (const auto& [decorName, decor] : level->GetDecors())
-            for (const auto& [sceneName, scene] : decor->GetScenes())
-                scene->RemoveSpwItem(item);
-}
-
 bool CCore::DestroyItem(CItem* item)
 {
     const auto found = std::find(m_globalItems.begin(), m_globalItems.end(), item);
     if (found == m_globalItems.end())
         return false;
     m_globalItems.erase(found);
-    ForgetSceneItem(item);
     delete item;
     return true;
 }
 
 bool CCore::DestroyItemByName(const char* name)
 {
+    if (!name)
+        return false;
     const auto found = std::find_if(m_globalItems.begin(), m_globalItems.end(),
                                     [name](const CItem* item) { return item->GetName() == name; });
     if (found == m_globalItems.end())
         return false;
     CItem* item = *found;
     m_globalItems.erase(found);
-    ForgetSceneItem(item);
     delete item;
     return true;
 }
 
+// A script's nil reaches here as no name, which no item has.
 CItem* CCore::FindGlobalItem(const char* name) const
 {
+    if (!name)
+        return nullptr;
     const auto found = std::find_if(m_globalItems.begin(), m_globalItems.end(), [name](const CItem* item) {
         return strcasecmp(item->GetName().c_str(), name) == 0;
     });

@@ -101,6 +101,17 @@ void CCore::FreeTabCursor()
     m_lastDrawnCursor = nullptr;
 }
 
+void CCore::LetGoOf(const CItem* item)
+{
+    if (m_cursorItem == item)
+        m_cursorItem = nullptr;
+    if (m_lastDrawnCursor == item)
+        m_lastDrawnCursor = nullptr;
+    for (CursorEntry& entry : m_cursors)
+        if (entry.sprite == item)
+            entry.sprite = nullptr;
+}
+
 // The sprite is a global item: two slots naming one file share it.
 bool CCore::Cursor(int32_t index, const char* spriteFile)
 {

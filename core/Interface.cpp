@@ -503,6 +503,19 @@ CWidget* CInterface::SetDraggedItem(CItem* object)
 
 CItem* CInterface::GetDraggedItem() { return m_dragged ? m_dragged->GetItem() : nullptr; }
 
+// The page's holder is older than its dragged widget's, so it sees the item
+// while the widget still carries it.
+void CInterface::LetGoOf(const CItem* item)
+{
+    std::erase(m_items, item);
+    if (!m_dragged || m_dragged->GetItem() != item)
+        return;
+    m_dragged->DetachItem();
+    delete m_dragged;
+    m_dragged = nullptr;
+    m_dragSource = nullptr;
+}
+
 void CInterface::UndoDrag()
 {
     CItem* object = GetDraggedItem();

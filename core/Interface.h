@@ -1,5 +1,6 @@
 #pragma once
 #include "core/ScriptOwner.h"
+#include "items/ItemHolder.h"
 #include "ui/MsgBox.h"
 
 #include <cstdint>
@@ -161,6 +162,8 @@ protected:
     void UpdateHover(CWidget* found);
     void UpdateHintTimer(int32_t time);
     bool HintShows() const;
+    // A deleted item leaves the list, and its drag ends.
+    void LetGoOf(const CItem* item);
 
     CWidgetContainer* m_root = nullptr;
     CWidget* m_hovered = nullptr;
@@ -190,6 +193,7 @@ protected:
     bool m_hintAbovePointer = false;
     uint32_t m_width;
     uint32_t m_height;
+    CItemHolder m_itemHolder{[this](const CItem* item) { LetGoOf(item); }};
 
     // Shared by every page.
     static inline CWidget* s_leftPressed = nullptr;

@@ -289,7 +289,7 @@ void CAdventureCore::ComicsCommand(const std::string& script)
         comics->SetComicsScript(script);
 }
 
-void CAdventureCore::OpenMsgBox(int32_t button1, int32_t button2, int32_t button3, int32_t text)
+void CAdventureCore::OpenMsgBox(int32_t text, int32_t button1, int32_t button2, int32_t button3)
 {
     if (auto* box = dynamic_cast<CMsgBoxScreen*>(CreateInterface("MsgBox")))
         box->SetParameters(text, button1, button2, button3);

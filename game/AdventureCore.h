@@ -83,9 +83,10 @@ public:
     CScriptOwner* CreateInterface(const char* name) override;
     // Opens the comics screen with a comics script.
     virtual void ComicsCommand(const std::string& script);
-    // Opens the game's question with the string ids of its three button
-    // labels and its text (-1 for none).
-    void OpenMsgBox(int32_t button1, int32_t button2, int32_t button3, int32_t text);
+    // Opens the game's question with the string ids of its text and of its
+    // three button labels (-1 for none), the order the command word "MsgBox"
+    // gives them in.
+    void OpenMsgBox(int32_t text, int32_t button1, int32_t button2, int32_t button3);
 
     // The game's command words, then the engine's (AdventureCoreCommands.cpp).
     std::optional<std::string> ExecuteCommand(const char* word, const char* argument) override;

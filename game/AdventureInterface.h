@@ -279,4 +279,11 @@ protected:
     int32_t m_scrollLineCount = 0;
     int32_t m_scrollFirstLine = 0;
     int32_t m_scrollLinesPerPage = 7;
+    // The object in hand or last taken, deleted elsewhere, is no longer held.
+    CItemHolder m_objectHolder{[this](const CItem* item) {
+        if (m_objectInHand == item)
+            m_objectInHand = nullptr;
+        if (m_lastAddedObject == item)
+            m_lastAddedObject = nullptr;
+    }};
 };

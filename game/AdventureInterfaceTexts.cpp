@@ -23,6 +23,9 @@ constexpr int32_t kVoiceCategory = 1;
 constexpr int32_t kHeadingId = 4990;
 constexpr int32_t kHiddenFlag = 2;
 constexpr int32_t kToldFlag = 4;
+// The answers stand at the left of their panel, centred vertically.
+constexpr int32_t kChoiceAlign = 0;
+constexpr int32_t kChoiceVerticalAlign = 2;
 
 CTxtItem* PanelText(CFadingPanel* panel)
 {
@@ -285,7 +288,7 @@ void CAdventureInterface::ShowChoices()
     core.ShowCursor(true);
     m_choiceText = BuildChoiceText();
     if (auto* list = m_dialogue3 ? dynamic_cast<CLinkTextItem*>(m_dialogue3->GetItem()) : nullptr)
-        list->SetLinkText(m_choiceText.empty() ? " " : m_choiceText.c_str(), 4, 0);
+        list->SetLinkText(m_choiceText.empty() ? " " : m_choiceText.c_str(), kChoiceAlign, kChoiceVerticalAlign);
     if (m_dialogue3)
         m_dialogue3->FadeTo(true);
     m_dialogPlaying = true;

@@ -176,6 +176,17 @@ void CAtelierInterface::CreateCoreItems()
     m_coreItemsMade = true;
 }
 
+void CAtelierInterface::LetGoOf(const CItem* item)
+{
+    if (m_background == item)
+        m_background = nullptr;
+    for (CSprItem** held : {&m_unknown, &m_punct, &m_water})
+        if (*held == item)
+            *held = nullptr;
+    if (m_avatar == item)
+        m_avatar = nullptr;
+}
+
 void CAtelierInterface::DestroyCoreItems()
 {
     if (!m_coreItemsMade)

@@ -183,6 +183,7 @@ private:
     int32_t CurrentCombination() const;
     void QueueVoiceOver(int32_t stringId);
     uint32_t Now() const;
+    void LetGoOf(const CItem* item);
     static bool Elapsed(bool armed, uint32_t start, uint32_t now, uint32_t milliseconds);
 
     CAtelier* m_owner = nullptr;
@@ -228,4 +229,7 @@ private:
     bool m_leftWasDown = false;
     float m_savedSfx3d = 100.0f;
     bool m_created = false;
+    // The workshop's own global items and the avatar, deleted elsewhere, are
+    // no longer held.
+    CItemHolder m_itemHolder{[this](const CItem* item) { LetGoOf(item); }};
 };

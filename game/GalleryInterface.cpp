@@ -210,6 +210,12 @@ std::optional<std::string> CGalleryInterface::ExecuteCommand(const char* word, c
     return std::nullopt;
 }
 
+void CGalleryInterface::LetGoOf(const CItem* item)
+{
+    if (m_background == item)
+        m_background = nullptr;
+}
+
 void CGalleryInterface::SetBackground(const char* file)
 {
     CCore& core = *GetCore();

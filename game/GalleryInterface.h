@@ -76,6 +76,7 @@ public:
     int32_t GetCursorIndex() const { return m_cursorIndex; }
 
 private:
+    void LetGoOf(const CItem* item);
     void MakeArrows();
     void MakeCells();
     // Empties every cell and the full-screen view, all hidden.
@@ -117,4 +118,6 @@ private:
     CAdventureInterface::HudState m_hudState;
     bool m_hudLent = false;
     bool m_created = false;
+    // The background is a global item: one deleted elsewhere is gone.
+    CItemHolder m_backgroundHolder{[this](const CItem* item) { LetGoOf(item); }};
 };

@@ -41,6 +41,13 @@ CSprItem* CHeldObjectFrame::MakeSprite(const char* suffix, const char* file)
     return sprite;
 }
 
+void CHeldObjectFrame::LetGoOf(const CItem* item)
+{
+    for (CSprItem** held : {&m_holdSprite, &m_takeSprite})
+        if (*held == item)
+            *held = nullptr;
+}
+
 void CHeldObjectFrame::Start(CItem* object, bool holdMode)
 {
     DetachItem();

@@ -36,6 +36,7 @@ public:
 
 private:
     CSprItem* MakeSprite(const char* suffix, const char* file);
+    void LetGoOf(const CItem* item);
 
     int32_t m_lastUpdate = 0;
     int32_t m_countdown = 0;
@@ -47,4 +48,6 @@ private:
     bool m_holdMode = false;
     class CCore* m_spriteOwner = nullptr;
     bool m_spritesGlobal = false;
+    // Its frame sprites are global items: one deleted elsewhere is gone.
+    CItemHolder m_spriteHolder{[this](const CItem* item) { LetGoOf(item); }};
 };

@@ -21,7 +21,7 @@ struct Setting {
     std::string value;
 };
 std::optional<Setting> ProfileSetting(const std::string& text);
-// "%d %d %d %d": three button labels and the text; -1 for a missing one.
+// "%d %d %d %d": the text and the three button labels; -1 for a missing one.
 std::array<int32_t, 4> MsgBoxNumbers(const std::string& text);
 // "%d %d": frame and milliseconds, from 0.
 std::array<int32_t, 2> FrameTime(const std::string& text);

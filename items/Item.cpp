@@ -5,6 +5,7 @@
 #include "core/level/SceneItemRecord.h"
 #include "framework/ByteReader.h"
 #include "framework/Log.h"
+#include "items/ItemHolder.h"
 #include "items/ItemRegistry.h"
 #include "script/ScriptObjects.h"
 
@@ -118,10 +119,12 @@ CItem::CItem(int32_t kind) : m_kind(kind) { CItemRegistry::Add(this); }
 CItem::CItem(std::string name, int32_t kind) : m_name(std::move(name)), m_kind(kind) { CItemRegistry::Add(this); }
 
 // Scripts may still hold the item: their values read as absent from now on.
+// Whatever else holds it lets go.
 CItem::~CItem()
 {
     ForgetScriptObject(this);
     CItemRegistry::Remove(this);
+    CItemHolder::LetGoEverywhere(this);
 }
 
 bool CItem::Init(const std::string& name, float x, float y, float width, float height)

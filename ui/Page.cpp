@@ -14,18 +14,11 @@
 
 namespace {
 
-// Every page that exists, so that an item the core destroys is let go of.
-std::vector<CPage*>& LivePages()
-{
-    static std::vector<CPage*> pages;
-    return pages;
-}
-
 constexpr int32_t kMenuCursor = 14;
 
 } // namespace
 
-CPage::CPage() { LivePages().push_back(this); }
+CPage::CPage() = default;
 
 CPage::~CPage()
 {
@@ -34,26 +27,21 @@ CPage::~CPage()
     Clear();
     for (CItem* item : std::exchange(m_doomed, {}))
         DestroyItem(item);
-    std::erase(LivePages(), this);
     ForgetScriptObject(this);
 }
 
-void CPage::ForgetItem(const CItem* item)
+void CPage::LetGoOf(const CItem* item)
 {
-    if (!item)
-        return;
-    for (CPage* page : LivePages()) {
-        bool found = false;
-        for (Entry& entry : page->m_items)
-            if (entry.item == item) {
-                entry.item = nullptr;
-                entry.removed = true;
-                found = true;
-            }
-        std::erase(page->m_doomed, item);
-        if (found && page->m_updating == 0)
-            std::erase_if(page->m_items, [](const Entry& entry) { return entry.removed; });
-    }
+    bool found = false;
+    for (Entry& entry : m_items)
+        if (entry.item == item) {
+            entry.item = nullptr;
+            entry.removed = true;
+            found = true;
+        }
+    std::erase(m_doomed, item);
+    if (found && m_updating == 0)
+        std::erase_if(m_items, [](const Entry& entry) { return entry.removed; });
 }
 
 bool CPage::Create(const char* name, const char* backgroundFile, Ondrel::CSurface* surface, const char* builderFile,

@@ -1,4 +1,6 @@
 #pragma once
+#include "items/ItemHolder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,9 +65,6 @@ public:
     size_t GetItemCount() const { return m_items.size(); }
     CItem* GetItem(size_t index) const { return index < m_items.size() ? m_items[index].item : nullptr; }
 
-    // The core destroyed an item: every page lets go of it.
-    static void ForgetItem(const CItem* item);
-
 private:
     struct Entry {
         CItem* item = nullptr;
@@ -80,6 +79,8 @@ private:
     void DestroyScript();
     // Drops removed entries and destroys what waited for the update's end.
     void EndUpdate();
+    // An item deleted elsewhere leaves the page's entries.
+    void LetGoOf(const CItem* item);
 
     std::string m_backgroundFile;
     CJpegItem* m_background = nullptr;
@@ -94,4 +95,5 @@ private:
 
     int32_t m_updating = 0;
     std::vector<CItem*> m_doomed;
+    CItemHolder m_itemHolder{[this](const CItem* item) { LetGoOf(item); }};
 };

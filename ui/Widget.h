@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/Viewport.h"
+#include "items/ItemHolder.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@ class CItem;
 //
 // A widget with its outline flag draws a one-pixel frame just outside itself:
 // yellow while enabled, red while disabled. Deleting a widget makes every
-// interface page forget it.
+// interface page forget it; deleting its item elsewhere empties it.
 class CWidget {
 public:
     CWidget(const char* name, float x, float y, float width, float height, int32_t placement, int32_t textId,
@@ -114,4 +115,9 @@ protected:
     bool m_outline;
     bool m_enabled = true;
     int32_t m_layoutMode = 7;
+    // An item deleted elsewhere leaves the widget empty.
+    CItemHolder m_itemHolder{[this](const CItem* item) {
+        if (m_item == item)
+            m_item = nullptr;
+    }};
 };

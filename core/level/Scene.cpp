@@ -109,7 +109,7 @@ bool CScene::AddSpwItem(CItem* item)
     return true;
 }
 
-void CScene::RemoveSpwItem(const CItem* item)
+void CScene::LetGoOf(const CItem* item)
 {
     std::erase_if(m_spwItems, [item](const CSpwItem* spw) { return spw == item; });
 }

@@ -2,6 +2,7 @@
 #include "core/ScriptOwner.h"
 #include "core/level/Ambiance.h"
 #include "core/level/SceneItemRecord.h"
+#include "items/ItemHolder.h"
 #include "items/ItemScene.h"
 #include "items/SceneItem.h"
 #include "framework/3DVector.h"
@@ -68,9 +69,9 @@ public:
 
     // ---- Items ------------------------------------------------------------
     bool AddItem(SceneItemRecord* record);
+    // A global item cloned into the scene's sprite-world items; it leaves
+    // them when it is deleted.
     bool AddSpwItem(CItem* item);
-    // Takes a global item out of the sprite-world items before it is deleted.
-    void RemoveSpwItem(const CItem* item);
     bool CreateItems();
     bool ReleaseItems(bool keep3DItems);
     // Deletes the script, the items and the records.
@@ -143,6 +144,8 @@ private:
     void SortSpwItems(const CFrame& reference);
     void ResetFocus();
     void UpdateItems(int32_t milliseconds);
+    // A deleted item leaves the sprite-world items.
+    void LetGoOf(const CItem* item);
     void DrawPanorama();
     void Draw3D();
 
@@ -167,4 +170,5 @@ private:
     bool m_step = false;
     int32_t m_pauseTime = 0;
     int32_t m_pausedTotal = 0;
+    CItemHolder m_spwItemHolder{[this](const CItem* item) { LetGoOf(item); }};
 };

@@ -14,7 +14,9 @@
 #include "views3d/FixedView3DItem.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -103,6 +105,32 @@ inline const CLinkTextItem* AtticChoices(CAdventureCore& core)
 {
     CAdventureInterface* hud = AtticHud(core);
     return hud ? dynamic_cast<const CLinkTextItem*>(hud->GetDialogue(3)->GetItem()) : nullptr;
+}
+
+// The first and last rows of the presented picture, inside the choice
+// list's panel, that show the answers' colour (0xRRGGBB); -1, -1 when none
+// does.
+inline std::pair<int32_t, int32_t> AtticChoiceRows(const CSampleGame& game, const CAdventureInterface& hud,
+                                                    uint32_t colour)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> picture = game.ReadPresentedPicture(width, height);
+    const CWidget* panel = hud.GetDialogue(3);
+    const int32_t top = std::max(int32_t(panel->GetY() * float(height)), 0);
+    const int32_t bottom = std::min(int32_t((panel->GetY() + panel->GetHeight()) * float(height)), height);
+    const int32_t left = std::max(int32_t(panel->GetX() * float(width)), 0);
+    const int32_t right = std::min(int32_t((panel->GetX() + panel->GetWidth()) * float(width)), width);
+    std::pair<int32_t, int32_t> rows{-1, -1};
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            if (NearColour(picture[size_t(y) * size_t(width) + size_t(x)], colour, 24)) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+                break;
+            }
+    return rows;
 }
 
 // A click on the answer whose link is a text id. The list lies below the

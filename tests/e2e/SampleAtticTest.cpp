@@ -129,6 +129,31 @@ TEST_F(SampleAtticTest, TheAnswerAboutTheWallOpensItsCard)
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 
+// The two answers are drawn around the middle of their panel, not at its
+// top.
+TEST_F(SampleAtticTest, TheAnswersSitAroundTheMiddleOfTheirPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(TalkToTheKeeper());
+    constexpr uint32_t kAnswerColour = 0xE6E6E6;
+    ASSERT_TRUE(m_game.RunUntil([this] { return AtticChoiceRows(m_game, *m_hud, kAnswerColour).first >= 0; }, 40));
+    m_game.AdvanceClock(1000);
+    m_game.RunPasses(2);
+    const auto [first, last] = AtticChoiceRows(m_game, *m_hud, kAnswerColour);
+    ASSERT_GE(first, 0);
+    const CWidget* panel = m_hud->GetDialogue(3);
+    const float height = float(m_core->GetScreenHeight());
+    const float panelTop = panel->GetY() * height;
+    const float panelMiddle = panelTop + panel->GetHeight() * height / 2;
+    const float panelHeight = panel->GetHeight() * height;
+    EXPECT_GT(float(last - first), panelHeight / 8) << "two lines of answers";
+    // The empty line after the last answer is centred with them: half a line
+    // of leeway.
+    EXPECT_NEAR((float(first) + float(last)) / 2, panelMiddle, panelHeight / 6)
+        << "answers from row " << first << " to " << last << " in a panel from " << panelTop << " to "
+        << panelTop + panelHeight;
+    EXPECT_GT(float(first) - panelTop, panelHeight / 8) << "room above the first answer";
+}
+
 TEST_F(SampleAtticTest, TheOtherAnswerEndsTheTalkWithoutACard)
 {
     ASSERT_NO_FATAL_FAILURE(TalkToTheKeeper());

@@ -430,13 +430,14 @@ TEST_F(GameCoreTest, MsgBoxPassesItsNumbersAndMissingOnesAreNone)
 {
     CAdventureCore& core = Start();
     core.RunCommandQueue();
+    // The text comes first, then the three buttons.
     EXPECT_EQ(core.ExecuteCommand("MsgBox", "185 186"), "1");
     auto* box = dynamic_cast<CMsgBoxScreen*>(QueuedScreen(core));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetButtonLabelId(1), 185);
-    EXPECT_EQ(box->GetButtonLabelId(2), 186);
+    EXPECT_EQ(box->GetTextId(), 185);
+    EXPECT_EQ(box->GetButtonLabelId(1), 186);
+    EXPECT_EQ(box->GetButtonLabelId(2), -1);
     EXPECT_EQ(box->GetButtonLabelId(3), -1);
-    EXPECT_EQ(box->GetTextId(), -1);
 }
 
 // The click that skipped a video reaches nothing while it is held; a new

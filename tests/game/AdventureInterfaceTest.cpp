@@ -380,6 +380,28 @@ TEST_F(AdventureInterfaceTest, TheObjectInHandShowsInItsFrame)
     EXPECT_EQ(m_hud->GetDraggedItem(), nullptr);
 }
 
+// A global item that a script destroys leaves the hand, its frame, the drag
+// and the item list; the hand takes the next object.
+TEST_F(AdventureInterfaceTest, ADestroyedObjectLeavesTheHandAndTheList)
+{
+    EXPECT_TRUE(m_hud->AddItem(m_key));
+    GetWorkshopInventory().AddObjectToHolding("Key", 1);
+    m_hud->SetObjectInHand(m_key, false);
+    ASSERT_EQ(m_hud->GetDraggedItem(), m_key);
+    ASSERT_TRUE(m_core->DestroyItemByName("Key"));
+    m_key = nullptr;
+    EXPECT_EQ(m_hud->GetObjectInHand(), nullptr);
+    EXPECT_EQ(m_hud->GetInHand()->GetItem(), nullptr);
+    EXPECT_EQ(m_hud->GetDraggedItem(), nullptr);
+    EXPECT_TRUE(m_hud->GetItems().empty());
+    EXPECT_EQ(m_hud->FindItemByName("Key"), nullptr);
+    EXPECT_EQ(m_hud->GetNextItemName(true), nullptr);
+    CItem rope("Rope");
+    m_hud->SetObjectInHand(&rope, true);
+    EXPECT_EQ(m_hud->GetDraggedItem(), &rope);
+    m_hud->SetObjectInHand(nullptr, true);
+}
+
 TEST_F(AdventureInterfaceTest, TheItemListTakesAnyItemButNull)
 {
     CItem a("Key"), b("key");

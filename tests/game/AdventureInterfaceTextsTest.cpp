@@ -204,6 +204,35 @@ TEST_F(AdventureTextsTest, TheChoiceListIsALinkPerRetortWithItsHeading)
     }
 }
 
+// The answers sit at the panel's left edge, their lines centred on the
+// panel's middle.
+TEST_F(AdventureTextsTest, TheChoiceListIsCentredVerticallyInItsPanel)
+{
+    m_dialogs.ResetSubjects();
+    for (const auto& [name, id] : {std::pair{"R_Key", 22}, std::pair{"R_Tower", 23}}) {
+        m_dialogs.AddSubject(name, id, true);
+        m_dialogs.SetDialogFlag(name, ~0, false);
+        m_dialogs.SetDialogFlag(name, 1, true);
+    }
+    m_hud->ShowChoices();
+    const auto& list = dynamic_cast<const CLinkTextItem&>(*m_hud->GetDialogue(3)->GetItem());
+    const auto& entries = list.GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    const int32_t panelHeight = int32_t(list.GetHeight() * m_core->GetScreenHeight() + 0.5f);
+    ASSERT_GT(panelHeight, 4 * entries[0].rect.Height()) << "room above and below two lines";
+    // Every answer ends its line, so the block laid out is centred with the
+    // empty line after the last answer: the answers stand at most a line
+    // above the middle.
+    const int32_t line = entries[0].rect.Height();
+    const int32_t middle = (entries.front().rect.top + entries.back().rect.bottom) / 2;
+    EXPECT_GT(entries.front().rect.top, line) << "not at the top";
+    EXPECT_NEAR(middle, panelHeight / 2, line) << "answers from " << entries.front().rect.top << " to "
+                                               << entries.back().rect.bottom << " in " << panelHeight;
+    for (const CLinkTextItem::Entry& entry : entries)
+        EXPECT_EQ(entry.rect.left, 0) << entry.label;
+    m_hud->StopDialog();
+}
+
 TEST_F(AdventureTextsTest, AFiveHundredRetortListStaysBounded)
 {
     for (int32_t i = 0; i < 500; ++i)

@@ -181,6 +181,27 @@ TEST_F(MsgBoxScreenTest, EachParameterOtherThanMinusOneShowsItsElement)
     }
 }
 
+// The command word hands its numbers over as text, then buttons 1 to 3.
+TEST_F(MsgBoxScreenTest, TheCommandWordGivesTheTextFirst)
+{
+    EXPECT_EQ(m_core->ExecuteCommand("MsgBox", "12 -1 -1 40"), "1");
+    m_core->RunCommandQueue();
+    auto* page = dynamic_cast<CMsgBoxInterface*>(m_core->GetInterface());
+    ASSERT_NE(page, nullptr) << Log();
+    ASSERT_NE(page->GetText(), nullptr);
+    auto* text = dynamic_cast<CTxtItem*>(page->GetText()->GetItem());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "Leave the island?");
+    EXPECT_EQ(page->GetButton(1), nullptr);
+    EXPECT_EQ(page->GetButton(2), nullptr);
+    ASSERT_NE(page->GetButton(3), nullptr);
+    auto* button = dynamic_cast<CButtonItem2*>(page->GetButton(3)->GetItem());
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetLabel(), nullptr);
+    EXPECT_EQ(button->GetLabel()->GetText(), "label 40");
+    Close();
+}
+
 TEST_F(MsgBoxScreenTest, TheElementsCarryTheirStringsAndSpriteZones)
 {
     CMsgBoxInterface* page = Open(12, -1, -1, 40);

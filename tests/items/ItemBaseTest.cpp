@@ -1,10 +1,14 @@
 #include "items/Item.h"
+#include "items/ItemHolder.h"
 #include "items/ItemRegistry.h"
 #include "tests/items/ItemFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,3 +137,29 @@ TEST_F(ItemBaseTest, RegistryKeepsLiveItemsOnly)
 }
 
 }  // namespace
+
+// Deleting an item tells every holder, in the order they were made; a holder
+// that goes while the others are told (a drag ended, its widget deleted)
+// leaves the rest told and is told nothing more.
+TEST(ItemHolderTest, EveryHolderHearsOfADeletedItem)
+{
+    std::vector<std::pair<std::string, const CItem*>> heard;
+    std::unique_ptr<CItemHolder> second;
+    CItemHolder first([&](const CItem* item) {
+        heard.emplace_back("first", item);
+        second.reset();
+    });
+    second = std::make_unique<CItemHolder>([&](const CItem* item) { heard.emplace_back("second", item); });
+    CItemHolder third([&](const CItem* item) { heard.emplace_back("third", item); });
+    auto* lamp = new CItem("Lampe");
+    delete lamp;
+    using Heard = std::vector<std::pair<std::string, const CItem*>>;
+    EXPECT_EQ(heard, (Heard{{"first", lamp}, {"third", lamp}}));
+    heard.clear();
+    const CItem* key = nullptr;
+    {
+        CItem kept("Cle");
+        key = &kept;
+    }
+    EXPECT_EQ(heard, (Heard{{"first", key}, {"third", key}}));
+}

@@ -336,6 +336,29 @@ TEST_F(Lua40Library, SnippetsGiveTheDialectsAnswers)
     }
 }
 
+// A chunk read from a file is named after it, "@" and its name, as the old
+// dialect named a file it ran: a trap on globals reports the file and line
+// of each assignment.
+TEST_F(Lua40Library, AFileChunkIsNamedAfterItsFile)
+{
+    m_reader = [](const std::string& name, std::string& contents) {
+        if (name != "trace.lua")
+            return false;
+        contents = "local log = function(name, new)\n"
+                   "  local t = getinfo(3, 'Sl')\n"
+                   "  rawset(globals(), 'r', (rawget(globals(), 'r') or '') .. t.source .. ':' .. t.currentline .. ' ' "
+                   ".. name .. '=' .. new .. ';')\n"
+                   "end\n"
+                   "settagmethod(tag(nil), 'setglobal', function(name, old, new) %log(name, new) rawset(globals(), "
+                   "name, new) end)\n"
+                   "a = 1\n"
+                   "b = 2\n";
+        return true;
+    };
+    // The old dialect's answer.
+    EXPECT_EQ(Run("dofile('trace.lua')"), "@trace.lua:6 a=1;@trace.lua:7 b=2;");
+}
+
 // A deep stack shows its first eleven and its last ten frames.
 TEST_F(Lua40Library, LongTracebackKeepsBothEnds)
 {
