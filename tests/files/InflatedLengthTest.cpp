@@ -6,13 +6,26 @@
 #include "engine3d/DbCodec.h"
 #include "engine3d/SceneDatabase.h"
 #include "files/StringManager.h"
+#include "framework/BufferSurface.h"
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
 #include "files/bigfile/BigFileCodec.h"
 #include "files/bigfile/BigFileManager.h"
 #include "files/bigfile/Rivare.h"
 #include "framework/Exception.h"
 #include "framework/Tga.h"
+#include "game/AdventureDialogManager.h"
+#include "game/AdventureSaveManager.h"
+#include "game/CombiHistory.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopChunk.h"
+#include "items/ItemSoundSet.h"
 #include "items/JP6Loader.h"
+#include "items/JpegStream.h"
+#include "items/SpwItem.h"
+#include "platform/DebuggerLink.h"
 #include "platform/MessageBox.h"
+#include "script/ScriptManager.h"
 #include "sound/Adpcm.h"
 #include "sound/ApcReader.h"
 #include "sound/HnmPlayer.h"
@@ -20,7 +33,8 @@
 #include "sound/SoundManager.h"
 #include "sound/WavReader.h"
 #include "sound/WaveFileReader.h"
-#include "tests/files/AllocationWatch.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/BigFileEncoder.h"
 #include "tests/support/BigFileWriter.h"
 #include "tests/support/HnmWriter.h"
@@ -30,15 +44,20 @@
 #include "tests/support/OggWriter.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SaveFileWriter.h"
+#include "tests/support/ScriptFixture.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/SoundSamples.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TgaFixture.h"
+#include "tests/support/VariableStreamWriter.h"
+#include "ui/JpegItem.h"
+#include "views3d/3DItem.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -218,6 +237,50 @@ Bytes Padded(Bytes bytes)
     return bytes;
 }
 
+// A 16 x 16 picture whose frame header claims 60000 x 60000 pixels (the
+// decoder's own limit is 65500).
+Bytes LargeJpeg()
+{
+    Bytes jpeg = EncodeMovieJpeg(MakeMoviePicture(16, 16, 0), 16, 16);
+    for (size_t at = 2; at + 9 <= jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
+            for (size_t field : {at + 5, at + 7}) {
+                jpeg[field] = 60000 >> 8;
+                jpeg[field + 1] = 60000 & 0xFF;
+            }
+            break;
+        }
+    }
+    return Padded(jpeg);
+}
+
+// A saved table whose value is a string of 0x7FFFFFF0 bytes holding 1000.
+Bytes LongSavedString()
+{
+    CVariableStreamWriter w;
+    w.Table("T", 1).String("key").String(0x7FFFFFF0, std::string(1000, 'x'));
+    return Padded(Bytes(w.Bytes().begin(), w.Bytes().end()));
+}
+
+// A debugger frame that announces size data bytes and holds the padding.
+Bytes DebuggerFrame(uint32_t size)
+{
+    CByteWriter out;
+    out.PutU32(5);
+    out.PutU32(size);
+    out.PutText(std::string(1000, 'v'));
+    return Padded(out.Bytes());
+}
+
+// Bytes that begin with the given 32-bit values, padded.
+Bytes Words(std::initializer_list<int32_t> values)
+{
+    CByteWriter out;
+    for (int32_t value : values)
+        out.PutI32(value);
+    return Padded(out.Bytes());
+}
+
 using Read = std::function<void()>;
 
 // The file "Long" for the sound readers, and a sound library to load it.
@@ -336,6 +399,8 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
          })},
         {"saved game thumbnail", [] { return Padded(Save(true)); },
          inMemory([](const Bytes& b) { CSaveManager().LoadFrom(b, true); })},
+        {"saved game thumbnail, the game's saves", [] { return Padded(Save(true)); },
+         inMemory([](const Bytes& b) { CAdventureSaveManager().LoadFrom(b, true); })},
         {"saved game text length", [] { return Padded(Save(false)); },
          inMemory([](const Bytes& b) { CSaveManager().LoadFrom(b, false); })},
         {"archive entry size", [] { return ArchiveOf(0); },
@@ -363,6 +428,92 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
         {"HNM picture size", [] { return Padded(Hnm()); },
          inMemory([](const Bytes& b) { CHnmPlayer().ReadHeader(b, 0); })},
         {"HNM record size", HnmRecord, inMemory(PlayMovie)},
+        {"JPEG picture size against the caller's image", LargeJpeg,
+         [](const Bytes& b) -> Read {
+             auto image = std::make_shared<CBufferSurface>(16, 16, CPixelFormat::kX8R8G8B8);
+             return [image, &b] {
+                 CJpegStream stream;
+                 if (stream.ReadHeader(b))
+                     stream.Decode(*image);
+             };
+         }},
+        {"JPEG picture size, the interface's pictures", LargeJpeg,
+         inMemory([](const Bytes& b) {
+             CBufferSurface picture;
+             CJpegItem::DecodePicture(b, picture);
+         })},
+        {"saved table string length", LongSavedString,
+         [](const Bytes& b) -> Read {
+             CScriptFixture& scripts = QuietSavedTableScripts();
+             return [&scripts, &b] {
+                 Bytes copy(b);
+                 if (std::FILE* stream = fmemopen(copy.data(), copy.size(), "rb")) {
+                     scripts.Manager().LoadGlobalArray(stream);
+                     std::fclose(stream);
+                 }
+             };
+         }},
+        {"debugger frame size", [] { return DebuggerFrame(0xFFFFFFF0); },
+         inMemory([](const Bytes& b) {
+             Platform::CDebuggerFrameReader reader;
+             reader.Append(b.data(), b.size());
+             while (reader.Next()) {
+             }
+         })},
+        {"debugger frame size at the limit", [] { return DebuggerFrame(Platform::kDebuggerFrameLimit); },
+         inMemory([](const Bytes& b) {
+             Platform::CDebuggerFrameReader reader;
+             reader.Append(b.data(), b.size());
+             while (reader.Next()) {
+             }
+         })},
+        {"workshop tab count", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             WorkshopChunk::Load(in, 0);
+         })},
+        {"workshop pile count", [] { return Words({0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             WorkshopChunk::Load(in, 0);
+         })},
+        {"combination state element count", [] { return Words({0, 1, 0, 0, 0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CCombiManager().Load(in, 0);
+         })},
+        {"combination history count", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             LoadCombiHistory(in);
+         })},
+        {"told retorts count", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CAdventureDialogManager().LoadToldRetorts(in);
+         })},
+        {"item sound set count", [] { return Words({0, 0, 0, 0, 0, 0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CItemSoundSet().Load(in);
+         })},
+        {"item text length", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CItem::ReadString(in);
+         })},
+        {"sprite-world item animation count", [] { return Words({0, 0, 0x7FFFFFF0, 0, 0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             std::unique_ptr<ItemBlock> block;
+             CSpwItem::Loader(in, block);
+         })},
+        {"3D item sound set count", [] { return Words({0, 0, 0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             std::unique_ptr<ItemBlock> block;
+             C3DItem::Loader(in, block);
+         })},
     };
     for (const Case& c : cases) {
         const Bytes bytes = c.build();
