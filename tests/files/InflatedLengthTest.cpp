@@ -1,6 +1,7 @@
 // Every reader that sizes a buffer from a length in its file, given a small
 // file whose length claims far more than the file holds: nothing larger than
 // the file may be allocated while it is read.
+#include "core/InputRecorder.h"
 #include "core/SaveManager.h"
 #include "core/level/Level.h"
 #include "engine3d/DbCodec.h"
@@ -45,6 +46,7 @@
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SaveFileWriter.h"
 #include "tests/support/ScriptFixture.h"
+#include "tests/support/SequenceWriter.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/SoundSamples.h"
 #include "tests/support/StringTableWriter.h"
@@ -262,6 +264,13 @@ Bytes LongSavedString()
     return Padded(Bytes(w.Bytes().begin(), w.Bytes().end()));
 }
 
+// A short sequence of keys, then the zeros of the padding after its end record.
+Bytes Sequence()
+{
+    const std::string bytes = CSequenceWriter().Press(2, 10).Press(3, 100).Build();
+    return Padded(Bytes(bytes.begin(), bytes.end()));
+}
+
 // A debugger frame that announces size data bytes and holds the padding.
 Bytes DebuggerFrame(uint32_t size)
 {
@@ -453,6 +462,7 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
                  }
              };
          }},
+        {"input sequence", Sequence, inMemory([](const Bytes& b) { CInputRecorder::ReadSequence(b); })},
         {"debugger frame size", [] { return DebuggerFrame(0xFFFFFFF0); },
          inMemory([](const Bytes& b) {
              Platform::CDebuggerFrameReader reader;
