@@ -290,6 +290,20 @@ Bytes Words(std::initializer_list<int32_t> values)
     return Padded(out.Bytes());
 }
 
+// The words, then a count as large as the rest of the file could hold in
+// records of recordSize bytes, then bytes that no record begins with: a count
+// that passes the size check but that the file cannot back.
+Bytes UnbackedCount(std::initializer_list<int32_t> values, size_t recordSize)
+{
+    CByteWriter out;
+    for (int32_t value : values)
+        out.PutI32(value);
+    out.PutI32(int32_t((kPadded - out.Size() - 4) / recordSize));
+    Bytes bytes = out.Bytes();
+    bytes.resize(kPadded, 0xFF);
+    return bytes;
+}
+
 using Read = std::function<void()>;
 
 // The file "Long" for the sound readers, and a sound library to load it.
@@ -496,6 +510,19 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
          inMemory([](const Bytes& b) {
              CByteReader in(b);
              LoadCombiHistory(in);
+         })},
+        {"combination history count the file cannot back",
+         [] { return UnbackedCount({}, CCombiManager::kMinFormulaRecord); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             LoadCombiHistory(in);
+         })},
+        // An element's smallest record: its name's length, age, instance,
+        // state and two flags.
+        {"combination state element count the file cannot back", [] { return UnbackedCount({0, 1, 0, 0, 0}, 24); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CCombiManager().Load(in, 0);
          })},
         {"told retorts count", [] { return Words({0x7FFFFFF0}); },
          inMemory([](const Bytes& b) {
