@@ -141,8 +141,8 @@ Bytes Level()
     return bytes;
 }
 
-// A scene database whose first mesh lists 0x7FFFFFF0 material names.
-Bytes SceneDatabase()
+// A scene database up to the count of its first mesh's material names.
+CDbOutput SceneDatabaseHead()
 {
     CDbOutput out;
     out.WriteMarker();
@@ -157,9 +157,27 @@ Bytes SceneDatabase()
         out.WriteF32(0.0f);  // the box
     for (int i = 0; i < 3; ++i)
         out.WriteI32(0);
+    return out;
+}
+
+// A scene database whose first mesh lists 0x7FFFFFF0 material names.
+Bytes SceneDatabase()
+{
+    CDbOutput out = SceneDatabaseHead();
     out.WriteI32(0x7FFFFFF0);
     Bytes bytes = out.Bytes();
     bytes.resize(bytes.size() + 1000, 0);
+    return bytes;
+}
+
+// A scene database whose first mesh lists as many material names as the
+// rest of the file could hold, and holds none.
+Bytes UnbackedSceneDatabase()
+{
+    CDbOutput out = SceneDatabaseHead();
+    out.WriteI32(int32_t((kPadded - out.Bytes().size() - 4) / 4));
+    Bytes bytes = out.Bytes();
+    bytes.resize(kPadded, 0xFF);
     return bytes;
 }
 
@@ -182,6 +200,17 @@ Bytes ArchiveOf(uint32_t compressed)
     w.AddRaw("a", Bytes(1000, 0x55), 0x7FFFFFF0, compressed);
     w.AddFile("b", Bytes(kPadded, 0x66));
     return w.Build();
+}
+
+// An archive whose root directory claims 0x7FFFFFF0 entries and lists one:
+// the entry "b" and its 32 KiB.
+Bytes LongDirectory()
+{
+    CBigFileWriter w;
+    w.AddFile("b", Bytes(kPadded, 0x66));
+    Bytes bytes = w.Build();
+    PutU32(bytes, 32, 0x7FFFFFF0);  // the first word of the tree
+    return bytes;
 }
 
 // A compressed stream whose header claims 0x7FFFFFF0 bytes.
@@ -420,6 +449,13 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
              } catch (const Ondrel::CException&) {
              }
          })},
+        {"scene database list count the file cannot back", UnbackedSceneDatabase,
+         inMemory([](const Bytes& b) {
+             try {
+                 CSceneDatabase().LoadFromBytes(b);
+             } catch (const Ondrel::CException&) {
+             }
+         })},
         {"saved game thumbnail", [] { return Padded(Save(true)); },
          inMemory([](const Bytes& b) { CSaveManager().LoadFrom(b, true); })},
         {"saved game thumbnail, the game's saves", [] { return Padded(Save(true)); },
@@ -430,6 +466,7 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
          [&](const Bytes& b) { return ArchiveEntry(folder, b); }},
         {"archive compressed entry size", [] { return ArchiveOf(1); },
          [&](const Bytes& b) { return ArchiveEntry(folder, b); }},
+        {"archive directory count", LongDirectory, [&](const Bytes& b) { return ArchiveEntry(folder, b); }},
         {"compressed stream size", CompressedStream,
          inMemory([](const Bytes& b) {
              CMemoryCodecInput input(b);
