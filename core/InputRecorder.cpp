@@ -23,13 +23,26 @@ void AppendU32(std::string& bytes, uint32_t value)
         bytes.push_back(static_cast<char>(value >> shift));
 }
 
+// The events a sequence gives: its records up to the first end record, or all
+// of them and the end the reader adds. Whatever follows the end takes no room.
+size_t CountEvents(std::span<const uint8_t> bytes)
+{
+    size_t count = 0;
+    for (size_t at = 0; bytes.size() - at >= SequenceEvent::kRecordSize; at += SequenceEvent::kRecordSize) {
+        ++count;
+        if (bytes[at] == SequenceEvent::kEnd)
+            return count;
+    }
+    return count + 1;
+}
+
 }  // namespace
 
 std::vector<SequenceEvent> CInputRecorder::ReadSequence(std::span<const uint8_t> bytes)
 {
     CByteReader in(bytes);
     std::vector<SequenceEvent> events;
-    events.reserve(in.Remaining() / SequenceEvent::kRecordSize + 1);
+    events.reserve(CountEvents(bytes));
     while (in.CanHold(1, SequenceEvent::kRecordSize)) {
         SequenceEvent event;
         event.type = in.ReadU8();

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -63,11 +64,15 @@ void DbReadEachList(CByteReader& in, std::vector<T>& list, size_t minSize, ReadO
     const int32_t count = DbReadCount(in, minSize);
     if (count < 0)
         return;
-    list.assign(size_t(count), T{});
-    for (T& element : list) {
-        if (!in.Ok())
-            return;
+    // Room is made for no more elements than the bytes left could make; past
+    // that the list grows with the elements really read, so a count the file
+    // cannot back costs nothing.
+    list.clear();
+    list.reserve(std::min<size_t>(size_t(count), in.Remaining() / sizeof(T)));
+    for (int32_t i = 0; i < count && in.Ok(); ++i) {
+        T element{};
         readOne(in, element);
+        list.push_back(std::move(element));
     }
 }
 

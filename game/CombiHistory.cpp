@@ -68,12 +68,16 @@ bool LoadCombiHistory(CByteReader& in)
         LogMessage("Erreur( LoadCombiHistory ) : Erreur nombre de formules invalide !");
         return false;
     }
-    std::vector<CombiFormula> loaded(static_cast<size_t>(count));
-    for (CombiFormula& formula : loaded) {
+    // The list grows with the formulas read: a count the record cannot back
+    // takes no room.
+    std::vector<CombiFormula> loaded;
+    for (int32_t i = 0; i < count; ++i) {
+        CombiFormula formula;
         if (!CCombiManager::ReadFormula(in, formula, now)) {
             LogMessage("Erreur( LoadCombiHistory ) : Erreur lecture formule !");
             return false;
         }
+        loaded.push_back(std::move(formula));
     }
     History() = std::move(loaded);
     return true;

@@ -49,13 +49,17 @@ bool GetElements(CByteReader& in, std::vector<CombiElement>& list, uint32_t now)
     const int64_t count = GetCount(in, kMinElement);
     if (count < 0)
         return false;
-    list.resize(size_t(count));
-    for (CombiElement& element : list) {
+    // The list grows with the elements read: a count the record cannot back
+    // takes no room.
+    list.clear();
+    for (int64_t i = 0; i < count; ++i) {
+        CombiElement element;
         if (!CCombiManager::ReadInventoryEntry(in, element.entry, now))
             return false;
         element.state = in.ReadI32();
         element.tool = in.ReadI32() != 0;
         element.hidden = in.ReadI32() != 0;
+        list.push_back(std::move(element));
     }
     return in.Ok();
 }

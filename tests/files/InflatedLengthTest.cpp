@@ -1,18 +1,32 @@
 // Every reader that sizes a buffer from a length in its file, given a small
 // file whose length claims far more than the file holds: nothing larger than
 // the file may be allocated while it is read.
+#include "core/InputRecorder.h"
 #include "core/SaveManager.h"
 #include "core/level/Level.h"
 #include "engine3d/DbCodec.h"
 #include "engine3d/SceneDatabase.h"
 #include "files/StringManager.h"
+#include "framework/BufferSurface.h"
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
 #include "files/bigfile/BigFileCodec.h"
 #include "files/bigfile/BigFileManager.h"
 #include "files/bigfile/Rivare.h"
 #include "framework/Exception.h"
 #include "framework/Tga.h"
+#include "game/AdventureDialogManager.h"
+#include "game/AdventureSaveManager.h"
+#include "game/CombiHistory.h"
+#include "game/CombiManager.h"
+#include "game/WorkshopChunk.h"
+#include "items/ItemSoundSet.h"
 #include "items/JP6Loader.h"
+#include "items/JpegStream.h"
+#include "items/SpwItem.h"
+#include "platform/DebuggerLink.h"
 #include "platform/MessageBox.h"
+#include "script/ScriptManager.h"
 #include "sound/Adpcm.h"
 #include "sound/ApcReader.h"
 #include "sound/HnmPlayer.h"
@@ -20,7 +34,8 @@
 #include "sound/SoundManager.h"
 #include "sound/WavReader.h"
 #include "sound/WaveFileReader.h"
-#include "tests/files/AllocationWatch.h"
+#include "tests/support/AllocationWatch.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/BigFileEncoder.h"
 #include "tests/support/BigFileWriter.h"
 #include "tests/support/HnmWriter.h"
@@ -30,15 +45,21 @@
 #include "tests/support/OggWriter.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SaveFileWriter.h"
+#include "tests/support/ScriptFixture.h"
+#include "tests/support/SequenceWriter.h"
 #include "tests/support/SoundFiles.h"
 #include "tests/support/SoundSamples.h"
 #include "tests/support/StringTableWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TgaFixture.h"
+#include "tests/support/VariableStreamWriter.h"
+#include "ui/JpegItem.h"
+#include "views3d/3DItem.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -120,8 +141,8 @@ Bytes Level()
     return bytes;
 }
 
-// A scene database whose first mesh lists 0x7FFFFFF0 material names.
-Bytes SceneDatabase()
+// A scene database up to the count of its first mesh's material names.
+CDbOutput SceneDatabaseHead()
 {
     CDbOutput out;
     out.WriteMarker();
@@ -136,9 +157,27 @@ Bytes SceneDatabase()
         out.WriteF32(0.0f);  // the box
     for (int i = 0; i < 3; ++i)
         out.WriteI32(0);
+    return out;
+}
+
+// A scene database whose first mesh lists 0x7FFFFFF0 material names.
+Bytes SceneDatabase()
+{
+    CDbOutput out = SceneDatabaseHead();
     out.WriteI32(0x7FFFFFF0);
     Bytes bytes = out.Bytes();
     bytes.resize(bytes.size() + 1000, 0);
+    return bytes;
+}
+
+// A scene database whose first mesh lists as many material names as the
+// rest of the file could hold, and holds none.
+Bytes UnbackedSceneDatabase()
+{
+    CDbOutput out = SceneDatabaseHead();
+    out.WriteI32(int32_t((kPadded - out.Bytes().size() - 4) / 4));
+    Bytes bytes = out.Bytes();
+    bytes.resize(kPadded, 0xFF);
     return bytes;
 }
 
@@ -161,6 +200,17 @@ Bytes ArchiveOf(uint32_t compressed)
     w.AddRaw("a", Bytes(1000, 0x55), 0x7FFFFFF0, compressed);
     w.AddFile("b", Bytes(kPadded, 0x66));
     return w.Build();
+}
+
+// An archive whose root directory claims 0x7FFFFFF0 entries and lists one:
+// the entry "b" and its 32 KiB.
+Bytes LongDirectory()
+{
+    CBigFileWriter w;
+    w.AddFile("b", Bytes(kPadded, 0x66));
+    Bytes bytes = w.Build();
+    PutU32(bytes, 32, 0x7FFFFFF0);  // the first word of the tree
+    return bytes;
 }
 
 // A compressed stream whose header claims 0x7FFFFFF0 bytes.
@@ -215,6 +265,71 @@ void PlayMovie(const Bytes& movie)
 Bytes Padded(Bytes bytes)
 {
     bytes.resize(std::max(bytes.size(), kPadded), 0);
+    return bytes;
+}
+
+// A 16 x 16 picture whose frame header claims 60000 x 60000 pixels (the
+// decoder's own limit is 65500).
+Bytes LargeJpeg()
+{
+    Bytes jpeg = EncodeMovieJpeg(MakeMoviePicture(16, 16, 0), 16, 16);
+    for (size_t at = 2; at + 9 <= jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
+            for (size_t field : {at + 5, at + 7}) {
+                jpeg[field] = 60000 >> 8;
+                jpeg[field + 1] = 60000 & 0xFF;
+            }
+            break;
+        }
+    }
+    return Padded(jpeg);
+}
+
+// A saved table whose value is a string of 0x7FFFFFF0 bytes holding 1000.
+Bytes LongSavedString()
+{
+    CVariableStreamWriter w;
+    w.Table("T", 1).String("key").String(0x7FFFFFF0, std::string(1000, 'x'));
+    return Padded(Bytes(w.Bytes().begin(), w.Bytes().end()));
+}
+
+// A short sequence of keys, then the zeros of the padding after its end record.
+Bytes Sequence()
+{
+    const std::string bytes = CSequenceWriter().Press(2, 10).Press(3, 100).Build();
+    return Padded(Bytes(bytes.begin(), bytes.end()));
+}
+
+// A debugger frame that announces size data bytes and holds the padding.
+Bytes DebuggerFrame(uint32_t size)
+{
+    CByteWriter out;
+    out.PutU32(5);
+    out.PutU32(size);
+    out.PutText(std::string(1000, 'v'));
+    return Padded(out.Bytes());
+}
+
+// Bytes that begin with the given 32-bit values, padded.
+Bytes Words(std::initializer_list<int32_t> values)
+{
+    CByteWriter out;
+    for (int32_t value : values)
+        out.PutI32(value);
+    return Padded(out.Bytes());
+}
+
+// The words, then a count as large as the rest of the file could hold in
+// records of recordSize bytes, then bytes that no record begins with: a count
+// that passes the size check but that the file cannot back.
+Bytes UnbackedCount(std::initializer_list<int32_t> values, size_t recordSize)
+{
+    CByteWriter out;
+    for (int32_t value : values)
+        out.PutI32(value);
+    out.PutI32(int32_t((kPadded - out.Size() - 4) / recordSize));
+    Bytes bytes = out.Bytes();
+    bytes.resize(kPadded, 0xFF);
     return bytes;
 }
 
@@ -334,14 +449,24 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
              } catch (const Ondrel::CException&) {
              }
          })},
+        {"scene database list count the file cannot back", UnbackedSceneDatabase,
+         inMemory([](const Bytes& b) {
+             try {
+                 CSceneDatabase().LoadFromBytes(b);
+             } catch (const Ondrel::CException&) {
+             }
+         })},
         {"saved game thumbnail", [] { return Padded(Save(true)); },
          inMemory([](const Bytes& b) { CSaveManager().LoadFrom(b, true); })},
+        {"saved game thumbnail, the game's saves", [] { return Padded(Save(true)); },
+         inMemory([](const Bytes& b) { CAdventureSaveManager().LoadFrom(b, true); })},
         {"saved game text length", [] { return Padded(Save(false)); },
          inMemory([](const Bytes& b) { CSaveManager().LoadFrom(b, false); })},
         {"archive entry size", [] { return ArchiveOf(0); },
          [&](const Bytes& b) { return ArchiveEntry(folder, b); }},
         {"archive compressed entry size", [] { return ArchiveOf(1); },
          [&](const Bytes& b) { return ArchiveEntry(folder, b); }},
+        {"archive directory count", LongDirectory, [&](const Bytes& b) { return ArchiveEntry(folder, b); }},
         {"compressed stream size", CompressedStream,
          inMemory([](const Bytes& b) {
              CMemoryCodecInput input(b);
@@ -363,6 +488,106 @@ TEST(InflatedLengths, NothingLargerThanTheFileIsAllocated)
         {"HNM picture size", [] { return Padded(Hnm()); },
          inMemory([](const Bytes& b) { CHnmPlayer().ReadHeader(b, 0); })},
         {"HNM record size", HnmRecord, inMemory(PlayMovie)},
+        {"JPEG picture size against the caller's image", LargeJpeg,
+         [](const Bytes& b) -> Read {
+             auto image = std::make_shared<CBufferSurface>(16, 16, CPixelFormat::kX8R8G8B8);
+             return [image, &b] {
+                 CJpegStream stream;
+                 if (stream.ReadHeader(b))
+                     stream.Decode(*image);
+             };
+         }},
+        {"JPEG picture size, the interface's pictures", LargeJpeg,
+         inMemory([](const Bytes& b) {
+             CBufferSurface picture;
+             CJpegItem::DecodePicture(b, picture);
+         })},
+        {"saved table string length", LongSavedString,
+         [](const Bytes& b) -> Read {
+             CScriptFixture& scripts = QuietSavedTableScripts();
+             return [&scripts, &b] {
+                 Bytes copy(b);
+                 if (std::FILE* stream = fmemopen(copy.data(), copy.size(), "rb")) {
+                     scripts.Manager().LoadGlobalArray(stream);
+                     std::fclose(stream);
+                 }
+             };
+         }},
+        {"input sequence", Sequence, inMemory([](const Bytes& b) { CInputRecorder::ReadSequence(b); })},
+        {"debugger frame size", [] { return DebuggerFrame(0xFFFFFFF0); },
+         inMemory([](const Bytes& b) {
+             Platform::CDebuggerFrameReader reader;
+             reader.Append(b.data(), b.size());
+             while (reader.Next()) {
+             }
+         })},
+        {"debugger frame size at the limit", [] { return DebuggerFrame(Platform::kDebuggerFrameLimit); },
+         inMemory([](const Bytes& b) {
+             Platform::CDebuggerFrameReader reader;
+             reader.Append(b.data(), b.size());
+             while (reader.Next()) {
+             }
+         })},
+        {"workshop tab count", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             WorkshopChunk::Load(in, 0);
+         })},
+        {"workshop pile count", [] { return Words({0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             WorkshopChunk::Load(in, 0);
+         })},
+        {"combination state element count", [] { return Words({0, 1, 0, 0, 0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CCombiManager().Load(in, 0);
+         })},
+        {"combination history count", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             LoadCombiHistory(in);
+         })},
+        {"combination history count the file cannot back",
+         [] { return UnbackedCount({}, CCombiManager::kMinFormulaRecord); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             LoadCombiHistory(in);
+         })},
+        // An element's smallest record: its name's length, age, instance,
+        // state and two flags.
+        {"combination state element count the file cannot back", [] { return UnbackedCount({0, 1, 0, 0, 0}, 24); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CCombiManager().Load(in, 0);
+         })},
+        {"told retorts count", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CAdventureDialogManager().LoadToldRetorts(in);
+         })},
+        {"item sound set count", [] { return Words({0, 0, 0, 0, 0, 0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CItemSoundSet().Load(in);
+         })},
+        {"item text length", [] { return Words({0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             CItem::ReadString(in);
+         })},
+        {"sprite-world item animation count", [] { return Words({0, 0, 0x7FFFFFF0, 0, 0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             std::unique_ptr<ItemBlock> block;
+             CSpwItem::Loader(in, block);
+         })},
+        {"3D item sound set count", [] { return Words({0, 0, 0, 0x7FFFFFF0}); },
+         inMemory([](const Bytes& b) {
+             CByteReader in(b);
+             std::unique_ptr<ItemBlock> block;
+             C3DItem::Loader(in, block);
+         })},
     };
     for (const Case& c : cases) {
         const Bytes bytes = c.build();

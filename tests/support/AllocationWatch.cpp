@@ -1,4 +1,4 @@
-#include "tests/files/AllocationWatch.h"
+#include "tests/support/AllocationWatch.h"
 
 #include <cstdlib>
 #include <new>
