@@ -263,6 +263,10 @@ bool CCore::Create(CoreStartup parameters)
     // The panorama view is the process's: a game made after another one does
     // not start facing where the other one left it.
     CWarpItem::Look().ResetView();
+    // So are the switches a dialogue turns off over the scene's items: a game
+    // shut down while someone talked must not leave the next one's scene dead.
+    CSpwItem::SetInteractive(true);
+    CZoneItem::SetInteractive(true);
     if (!CreateInterfacePage("Scp\\Interface.scp"))
         return false;
     m_created = true;

@@ -5,7 +5,9 @@
 #include "framework/Log.h"
 #include "items/Item.h"
 #include "items/SprLib.h"
+#include "items/SpwItem.h"
 #include "items/WarpItem.h"
+#include "items/ZoneItem.h"
 #include "platform/CodePage.h"
 #include "platform/GLDevice.h"
 #include "sound/MusicManager.h"
@@ -281,6 +283,29 @@ TEST_F(CoreTest, ASecondCreateIsRefusedAndChangesNothing)
     EXPECT_EQ(core.GetInterface(), interface);
     EXPECT_EQ(core.GetSoundManager(), sound);
     EXPECT_TRUE(core.IsCreated());
+}
+
+// A game shut down in the middle of a dialogue left the scene's items dead
+// and the panorama held still: the next game made in the process starts with
+// both free.
+TEST_F(CoreTest, ANewCoreStartsWithTheSceneFreeThatADialogueOfTheGameBeforeLocked)
+{
+    CCore& first = MakeCore();
+    ASSERT_TRUE(first.Create(Parameters()));
+    ASSERT_TRUE(first.GetInterface()->PlayMultipleChoiceDialog("", 0, 0, 0, 0, 0, 0, 0));
+    CWarpItem::Look().LockWarp();
+    ASSERT_FALSE(CSpwItem::IsInteractive());
+    ASSERT_FALSE(CZoneItem::IsInteractive());
+    ASSERT_EQ(CWarpItem::GetDeadScreen(), (std::array<float, 4>{0.0f, 1.0f, 0.0f, 1.0f}));
+
+    CCore& next = MakeCore();
+    ASSERT_TRUE(next.Create(Parameters()));
+    EXPECT_TRUE(CSpwItem::IsInteractive());
+    EXPECT_TRUE(CZoneItem::IsInteractive());
+    EXPECT_EQ(CWarpItem::GetDeadScreen(), (std::array<float, 4>{0.1f, 0.9f, 0.1f, 0.9f}));
+    CWarpItem::Look().UnlockWarp();
+    EXPECT_EQ(CWarpItem::GetDeadScreen(), (std::array<float, 4>{0.1f, 0.9f, 0.1f, 0.9f}))
+        << "the lock of the game before is not put back";
 }
 
 TEST_F(CoreTest, ThumbnailSizeComesFromTheParametersOrAQuarterOfTheScreen)
