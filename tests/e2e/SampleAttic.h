@@ -177,4 +177,16 @@ inline bool PlayTheAttic(CSampleGame& game)
     return game.RunUntil([hud] { return hud->IsBaseDocShown(); });
 }
 
+// A fresh game started, settled at the garden gate once its first place has
+// faded in, and the whole attic played from there.
+inline void StartAndPlayTheAttic(CSampleGame& game)
+{
+    ASSERT_TRUE(game.HasData());
+    ASSERT_TRUE(game.Start()) << game.Log();
+    CAdventureCore& core = *game.Core();
+    ASSERT_TRUE(game.RunUntil(
+        [&] { return IsCurrent(core, 0) && !core.IsTransitionRunning() && CentreShowsPlace(game, 0); }));
+    ASSERT_TRUE(PlayTheAttic(game)) << game.Log();
+}
+
 }  // namespace e2e

@@ -46,11 +46,8 @@ const char* CardText(int32_t id)
 TEST(SampleAtticCardTest, TheCardIsDrawnAndOneClickClosesIt)
 {
     CIntactSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped);
-    ASSERT_TRUE(game.HasData());
-    ASSERT_TRUE(game.Start()) << game.Log();
+    ASSERT_NO_FATAL_FAILURE(StartAndPlayTheAttic(game));
     CAdventureCore& core = *game.Core();
-    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(core, 0) && !core.IsTransitionRunning() && CentreShowsPlace(game, 0); }));
-    ASSERT_TRUE(PlayTheAttic(game)) << game.Log();
     ASSERT_TRUE(game.RunUntil([&] { return ShowsTheCardPage(game); }, 100)) << game.Log();
     EXPECT_EQ(Global(core, "ENCYCLOPEDIA_CARD"), std::to_string(kSampleAtticCard));
 

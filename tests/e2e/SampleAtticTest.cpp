@@ -197,11 +197,8 @@ TEST_F(SampleAtticTest, TheHatchLeadsBackDownToTheAttic)
 TEST(SampleAtticPlayTest, TheAtticIsPlayedFromTheGardenGate)
 {
     CIntactSampleGame game(CSampleGame::Mode::kInstalled, CSampleGame::Intro::kSkipped, CSampleGame::Clock::kStepped);
-    ASSERT_TRUE(game.HasData());
-    ASSERT_TRUE(game.Start()) << game.Log();
+    ASSERT_NO_FATAL_FAILURE(StartAndPlayTheAttic(game));
     CAdventureCore& core = *game.Core();
-    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(core, 0) && !core.IsTransitionRunning() && CentreShowsPlace(game, 0); }));
-    ASSERT_TRUE(PlayTheAttic(game)) << game.Log();
     // The card's page fades in over the attic's view.
     EXPECT_TRUE(game.RunUntil([&] { return InTheAtticView(core); }, 60));
     EXPECT_EQ(Global(core, "ENCYCLOPEDIA_CARD"), std::to_string(kSampleAtticCard));

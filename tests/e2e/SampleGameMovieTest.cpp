@@ -41,19 +41,26 @@ uint32_t MoviePixel(const SampleMovie& movie, int32_t frame, int32_t x, int32_t 
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
+// A started game taken from the garden gate into the hall, turned to its
+// front face, where the screen is.
+void StartInTheHallsFront(CSampleGame& game)
+{
+    ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
+    ASSERT_TRUE(game.Start()) << game.Log();
+    CAdventureCore* core = game.Core();
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, 0) && !core->IsTransitionRunning(); })) << game.Log();
+    ASSERT_EQ(core->GetScriptManager().ExecuteString("GoTo(\"House\", \"Warp_3\", \"Front\")"), 0);
+    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && !core->IsTransitionRunning(); }))
+        << game.Log();
+}
+
 }  // namespace
 
 TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallComesBack)
 {
     CIntactSampleGame game;
-    ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
-    ASSERT_TRUE(game.Start()) << game.Log();
+    ASSERT_NO_FATAL_FAILURE(StartInTheHallsFront(game));
     CAdventureCore* core = game.Core();
-    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, 0) && !core->IsTransitionRunning(); })) << game.Log();
-    // Into the hall, turned to its front face, where the screen is.
-    ASSERT_EQ(core->GetScriptManager().ExecuteString("GoTo(\"House\", \"Warp_3\", \"Front\")"), 0);
-    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && !core->IsTransitionRunning(); }))
-        << game.Log();
     game.RunPasses(3);
 
     GetMouse().SetPosition(core->GetScreenWidth() / 2, core->GetScreenHeight() / 2);
@@ -135,13 +142,8 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
 TEST(SampleGameMovieTest, TheHallsMovieIsHeardThroughTheGamesSoundDevice)
 {
     CIntactSampleGame game;
-    ASSERT_TRUE(game.HasData()) << "the build's sample data is missing";
-    ASSERT_TRUE(game.Start()) << game.Log();
+    ASSERT_NO_FATAL_FAILURE(StartInTheHallsFront(game));
     CAdventureCore* core = game.Core();
-    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, 0) && !core->IsTransitionRunning(); })) << game.Log();
-    ASSERT_EQ(core->GetScriptManager().ExecuteString("GoTo(\"House\", \"Warp_3\", \"Front\")"), 0);
-    ASSERT_TRUE(game.RunUntil([&] { return IsCurrent(*core, kHall) && !core->IsTransitionRunning(); }))
-        << game.Log();
     core->GetMusicManager()->Clean();  // the interface's theme would drown it
 
     CSoundManager* library = GetStaticSoundManager();

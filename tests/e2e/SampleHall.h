@@ -40,6 +40,26 @@ protected:
         const C3DVector centre = OnScreen(world);
         return WarmPixelsAround(m_game, centre.x, centre.y, kSampleHallPictureColour);
     }
+    // Green over red of Hero's lit pixels around a point.
+    double GreenOverRed(const C3DVector& world) const
+    {
+        int32_t width = 0, height = 0;
+        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
+        const C3DVector centre = OnScreen(world);
+        int64_t red = 0, green = 0;
+        for (int dy = -24; dy <= 24; dy += 2)
+            for (int dx = -24; dx <= 24; dx += 2) {
+                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
+                if (((c >> 16) & 0xFF) < 0x40)
+                    continue;  // the hall's picture and the shadow
+                red += (c >> 16) & 0xFF;
+                green += (c >> 8) & 0xFF;
+            }
+        return red > 0 ? double(green) / double(red) : -1.0;
+    }
     // The pixel of the screen where the hall's camera sees a point.
     C3DVector OnScreen(const C3DVector& world) const
     {

@@ -417,31 +417,12 @@ TEST_F(SampleHallEffectsTest, TheProjectorsPictureLiesOnHero)
     ASSERT_NE(Hero(), nullptr);
     ASSERT_NE(view->projectorCamera, nullptr);
     EXPECT_EQ(view->projectorTexture.surface.width, 2);
-    // Green over red of Hero's lit pixels around the door.
-    const auto greenOverRed = [this] {
-        int32_t width = 0, height = 0;
-        const std::vector<uint32_t> picture = m_game.ReadPresentedPicture(width, height);
-        const C3DVector centre = OnScreen(kSampleHallDoor);
-        int64_t red = 0, green = 0;
-        for (int dy = -24; dy <= 24; dy += 2)
-            for (int dx = -24; dx <= 24; dx += 2) {
-                const int x = int(centre.x) + dx, y = int(centre.y) + dy;
-                if (x < 0 || y < 0 || x >= width || y >= height)
-                    continue;
-                const uint32_t c = picture[size_t(y) * size_t(width) + size_t(x)];
-                if (((c >> 16) & 0xFF) < 0x40)
-                    continue;  // the hall's picture and the shadow
-                red += (c >> 16) & 0xFF;
-                green += (c >> 8) & 0xFF;
-            }
-        return red > 0 ? double(green) / double(red) : -1.0;
-    };
     RunPasses(2);
-    const double projected = greenOverRed();
+    const double projected = GreenOverRed(kSampleHallDoor);
     CCamera* const projector = view->projectorCamera;
     view->projectorCamera = nullptr;
     RunPasses(2);
-    const double plain = greenOverRed();
+    const double plain = GreenOverRed(kSampleHallDoor);
     view->projectorCamera = projector;
     ASSERT_GT(projected, 0.0);
     ASSERT_GT(plain, 0.0);

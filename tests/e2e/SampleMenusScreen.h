@@ -20,6 +20,15 @@ struct ScreenRect {
     bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
+// A replayed left click on a widget, at the fraction across of its width
+// and the middle of its height.
+inline void ReplayClickOn(CAdventureCore& core, const CWidget& widget, float across = 0.5f)
+{
+    GetMouse().SetPosition(int32_t((widget.GetX() + widget.GetWidth() * across) * core.GetScreenWidth()),
+                           int32_t((widget.GetY() + widget.GetHeight() / 2) * core.GetScreenHeight()));
+    ReplayLeftClick(core);
+}
+
 class SampleMenusScreen : public SampleHallOnAHandClock {
 protected:
     static constexpr const char* kMenusScript = "SCP\\Interface\\Menus.scp";
@@ -54,9 +63,7 @@ protected:
         const CWidget* widget = Settle() ? Named(name) : nullptr;
         if (!widget)
             return false;
-        GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() * across) * m_core->GetScreenWidth()),
-                               int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
-        ReplayLeftClick(*m_core);
+        ReplayClickOn(*m_core, *widget, across);
         return true;
     }
     // A right click opens the workshop.

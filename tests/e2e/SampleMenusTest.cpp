@@ -16,6 +16,7 @@
 #include "script/ScriptFunction.h"
 #include "tests/e2e/SampleHall.h"
 #include "tests/e2e/SampleHistory.h"
+#include "tests/e2e/SampleMenusScreen.h"
 #include "ui/MediaViewer2Interface.h"
 #include "ui/WidgetContainer.h"
 
@@ -31,12 +32,9 @@ namespace e2e {
 namespace {
 
 constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
-constexpr uint32_t kMainPage = 1;
-constexpr uint32_t kSavePage = 2;
 constexpr uint32_t kLoadPage = 3;
-constexpr uint32_t kOptionsPage = 4;
 
-class SampleMenusTest : public SampleHallOnAHandClock {
+class SampleMenusTest : public SampleMenusScreen {
 protected:
     void TearDown() override
     {
@@ -50,26 +48,6 @@ protected:
         return Global(*m_core, "r");
     }
 
-    CMediaViewer2Interface* Menus() const
-    {
-        const CScriptOwner* screen = m_core->GetCurScreen();
-        if (!screen || screen->GetScriptFile() != kMenus)
-            return nullptr;
-        return dynamic_cast<CMediaViewer2Interface*>(m_core->GetInterface());
-    }
-    CAtelierInterface* Workshop() const { return dynamic_cast<CAtelierInterface*>(m_core->GetInterface()); }
-    bool ShowsMenusPage(uint32_t page) const
-    {
-        return Menus() && Menus()->GetCurrentPage() == page && !m_core->IsTransitionRunning();
-    }
-
-    // Waits for the replay before to end and the screen to settle.
-    bool Settle()
-    {
-        return RunUntil([this] {
-            return !m_core->IsTransitionRunning() && !m_core->GetInputRecorder()->IsReplaying();
-        });
-    }
     // A click at a pixel of the screen: replayed through the input recorder
     // within its 800 x 600 reach, else by the window system's road, as the
     // player's click comes.
@@ -96,7 +74,8 @@ protected:
         return widget && ClickAt(int32_t((widget->GetX() + widget->GetWidth() * across) * m_core->GetScreenWidth()),
                                  int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
     }
-    // The current page's widget of that name.
+    // The current page's widget of that name, expected there: unlike the
+    // screen's own lookup, a missing widget fails the test.
     const CWidget* Named(const char* name) const
     {
         const CWidget* widget = NamedWidget(*m_core, name);
@@ -196,7 +175,6 @@ protected:
         recorder->PlaySequence("Scp\\Drag.rec");
         return Settle();
     }
-    std::string Profile(const char* key) const { return m_core->ExecuteCommand("GetProfileVar", key).value_or(""); }
     uint32_t PixelAt(int32_t x, int32_t y) const
     {
         int32_t width = 0;

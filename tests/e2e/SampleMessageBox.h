@@ -8,6 +8,20 @@
 
 namespace e2e {
 
+// The attic's place in the sample game's list of places.
+constexpr int kAtticPlace = 3;
+
+// Takes the game to the attic, facing its window, and waits for the place to
+// fade in.
+inline bool GoToTheAtticWindow(CSampleGame& game)
+{
+    CAdventureCore& core = *game.Core();
+    core.ChangeScene(kSamplePlaces[kAtticPlace].decor, kSamplePlaces[kAtticPlace].scene, "Front");
+    return game.RunUntil([&] {
+        return IsCurrent(core, kAtticPlace) && !core.IsTransitionRunning() && CentreShowsPlace(game, kAtticPlace);
+    });
+}
+
 inline bool MessageBoxShown(CAdventureCore& core)
 {
     return core.GetInterface() && core.GetInterface()->IsMessageBoxShown();

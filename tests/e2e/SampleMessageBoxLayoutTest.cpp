@@ -11,8 +11,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kAttic = 3;
-
 struct PixelRect {
     float left, top, right, bottom;
 };
@@ -36,10 +34,7 @@ protected:
         SampleGardenTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_core->ChangeScene(kSamplePlaces[kAttic].decor, kSamplePlaces[kAttic].scene, "Front");
-        ASSERT_TRUE(m_game.RunUntil([this] {
-            return IsCurrent(*m_core, kAttic) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, kAttic);
-        })) << m_game.Log();
+        ASSERT_TRUE(GoToTheAtticWindow(m_game)) << m_game.Log();
         ASSERT_TRUE(AskAtTheAtticWindow(m_game)) << m_game.Log();
     }
 

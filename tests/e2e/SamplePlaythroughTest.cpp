@@ -14,6 +14,7 @@
 #include "sound/VideoItem.h"
 #include "tests/e2e/SampleAttic.h"
 #include "tests/e2e/SampleGameChecks.h"
+#include "tests/e2e/SampleMenusScreen.h"
 #include "tests/e2e/SampleMessageBox.h"
 #include "tests/e2e/SamplePdf.h"
 #include "tests/e2e/SampleWorkshop.h"
@@ -178,9 +179,7 @@ protected:
         const CWidget* widget = Named(name);
         if (!widget)
             return false;
-        GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() * across) * m_core->GetScreenWidth()),
-                               int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
-        ReplayLeftClick(*m_core);
+        ReplayClickOn(*m_core, *widget, across);
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "game/AtelierInterface.h"
 #include "items/WarpItem.h"
 #include "tests/e2e/SampleAttic.h"
+#include "tests/e2e/SampleMenusScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,7 @@ protected:
         const CWidget* widget = Settle() ? NamedWidget(*m_core, name) : nullptr;
         if (!widget)
             return false;
-        GetMouse().SetPosition(int32_t((widget->GetX() + widget->GetWidth() * across) * m_core->GetScreenWidth()),
-                               int32_t((widget->GetY() + widget->GetHeight() / 2) * m_core->GetScreenHeight()));
-        ReplayLeftClick(*m_core);
+        ReplayClickOn(*m_core, *widget, across);
         return true;
     }
     // Back at the garden gate, the game settled.

@@ -11,8 +11,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr int kAttic = 3;
-
 class SampleWindowQuestionTest : public SampleGardenTest {
 protected:
     void SetUp() override
@@ -20,10 +18,7 @@ protected:
         SampleGardenTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_core->ChangeScene(kSamplePlaces[kAttic].decor, kSamplePlaces[kAttic].scene, "Front");
-        ASSERT_TRUE(m_game.RunUntil([this] {
-            return IsCurrent(*m_core, kAttic) && !m_core->IsTransitionRunning() && CentreShowsPlace(m_game, kAttic);
-        })) << m_game.Log();
+        ASSERT_TRUE(GoToTheAtticWindow(m_game)) << m_game.Log();
     }
 
     bool AskAtTheWindow() { return AskAtTheAtticWindow(m_game); }
@@ -38,7 +33,7 @@ TEST_F(SampleWindowQuestionTest, TheFirstButtonOpensTheWindowToTheGardenGate)
     EXPECT_EQ(Global(*m_core, "CLICKED"), "Window");
     ASSERT_NE(CMsgBox::GetText(), nullptr);
     EXPECT_EQ(CMsgBox::GetText()->GetText(), "Open the window?");
-    EXPECT_TRUE(IsCurrent(*m_core, kAttic)) << "the window waits for the answer";
+    EXPECT_TRUE(IsCurrent(*m_core, kAtticPlace)) << "the window waits for the answer";
 
     ClickButton(1);
     ASSERT_TRUE(m_game.RunUntil([this] { return IsCurrent(*m_core, 0) && CentreShowsPlace(m_game, 0); }))
@@ -55,10 +50,10 @@ TEST_F(SampleWindowQuestionTest, TheSecondButtonKeepsThePlayerInTheAttic)
     ClickButton(2);
     ASSERT_TRUE(m_game.RunUntil([this] { return Global(*m_core, "WINDOW_ANSWER") == "MsgBox_Button2"; }, 60))
         << m_game.Log();
-    ASSERT_TRUE(m_game.RunUntil([this] { return !BoxShown() && CentreShowsPlace(m_game, kAttic); }, 20));
+    ASSERT_TRUE(m_game.RunUntil([this] { return !BoxShown() && CentreShowsPlace(m_game, kAtticPlace); }, 20));
     m_game.RunPasses(20);
-    EXPECT_TRUE(IsCurrent(*m_core, kAttic));
-    EXPECT_TRUE(CentreShowsPlace(m_game, kAttic)) << "the box is gone and the attic stays";
+    EXPECT_TRUE(IsCurrent(*m_core, kAtticPlace));
+    EXPECT_TRUE(CentreShowsPlace(m_game, kAtticPlace)) << "the box is gone and the attic stays";
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 
@@ -83,13 +78,13 @@ TEST_F(SampleWindowQuestionTest, ScriptsOpenBoxesWithTheirSpriteAndButtons)
     EXPECT_EQ(run("ShowMessageHBox(0, nil, WINDOW_QUESTION, 1, 1)"), "0");
     EXPECT_EQ(CMsgBox::GetBackgroundSprite(), "spr\\i_popup_h.spr");
     EXPECT_EQ(CMsgBox::GetButtonCount(), 2);
-    ASSERT_TRUE(m_game.RunUntil([this] { return !CentreShowsPlace(m_game, kAttic); }, 20)) << "the box is drawn";
+    ASSERT_TRUE(m_game.RunUntil([this] { return !CentreShowsPlace(m_game, kAtticPlace); }, 20)) << "the box is drawn";
     EXPECT_EQ(run("CloseMessageBox()"), "0");
 
     EXPECT_EQ(run("ShowMessageTBox(-1, 'Spr\\\\Other.spr', 'Never', 1, 1)"), "-1");
     EXPECT_FALSE(BoxShown());
     EXPECT_EQ(CMsgBox::GetBackgroundSprite(), "spr\\i_popup_h.spr");
-    ASSERT_TRUE(m_game.RunUntil([this] { return CentreShowsPlace(m_game, kAttic); }, 20));
+    ASSERT_TRUE(m_game.RunUntil([this] { return CentreShowsPlace(m_game, kAtticPlace); }, 20));
     EXPECT_TRUE(m_game.ErrorLines().empty()) << Joined(m_game.ErrorLines());
 }
 
