@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -59,6 +60,19 @@ protected:
                 green += (c >> 8) & 0xFF;
             }
         return red > 0 ? double(green) / double(red) : -1.0;
+    }
+    // Green over red around a point with the view's projector, then without
+    // it (the projector is put back): its colour halves Hero's green.
+    std::pair<double, double> GreenOverRedWithAndWithoutProjector(CFixedView3DItem& view, const C3DVector& world)
+    {
+        RunPasses(2);
+        const double projected = GreenOverRed(world);
+        CCamera* const projector = view.projectorCamera;
+        view.projectorCamera = nullptr;
+        RunPasses(2);
+        const double plain = GreenOverRed(world);
+        view.projectorCamera = projector;
+        return {projected, plain};
     }
     // The pixel of the screen where the hall's camera sees a point.
     C3DVector OnScreen(const C3DVector& world) const

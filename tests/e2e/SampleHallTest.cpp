@@ -417,13 +417,7 @@ TEST_F(SampleHallEffectsTest, TheProjectorsPictureLiesOnHero)
     ASSERT_NE(Hero(), nullptr);
     ASSERT_NE(view->projectorCamera, nullptr);
     EXPECT_EQ(view->projectorTexture.surface.width, 2);
-    RunPasses(2);
-    const double projected = GreenOverRed(kSampleHallDoor);
-    CCamera* const projector = view->projectorCamera;
-    view->projectorCamera = nullptr;
-    RunPasses(2);
-    const double plain = GreenOverRed(kSampleHallDoor);
-    view->projectorCamera = projector;
+    const auto [projected, plain] = GreenOverRedWithAndWithoutProjector(*view, kSampleHallDoor);
     ASSERT_GT(projected, 0.0);
     ASSERT_GT(plain, 0.0);
     EXPECT_NEAR(projected / plain, 0.5, 0.1) << projected << " " << plain;

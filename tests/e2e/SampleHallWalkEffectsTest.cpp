@@ -65,13 +65,7 @@ TEST_P(SampleHallWalkEffectsTest, TheMirrorAndTheProjectorFollowHero)
     EXPECT_EQ(without, 0);
 
     // The projector's colour on him: his green halves.
-    RunPasses(2);
-    const double projected = GreenOverRed(standing);
-    CCamera* const projector = view->projectorCamera;
-    view->projectorCamera = nullptr;
-    RunPasses(2);
-    const double plain = GreenOverRed(standing);
-    view->projectorCamera = projector;
+    const auto [projected, plain] = GreenOverRedWithAndWithoutProjector(*view, standing);
     ASSERT_GT(projected, 0.0);
     ASSERT_GT(plain, 0.0);
     EXPECT_NEAR(projected / plain, 0.5, 0.1) << projected << " " << plain;
