@@ -4,6 +4,7 @@
 #include "platform/DirectSoundCapture.h"
 #include "platform/DirectSoundDevice.h"
 #include "platform/LeakSuppressions.h"
+#include "platform/VirtualClock.h"
 
 #include <SDL.h>
 
@@ -89,7 +90,10 @@ HRESULT DirectSoundCreate(const GUID* guid, CDirectSoundDevice** device, void* o
     *device = nullptr;
     std::shared_ptr<CAudioOutput> output;
     if (!guid) {
-        output = SdlAudioAvailable() ? CAudioOutput::OpenSdl("") : nullptr;
+        // A sound card plays on real time; only the null device can follow
+        // a virtual clock.
+        if (!CVirtualClock::Installed() && SdlAudioAvailable())
+            output = CAudioOutput::OpenSdl("");
         if (!output)
             output = CAudioOutput::OpenNull();
     } else if (*guid == kNullAudioDevice) {

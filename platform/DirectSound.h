@@ -22,7 +22,8 @@ constexpr const char* kNullAudioDeviceDescription = "Null audio device";
 // guid is null for the primary (default) device. Answer false to stop.
 using DSENUMCALLBACKA = bool (*)(const GUID* guid, const char* description, const char* module, void* context);
 HRESULT DirectSoundEnumerateA(DSENUMCALLBACKA callback, void* context);
-// guid null: the default device (SDL's default output, else the null device).
+// guid null: the default device (SDL's default output, else the null device;
+// the null device while a virtual clock is installed).
 HRESULT DirectSoundCreate(const GUID* guid, CDirectSoundDevice** device, void* outer);
 
 // guid null: SDL's default capture device when there is one, else the null

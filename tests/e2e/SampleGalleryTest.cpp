@@ -17,8 +17,13 @@ constexpr const char* kMenus = "SCP\\Interface\\Menus.scp";
 constexpr int32_t kCellX[3] = {101, 383, 666};
 constexpr int32_t kCellY[3] = {19, 240, 460};
 
+// On the stepped clock: the movie's sound, which paces its pictures, plays
+// on the game's time, so a click replayed a few passes into the movie always
+// lands before its end.
 class SampleGalleryTest : public SampleGameAtTheGate {
 protected:
+    SampleGalleryTest() : SampleGameAtTheGate(CSampleGame::Clock::kStepped) {}
+
     CGalleryInterface* Page() const { return dynamic_cast<CGalleryInterface*>(m_core->GetInterface()); }
     static int32_t CellCentreX(int cell) { return kCellX[cell % 3] + 128; }
     static int32_t CellCentreY(int cell) { return kCellY[cell / 3] + 96; }
@@ -89,7 +94,7 @@ TEST_F(SampleGalleryTest, TheMenuOpensTheUnlockedMediaAndTheirViews)
     m_game.RunPasses(3);
     ASSERT_TRUE(page->IsVideoPlaying()) << "still playing";
     const int32_t frames = page->GetVideo().GetMovie()->GetFrameCount();
-    ReplayLeftClick(*m_core);
+    ClickAt(512, 384);
     int32_t lastFrame = 0;
     ASSERT_TRUE(m_game.RunUntil([&] {
         if (page->IsVideoPlaying() && page->GetVideo().GetMovie())

@@ -7,6 +7,7 @@
 // one that tested the null device, nor the other way round.
 #include "platform/DirectSound.h"
 #include "platform/DirectSoundDevice.h"
+#include "platform/VirtualClock.h"
 #include "sound/SoundManager.h"
 #include "sound/StaticSoundManager.h"
 
@@ -41,5 +42,24 @@ TEST(AudioDeviceTest, TheNullDeviceRunsExactlyWhenSdlHasNoAudioDriver)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     device->SetOutputTap({});
     EXPECT_GT(mixed.load(), 0u);
+    ReleaseStaticSoundManager();
+}
+
+// Under a virtual clock the default device is the null one, which follows
+// that clock: a sound card would play on real time whatever the clock says.
+TEST(AudioDeviceTest, UnderAVirtualClockTheDefaultDeviceIsTheNullOneAndFollowsIt)
+{
+    Platform::CVirtualClock clock;
+    ASSERT_TRUE(InitializeStaticSoundManager(nullptr));
+    Platform::CDirectSoundDevice* device = GetStaticSoundManager()->GetDirectSound();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsNullOutput());
+    std::atomic<uint64_t> mixed{0};
+    device->SetOutputTap([&](const int16_t*, uint32_t frames) { mixed += frames; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(mixed.load(), 0u) << "real time went by, the clock did not";
+    clock.Advance(100);
+    EXPECT_GT(mixed.load(), 0u);
+    device->SetOutputTap({});
     ReleaseStaticSoundManager();
 }

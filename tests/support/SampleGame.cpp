@@ -19,15 +19,15 @@
 
 namespace fs = std::filesystem;
 
-CSampleGame::CSampleGame(Mode mode, Intro intro, Clock clock) : m_stepped(clock == Clock::kStepped)
+CSampleGame::CSampleGame(Mode mode, Intro intro, Clock clock)
 {
-    if (m_stepped) {
+    if (clock == Clock::kStepped) {
         // Going on from the real clock: the scheduler keeps its due times from
         // one game to the next in the same program.
         uint64_t frequency = 1;
         Platform::QueryPerformanceFrequency(frequency);
-        m_now = uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond;
-        Platform::SetTimeSource([this] { return m_now; });
+        m_clock = std::make_unique<Platform::CVirtualClock>(
+            uint64_t(double(Platform::QueryPerformanceCounter()) * 1e9 / double(frequency)) + kMillisecond);
     }
     const fs::path built = fs::path(Platform::ExecutablePath()).parent_path();
     std::error_code error;
@@ -49,8 +49,6 @@ CSampleGame::~CSampleGame()
     // pressed at the next game's first frame.
     for (int32_t code = 0; code < CKeyboard::kKeyCount; ++code)
         GetKeyboard().SetKeyDown(code, false);
-    if (m_stepped)
-        Platform::SetTimeSource(nullptr);
 }
 
 std::vector<std::string> CSampleGame::ErrorLines() const
@@ -86,7 +84,7 @@ void CSampleGame::Shutdown()
     ForgetWindowLeftovers();
 }
 
-uint32_t CSampleGame::Now() const { return m_stepped ? uint32_t(m_now / kMillisecond) : Platform::TimeGetTime(); }
+uint32_t CSampleGame::Now() const { return m_clock ? uint32_t(m_clock->Now() / kMillisecond) : Platform::TimeGetTime(); }
 
 CAdventureCore* CSampleGame::Core() const { return dynamic_cast<CAdventureCore*>(CCore::GetInstance()); }
 
@@ -96,8 +94,8 @@ bool CSampleGame::RunUntil(const std::function<bool()>& done, int maxPasses)
         if (done())
             return true;
         // Tasks run once their due time has passed: let the clock move.
-        if (m_stepped)
-            m_now += m_step;
+        if (m_clock)
+            m_clock->AdvanceNanoseconds(m_step);
         else
             Platform::Sleep(1);
         CTaskList::Instance().RunPass();

@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/VirtualClock.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,10 @@ class CAdventureCore;
 // asked for, the sample's logos close at once and the game starts in the
 // garden.
 //
-// On the stepped clock the game's time is the test's: it goes on from the
-// real clock's reading at construction and moves only by the step each
-// scheduler pass or by AdvanceClock, so waits and timers of the game play out
+// On the stepped clock the game's time is the test's: a virtual clock that
+// goes on from the real clock's reading at construction and moves only by the
+// step each scheduler pass or by AdvanceClock, so waits, timers, the sound
+// device (the null one, which follows it) and the movies it paces play out
 // exactly, whatever the machine's load.
 class CSampleGame {
 public:
@@ -58,10 +61,10 @@ public:
     void RunPasses(int passes);
 
     // ---- The stepped clock (no effect on the real one) ----------------------
-    bool IsClockStepped() const { return m_stepped; }
+    bool IsClockStepped() const { return m_clock != nullptr; }
     // Milliseconds each scheduler pass moves the clock.
     void SetClockStep(uint32_t milliseconds) { m_step = uint64_t(milliseconds) * kMillisecond; }
-    void AdvanceClock(uint32_t milliseconds) { m_now += uint64_t(milliseconds) * kMillisecond; }
+    void AdvanceClock(uint32_t milliseconds) { m_clock->Advance(milliseconds); }
     // The millisecond timer as the game reads it.
     uint32_t Now() const;
     // The picture last presented, 0xAARRGGBB rows top down.
@@ -72,9 +75,7 @@ private:
 
     CTemporaryFolder m_folder;
     bool m_hasData = false;
-    bool m_stepped = false;
-    // Nanoseconds, as the clock's source gives them.
-    uint64_t m_now = 0;
+    std::unique_ptr<Platform::CVirtualClock> m_clock;  // the stepped clock
     uint64_t m_step = kDefaultStep * kMillisecond;
 };
 
