@@ -240,19 +240,30 @@ std::array<float, 9> NormalMatrix(const float* m)
             (d * h - e * g) * r, (b * g - a * h) * r, (a * e - b * d) * r};
 }
 
+// Row vectors times a matrix are the matrix's transpose times columns, which
+// is what OpenGL reads from row-major floats.
 void SendTransforms(const SShaderProgram& program, const CDeviceState& state)
 {
     const float* world = state.transforms[D3DTS_WORLD].data();
     const float* view = state.transforms[D3DTS_VIEW].data();
+    const float* projection = state.transforms[D3DTS_PROJECTION].data();
     float worldView[16];
     MultiplyMatrices(world, view, worldView);
-    glUniformMatrix4fv(program.worldView, 1, GL_FALSE, worldView);
-    const std::array<float, 9> normal = NormalMatrix(worldView);
-    // A row normal times the inverse transpose is the inverse times the
-    // column normal: OpenGL gets the inverse itself.
-    glUniformMatrix3fv(program.normalMatrix, 1, GL_TRUE, normal.data());
-    glUniformMatrix4fv(program.view, 1, GL_FALSE, view);
-    glUniformMatrix4fv(program.projection, 1, GL_FALSE, state.transforms[D3DTS_PROJECTION].data());
+    float transform[16];
+    MultiplyMatrices(worldView, projection, transform);
+    glUniformMatrix4fv(program.transform, 1, GL_FALSE, transform);
+    if (program.worldView >= 0)
+        glUniformMatrix4fv(program.worldView, 1, GL_FALSE, worldView);
+    if (program.normalMatrix >= 0) {
+        const std::array<float, 9> normal = NormalMatrix(worldView);
+        // A row normal times the inverse transpose is the inverse times the
+        // column normal: OpenGL gets the inverse itself.
+        glUniformMatrix3fv(program.normalMatrix, 1, GL_TRUE, normal.data());
+    }
+    if (program.view >= 0)
+        glUniformMatrix4fv(program.view, 1, GL_FALSE, view);
+    if (program.projection >= 0)
+        glUniformMatrix4fv(program.projection, 1, GL_FALSE, projection);
 }
 
 void SendColor(GLint location, const CColor& color) { glUniform4f(location, color.r, color.g, color.b, color.a); }
@@ -451,35 +462,39 @@ void FindFixedFunctionUniforms(SShaderProgram* program)
     program->fogColor = find("uFogColor");
 }
 
+bool SUniformGenerations::Due(const SShaderProgram& program, EUniformGroup group) const
+{
+    if (program.sent[group] == value[group])
+        return false;
+    program.sent[group] = value[group];
+    return true;
+}
+
+// Groups the program does not read are counted as sent without work.
 void SendFixedFunctionUniforms(const SShaderProgram& program, const SShaderKey& key, const CDeviceState& state,
                                const SUniformGenerations& generations, uint32_t blendMatrices)
 {
-    const auto due = [&](EUniformGroup group) {
-        if (program.sent[group] == generations.value[group])
-            return false;
-        program.sent[group] = generations.value[group];
-        return true;
-    };
+    const auto due = [&](EUniformGroup group) { return generations.Due(program, group); };
     if (due(kUniformTransforms))
         SendTransforms(program, state);
     if (key.lighting && due(kUniformLights))
         SendLights(program, state);
-    if (due(kUniformTextureMatrices))
+    if (due(kUniformTextureMatrices) && program.textureMatrices >= 0)
         SendTextureMatrices(program, state);
     if (key.clipPlanes != 0 && due(kUniformClipPlanes))
         glUniform4fv(program.clipPlanes, CDeviceState::kMaxClipPlanes, state.clipPlanes[0].data());
     if (key.fogMode != D3DFOG_NONE && due(kUniformFog))
         SendFog(program, state);
-    if (due(kUniformBlendMatrices)) {
+    if (due(kUniformBlendMatrices) && program.world >= 0) {
         const uint32_t limit = key.indexedBlending ? kBlendMatrices : 4;
         const uint32_t count = std::clamp<uint32_t>(blendMatrices, 1, limit);
         // Each matrix without its last column, as OpenGL's four columns of three.
-        std::vector<float> affine;
-        affine.reserve(size_t(count) * 12);
+        std::array<float, size_t(kBlendMatrices) * 12> affine;
+        size_t n = 0;
         for (uint32_t k = 0; k < count; ++k)
             for (int row = 0; row < 4; ++row)
                 for (int column = 0; column < 3; ++column)
-                    affine.push_back(state.transforms[D3DTS_WORLDMATRIX(k)][size_t(row) * 4 + size_t(column)]);
+                    affine[n++] = state.transforms[D3DTS_WORLDMATRIX(k)][size_t(row) * 4 + size_t(column)];
         glUniformMatrix4x3fv(program.world, static_cast<GLsizei>(count), GL_FALSE, affine.data());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "framework/DeviceState.h"
@@ -13,9 +14,10 @@ namespace Platform {
 // device state they read.
 
 // Groups of uniforms sent together; a program receives a group again only
-// after its generation changed.
+// after its generation changed. kUniformPipeline holds the device's own
+// (pixel offset, texture factor, alpha reference, palette row).
 enum EUniformGroup { kUniformTransforms, kUniformLights, kUniformTextureMatrices, kUniformClipPlanes, kUniformFog,
-                     kUniformBlendMatrices, kUniformGroups };
+                     kUniformBlendMatrices, kUniformPipeline, kUniformGroups };
 
 // result = a times b, row-vector 4x4 matrices (a applies first).
 void MultiplyMatrices(const float* a, const float* b, float* result);
@@ -38,9 +40,12 @@ void FindFixedFunctionUniforms(SShaderProgram* program);
 // Sends the uniform groups whose generation differs from what the program
 // last received. blendMatrices: how many world matrices blending may index.
 struct SUniformGenerations {
-    uint32_t value[kUniformGroups] = {1, 1, 1, 1, 1, 1};
+    uint32_t value[kUniformGroups] = {1, 1, 1, 1, 1, 1, 1};
     void Touch(EUniformGroup group) { ++value[group]; }
+    // Whether the program has yet to receive the group; it counts as sent.
+    bool Due(const SShaderProgram& program, EUniformGroup group) const;
 };
+static_assert(std::size(SShaderProgram{}.sent) == kUniformGroups);
 void SendFixedFunctionUniforms(const SShaderProgram& program, const SShaderKey& key, const CDeviceState& state,
                                const SUniformGenerations& generations, uint32_t blendMatrices);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -30,8 +31,19 @@ GLenum ToGLCompare(uint32_t func)
     }
 }
 
-GLenum ToGLBlend(uint32_t blend)
+// A target without alpha reads as alpha 1: the factors that read the
+// target's alpha become constants, so its alpha channel never needs to hold 1
+// (masking its writes would make every pixel a read of the target as well).
+GLenum ToGLBlend(uint32_t blend, bool targetHasAlpha)
 {
+    if (!targetHasAlpha) {
+        switch (blend) {
+        case D3DBLEND_DESTALPHA: return GL_ONE;
+        case D3DBLEND_INVDESTALPHA: return GL_ZERO;
+        case D3DBLEND_SRCALPHASAT: return GL_ZERO;  // min(source alpha, 1 - 1)
+        default: break;
+        }
+    }
     switch (blend) {
     case D3DBLEND_ZERO: return GL_ZERO;
     case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
@@ -304,6 +316,8 @@ void CGLRenderDevice::Forget(const CGLBuffer* buffer)
 
 void CGLRenderDevice::CreatePresentResources()
 {
+    int alphaBits = 0;
+    m_windowHasAlpha = SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alphaBits) != 0 || alphaBits > 0;
     m_presentProgram = LinkProgram(kPresentVertex, kPresentFragment);
     glUseProgram(m_presentProgram);
     glUniform1i(glGetUniformLocation(m_presentProgram, "uPicture"), 0);
@@ -374,7 +388,7 @@ bool CGLRenderDevice::CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters)
     viewport.width = m_parameters.backBufferWidth;
     viewport.height = m_parameters.backBufferHeight;
     SetViewport(viewport);
-    m_renderStatesDirty = m_vertexInputDirty = m_transformDirty = true;
+    m_renderStatesDirty = m_vertexInputDirty = true;
     m_samplerDirty.fill(true);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
@@ -435,7 +449,7 @@ int32_t CGLRenderDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         const CColor c = CColor::FromARGB(color);
-        glClearColor(c.r, c.g, c.b, TargetHasAlpha() ? c.a : 1.0f);
+        glClearColor(c.r, c.g, c.b, c.a);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         mask |= GL_COLOR_BUFFER_BIT;
     }
@@ -482,6 +496,8 @@ int32_t CGLRenderDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value
         m_renderStatesDirty = true;
         if (state >= D3DRS_FOGSTART && state <= D3DRS_FOGCOLOR)
             m_generations.Touch(kUniformFog);
+        if (state == D3DRS_TEXTUREFACTOR || state == D3DRS_ALPHAREF)
+            m_generations.Touch(kUniformPipeline);
     }
     return D3D_OK;
 }
@@ -512,7 +528,6 @@ int32_t CGLRenderDevice::SetTransform(D3DTRANSFORMSTATETYPE transform, const flo
         m_generations.Touch(kUniformTextureMatrices);
         return D3D_OK;
     }
-    m_transformDirty = true;
     m_generations.Touch(kUniformTransforms);
     // Lights reach the programs in camera space.
     if (transform == D3DTS_VIEW)
@@ -533,6 +548,7 @@ int32_t CGLRenderDevice::SetViewport(const D3DVIEWPORT9& viewport)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
     m_state.viewport = viewport;
+    m_generations.Touch(kUniformPipeline);
     glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
                static_cast<GLsizei>(viewport.height));
     glDepthRange(viewport.minZ, viewport.maxZ);
@@ -598,6 +614,7 @@ int32_t CGLRenderDevice::SetCurrentTexturePalette(uint32_t number)
     if (number >= kPaletteCount)
         return D3DERR_INVALIDCALL;
     m_state.currentPalette = number;
+    m_generations.Touch(kUniformPipeline);
     return D3D_OK;
 }
 
@@ -605,9 +622,12 @@ int32_t CGLRenderDevice::SetStreamSource(uint32_t stream, CDeviceBuffer* buffer,
 {
     if (stream >= CDeviceState::kMaxStreams || offset != 0)
         return D3DERR_INVALIDCALL;
+    // Binding the same buffer again is common (every draw of a batch) and
+    // costs nothing.
+    if (m_state.streams[stream] != buffer || m_state.streamStrides[stream] != stride)
+        m_vertexInputDirty = true;
     m_state.streams[stream] = buffer;
     m_state.streamStrides[stream] = stride;
-    m_vertexInputDirty = true;
     return D3D_OK;
 }
 
@@ -632,8 +652,9 @@ bool CGLRenderDevice::HoldsVertices(uint64_t first, uint64_t count) const
 
 int32_t CGLRenderDevice::SetIndices(CDeviceBuffer* buffer)
 {
+    if (m_state.indices != buffer)
+        m_vertexInputDirty = true;
     m_state.indices = buffer;
-    m_vertexInputDirty = true;
     return D3D_OK;
 }
 
@@ -670,7 +691,8 @@ void CGLRenderDevice::ApplyRenderStates()
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
-    glBlendFunc(ToGLBlend(rs[D3DRS_SRCBLEND]), ToGLBlend(rs[D3DRS_DESTBLEND]));
+    const bool targetHasAlpha = TargetHasAlpha();
+    glBlendFunc(ToGLBlend(rs[D3DRS_SRCBLEND], targetHasAlpha), ToGLBlend(rs[D3DRS_DESTBLEND], targetHasAlpha));
     glBlendEquation(ToGLBlendOp(rs[D3DRS_BLENDOP]));
     for (uint32_t i = 0; i < CDeviceState::kMaxClipPlanes; ++i) {
         if (rs[D3DRS_CLIPPLANEENABLE] & (1u << i))
@@ -678,10 +700,9 @@ void CGLRenderDevice::ApplyRenderStates()
         else
             glDisable(GL_CLIP_DISTANCE0 + i);
     }
-    // A target without alpha keeps alpha 1, which destination-alpha blending reads.
     const uint32_t write = rs[D3DRS_COLORWRITEENABLE];
     glColorMask(write & 1 ? GL_TRUE : GL_FALSE, write & 2 ? GL_TRUE : GL_FALSE, write & 4 ? GL_TRUE : GL_FALSE,
-                (write & 8) && TargetHasAlpha() ? GL_TRUE : GL_FALSE);
+                write & 8 ? GL_TRUE : GL_FALSE);
     if (rs[D3DRS_STENCILENABLE] && m_depthTarget != nullptr) {
         glEnable(GL_STENCIL_TEST);
         const GLint ref = static_cast<GLint>(rs[D3DRS_STENCILREF]);
@@ -787,24 +808,19 @@ SShaderKey CGLRenderDevice::BuildKey() const
     return key;
 }
 
+// A program receives only what changed since it last drew: a uniform call
+// costs the driver more than the draw of a small quad.
 void CGLRenderDevice::SetUniforms(const SShaderProgram& program, const SShaderKey& key)
 {
-    if (m_transformDirty) {
-        m_transformDirty = false;
-        float worldView[16];
-        MultiplyMatrices(m_state.transforms[D3DTS_WORLD].data(), m_state.transforms[D3DTS_VIEW].data(), worldView);
-        MultiplyMatrices(worldView, m_state.transforms[D3DTS_PROJECTION].data(), m_transform.data());
+    if (m_generations.Due(program, kUniformPipeline)) {
+        const D3DVIEWPORT9& v = m_state.viewport;
+        glUniform2f(program.pixelOffset, 1.0f / static_cast<float>(std::max(1u, v.width)),
+                    1.0f / static_cast<float>(std::max(1u, v.height)));
+        const auto& rs = m_state.renderStates;
+        SetColorUniform(program.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
+        glUniform1f(program.alphaReference, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+        glUniform1i(program.paletteRow, static_cast<GLint>(m_state.currentPalette));
     }
-    // Row vectors times the matrix are the matrix's transpose times columns,
-    // which is what OpenGL reads from row-major floats.
-    glUniformMatrix4fv(program.transform, 1, GL_FALSE, m_transform.data());
-    const D3DVIEWPORT9& v = m_state.viewport;
-    glUniform2f(program.pixelOffset, 1.0f / static_cast<float>(std::max(1u, v.width)),
-                1.0f / static_cast<float>(std::max(1u, v.height)));
-    const auto& rs = m_state.renderStates;
-    SetColorUniform(program.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
-    glUniform1f(program.alphaReference, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
-    glUniform1i(program.paletteRow, static_cast<GLint>(m_state.currentPalette));
     SendFixedFunctionUniforms(program, key, m_state, m_generations, m_worldMatrices);
 }
 
@@ -823,8 +839,15 @@ bool CGLRenderDevice::PrepareDraw()
     ApplyVertexInput();
     glUseProgram(program.program);
     SetUniforms(program, key);
-    glActiveTexture(GL_TEXTURE0 + CGLShaderCache::kPaletteUnit);
-    glBindTexture(GL_TEXTURE_2D, m_paletteTexture);
+    // Bound again for each draw that reads it: uploads bind their textures to
+    // whichever unit is active.
+    const bool readsPalette = std::any_of(key.stages, key.stages + key.stageCount, [](const SStageKey& stage) {
+        return stage.sampler == EStageSampler::kPalettized;
+    });
+    if (readsPalette) {
+        glActiveTexture(GL_TEXTURE0 + CGLShaderCache::kPaletteUnit);
+        glBindTexture(GL_TEXTURE_2D, m_paletteTexture);
+    }
     return true;
 }
 
@@ -1094,17 +1117,33 @@ void CGLRenderDevice::DrawPresentPass()
         glDisable(GL_CLIP_DISTANCE0 + i);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(m_presentProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_backBuffer->Name());
-    glBindSampler(0, m_presentSampler);
-    glBindVertexArray(m_presentArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (m_rampIsIdentity && !m_windowHasAlpha) {
+        CopyBackBufferToWindow(width, height);
+    } else {
+        glUseProgram(m_presentProgram);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_backBuffer->Name());
+        glBindSampler(0, m_presentSampler);
+        glBindVertexArray(m_presentArray);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     // Everything the pass changed is sent again at the next draw.
     glBindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     SetViewport(m_state.viewport);
     m_renderStatesDirty = m_vertexInputDirty = true;
     m_samplerDirty.fill(true);
+}
+
+// The back buffer's top row first, onto the window's top row, filtered
+// when the window's size differs.
+void CGLRenderDevice::CopyBackBufferToWindow(int width, int height)
+{
+    BindBlitTarget(GL_READ_FRAMEBUFFER, *static_cast<CGLSurface*>(m_backBuffer->GetSurfaceLevel(0, 0)));
+    const auto sourceWidth = static_cast<GLint>(m_parameters.backBufferWidth);
+    const auto sourceHeight = static_cast<GLint>(m_parameters.backBufferHeight);
+    const bool scaled = sourceWidth != width || sourceHeight != height;
+    glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
 }
 
 void CGLRenderDevice::SetUpFramePacing()
@@ -1155,9 +1194,13 @@ void CGLRenderDevice::SetGammaRamp(const D3DGAMMARAMP& ramp)
 {
     MakeCurrent();
     std::vector<float> values;
+    m_rampIsIdentity = true;
     for (int i = 0; i < 256; ++i)
-        for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue})
+        for (const uint16_t* channel : {ramp.red, ramp.green, ramp.blue}) {
             values.push_back(static_cast<float>(channel[i]) / 65535.0f);
+            // What the window's eight bits receive.
+            m_rampIsIdentity = m_rampIsIdentity && std::lround(channel[i] * 255.0 / 65535.0) == i;
+        }
     glUseProgram(m_presentProgram);
     glUniform3fv(glGetUniformLocation(m_presentProgram, "uRamp"), 256, values.data());
 }

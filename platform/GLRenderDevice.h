@@ -106,6 +106,7 @@ private:
     bool CreateBackBuffer(const D3DPRESENT_PARAMETERS& parameters);
     void CreatePresentResources();
     void DrawPresentPass();
+    void CopyBackBufferToWindow(int width, int height);
     // Vertical sync where the driver gives it, the pacer where it does not;
     // neither for immediate presentation.
     void SetUpFramePacing();
@@ -145,13 +146,15 @@ private:
     GLuint m_presentProgram = 0;
     GLuint m_presentArray = 0;
     GLuint m_presentSampler = 0;
+    // The pass is a plain copy while the ramp changes no value and the window
+    // keeps no alpha the pass would have to set.
+    bool m_rampIsIdentity = true;
+    bool m_windowHasAlpha = true;
 
     bool m_renderStatesDirty = true;
     std::array<bool, CDeviceState::kMaxStages> m_samplerDirty{};
     bool m_vertexInputDirty = true;
     SVertexLayout m_layout;
-    bool m_transformDirty = true;
-    std::array<float, 16> m_transform{};
     SUniformGenerations m_generations;
     // One past the highest world matrix set: what vertex blending may read.
     uint32_t m_worldMatrices = 1;

@@ -86,7 +86,7 @@ struct SShaderProgram {
     GLint fog = -1;
     GLint fogColor = -1;
     // Generation of each uniform group last sent to this program.
-    mutable uint32_t sent[6] = {};
+    mutable uint32_t sent[7] = {};
 };
 
 // Programs generated on first use of a key and kept for the device's life.

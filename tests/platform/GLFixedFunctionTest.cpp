@@ -440,6 +440,44 @@ TEST_F(GLFixedFunction, StateChangedWhileAnotherProgramDrawsReachesEachProgram)
     ExpectNear(56, 24, 0xFF0000FF, "fogged after the fog changed");
 }
 
+// The device's own uniforms too: a program that did not draw while the
+// texture factor, the alpha reference or the world changed receives them at
+// its next draw.
+TEST_F(GLFixedFunction, FactorReferenceAndWorldChangedWhileAnotherProgramDrawsReachEachProgram)
+{
+    const auto fromFactor = [&](float x) {
+        SetStage(0, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        SetTransform(D3DTS_WORLD, Translation(x, 0, 0));
+        DrawColorQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    };
+    const auto fromDiffuse = [&](float x) {
+        SetStage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+        SetTransform(D3DTS_WORLD, Translation(x, 0, 0));
+        DrawColorQuad(0, 0, 8, 8, 0xFF0000FF);
+    };
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80FF0000);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    fromFactor(0);
+    fromDiffuse(8);
+    // Changed after the factor's program last drew; the other draws between.
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x9000FF00);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x90);
+    fromDiffuse(16);
+    fromFactor(24);
+    device->SetRenderState(D3DRS_ALPHAREF, 0x91);  // now above the factor's alpha: nothing drawn
+    fromDiffuse(32);
+    fromFactor(40);
+    ExpectNear(4, 4, 0xFFFF0000, "first factor draw");
+    ExpectNear(12, 4, 0xFF0000FF, "first diffuse draw");
+    ExpectNear(20, 4, 0xFF0000FF, "diffuse draw after the change");
+    ExpectNear(28, 4, 0xFF00FF00, "factor draw after the change");
+    ExpectNear(36, 4, 0xFF0000FF, "last diffuse draw");
+    ExpectNear(44, 4, 0xFF000000, "factor draw below the reference");
+}
+
 // ---------------------------------------------------------------- output merger
 
 TEST_F(GLFixedFunction, BlendFactorsAndOperationsMatchTheReference)

@@ -164,14 +164,30 @@ TEST_F(GLRenderDevice, RectanglesCoverExactlyTheirPixels)
         EXPECT_EQ(BackPixel(probe.x, probe.y), probe.expected) << probe.x << "," << probe.y;
 }
 
+// A target without alpha reads as alpha 1 to every factor that reads it,
+// whatever alpha the draws before wrote into it.
 TEST_F(GLRenderDevice, TargetsWithoutAlphaBlendWithDestinationAlphaOne)
 {
-    device->Clear(D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_DESTALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-    DrawRect(0, 0, 4, 4, 0x8000FF00);
-    EXPECT_EQ(BackPixel(1, 1), 0xFF00FF00u);
+    struct SCase {
+        uint32_t sourceBlend, destinationBlend, expected;
+    };
+    const SCase cases[] = {
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0xFFFF0000u},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 0xFF0000FFu},
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, 0xFF0000FFu},
+        {D3DBLEND_ONE, D3DBLEND_DESTALPHA, 0xFFFF00FFu},
+        {D3DBLEND_ONE, D3DBLEND_INVDESTALPHA, 0xFFFF0000u},
+    };
+    for (const SCase& c : cases) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        device->Clear(D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+        DrawRect(0, 0, 4, 4, 0x000000FF);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        device->SetRenderState(D3DRS_SRCBLEND, c.sourceBlend);
+        device->SetRenderState(D3DRS_DESTBLEND, c.destinationBlend);
+        DrawRect(0, 0, 4, 4, 0x80FF0000);
+        EXPECT_EQ(BackPixel(1, 1), c.expected) << c.sourceBlend << " " << c.destinationBlend;
+    }
 }
 
 TEST_F(GLRenderDevice, BlendWeightsAreSkippedToFindTheColour)
@@ -315,6 +331,11 @@ TEST_F(GLRenderDevice, PresentAppliesTheGammaRamp)
     const std::vector<uint32_t> shown = device->ReadPresentedPicture(&width, &height);
     EXPECT_EQ(shown[0], 0xFF7F00FF);
     EXPECT_EQ(BackPixel(0, 0), 0xFF804020);
+    // Back to a ramp that changes no value: the picture as drawn.
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 257);
+    device->SetGammaRamp(ramp);
+    EXPECT_EQ(device->ReadPresentedPicture(&width, &height)[0], 0xFF804020);
 }
 
 TEST_F(GLRenderDevice, PresentScalesTheBackBufferToTheWindow)
