@@ -336,15 +336,18 @@ void SendFog(const SShaderProgram& program, const CDeviceState& state)
 
 }  // namespace
 
+// Each row of the result is a weighted sum of b's rows: four columns at a
+// time, which the compiler turns into vector arithmetic (twice per draw).
 void MultiplyMatrices(const float* a, const float* b, float* result)
 {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += a[row * 4 + k] * b[k * 4 + column];
-            result[row * 4 + column] = sum;
-        }
+    float out[16];
+    for (int row = 0; row < 4; ++row) {
+        const float* weights = a + row * 4;
+        for (int column = 0; column < 4; ++column)
+            out[row * 4 + column] = weights[0] * b[column] + weights[1] * b[4 + column] + weights[2] * b[8 + column] +
+                                    weights[3] * b[12 + column];
+    }
+    std::copy(out, out + 16, result);
 }
 
 void FillFixedFunctionKey(const CDeviceState& state, SShaderKey* key)
