@@ -121,17 +121,24 @@ TEST_F(SampleGamePlayTest, AZoneWhoseScriptAnswersYesLeadsToItsTarget)
     EXPECT_EQ(Global(*m_core, "CLICKED"), "Stairs");
 }
 
+// In a death test's child: the game started with the program's own
+// callbacks, its first place shown; the child ends with 1 when it cannot.
+void StartAsTheProgramDoes(CSampleGame& game)
+{
+    Ondrel::BindApplicationCallbacks();
+    Ondrel::SetSettleMilliseconds(0);
+    if (!game.Start() || !game.RunUntil([&] { return CentreShowsPlace(game, 0); }))
+        std::exit(1);
+}
+
 // Closing the window takes the game's quit road: the window goes first, then
 // the terminate callback releases the engine, and the process ends with 0.
 TEST(SampleGameQuitDeathTest, ClosingTheWindowEndsTheGameCleanly)
 {
     EXPECT_EXIT(
         {
-            Ondrel::BindApplicationCallbacks();
-            Ondrel::SetSettleMilliseconds(0);
             CSampleGame game;
-            if (!game.Start() || !game.RunUntil([&] { return CentreShowsPlace(game, 0); }))
-                std::exit(1);
+            StartAsTheProgramDoes(game);
             Platform::InjectClose(CWindow::GetCurrent()->GetHandle());
             game.RunPasses(400);
             std::exit(2);
@@ -147,11 +154,8 @@ TEST(SampleGameQuitDeathTest, AStopSignalQuitsCleanlyAndTheExitCodeSaysSo)
 {
     EXPECT_EXIT(
         {
-            Ondrel::BindApplicationCallbacks();
-            Ondrel::SetSettleMilliseconds(0);
             CSampleGame game;
-            if (!game.Start() || !game.RunUntil([&] { return CentreShowsPlace(game, 0); }))
-                std::exit(1);
+            StartAsTheProgramDoes(game);
             game.Core()->ExecuteCommand("SetProfileVar", "nWarpSpeed 4");
             static const std::string settings = CAdventureCore::ProfileSettingsFile("Profile1").value_or("");
             std::atexit([] {

@@ -34,6 +34,18 @@ protected:
         return dynamic_cast<CFixedView3DItem*>(m_core->GetCurScene()->GetBackgroundItem());
     }
     C3DItem* Hero() const { return dynamic_cast<C3DItem*>(m_core->FindItem("Hero")); }
+    // The hall entered: its view and Hero, each null when missing (both when
+    // the hall cannot be reached).
+    struct SHall {
+        CFixedView3DItem* view = nullptr;
+        C3DItem* hero = nullptr;
+    };
+    SHall EnterHall()
+    {
+        if (!GoToHall())
+            return {};
+        return {View(), Hero()};
+    }
     // How many pixels around where the camera sees a point show Hero's warm
     // colours over the hall's dark picture.
     int HeroPixels(const C3DVector& world) const

@@ -338,10 +338,8 @@ protected:
 // there once the mask is set aside).
 TEST_F(SampleHallEffectsTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
 {
-    ASSERT_TRUE(GoToHall()) << m_game.Log();
-    CFixedView3DItem* view = View();
-    C3DItem* hero = Hero();
-    ASSERT_NE(view, nullptr);
+    const auto [view, hero] = EnterHall();
+    ASSERT_NE(view, nullptr) << m_game.Log();
     ASSERT_NE(hero, nullptr);
     ASSERT_EQ(view->shadowLights.size(), 1u);
     EXPECT_TRUE(view->hasShadowMask);
@@ -381,10 +379,9 @@ TEST_F(SampleHallEffectsTest, HeroCastsHisShadowOnTheFloorOutsideTheMask)
 // sees his image behind it; without the mirror nothing of him is there.
 TEST_F(SampleHallEffectsTest, TheMirrorShowsHero)
 {
-    ASSERT_TRUE(GoToHall()) << m_game.Log();
-    CFixedView3DItem* view = View();
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(Hero(), nullptr);
+    const auto [view, hero] = EnterHall();
+    ASSERT_NE(view, nullptr) << m_game.Log();
+    ASSERT_NE(hero, nullptr);
     ASSERT_NE(view->mirrorObject, nullptr);
     CVector4 plane;
     ASSERT_TRUE(view->GetMirrorPlane(plane));
@@ -411,10 +408,9 @@ TEST_F(SampleHallEffectsTest, TheMirrorShowsHero)
 // his red stays and his green halves. Without it his colours come back.
 TEST_F(SampleHallEffectsTest, TheProjectorsPictureLiesOnHero)
 {
-    ASSERT_TRUE(GoToHall()) << m_game.Log();
-    CFixedView3DItem* view = View();
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(Hero(), nullptr);
+    const auto [view, hero] = EnterHall();
+    ASSERT_NE(view, nullptr) << m_game.Log();
+    ASSERT_NE(hero, nullptr);
     ASSERT_NE(view->projectorCamera, nullptr);
     EXPECT_EQ(view->projectorTexture.surface.width, 2);
     const auto [projected, plain] = GreenOverRedWithAndWithoutProjector(*view, kSampleHallDoor);

@@ -42,10 +42,8 @@ protected:
 
 TEST_P(SampleHallWalkEffectsTest, TheMirrorAndTheProjectorFollowHero)
 {
-    ASSERT_TRUE(GoToHall()) << m_game.Log();
-    CFixedView3DItem* view = View();
-    C3DItem* hero = Hero();
-    ASSERT_NE(view, nullptr);
+    const auto [view, hero] = EnterHall();
+    ASSERT_NE(view, nullptr) << m_game.Log();
     ASSERT_NE(hero, nullptr);
     for (const C3DVector& point : GetParam())
         ASSERT_TRUE(WalkHeroTo(point)) << point.x << " " << point.z << "\n" << m_game.Log();

@@ -188,11 +188,9 @@ TEST_F(SampleHallHeroTest, TheHallsScriptHearsHeroAndTheHouseCarriesHim)
 // where one "InterpolationNotify" ends the walk and he stands.
 TEST_F(SampleHallHeroTest, AClickRoundTheCornerWalksHeroThereOverTheFloor)
 {
-    ASSERT_TRUE(GoToHall()) << m_game.Log();
-    C3DItem* hero = Hero();
+    const auto [view, hero] = EnterHall();
+    ASSERT_NE(view, nullptr) << m_game.Log();
     ASSERT_NE(hero, nullptr);
-    CFixedView3DItem* view = View();
-    ASSERT_NE(view, nullptr);
     const C3DVector target(4, 0, 17);
     const C3DVector click = OnScreen(target);
     ASSERT_GT(click.x, 0.0f);
