@@ -188,7 +188,9 @@ TEST_F(SampleHallHeroTest, TheHallsScriptHearsHeroAndTheHouseCarriesHim)
 // where one "InterpolationNotify" ends the walk and he stands.
 TEST_F(SampleHallHeroTest, AClickRoundTheCornerWalksHeroThereOverTheFloor)
 {
-    const auto [view, hero] = EnterHall();
+    const SHall hall = EnterHall();
+    CFixedView3DItem* const view = hall.view;
+    C3DItem* const hero = hall.hero;
     ASSERT_NE(view, nullptr) << m_game.Log();
     ASSERT_NE(hero, nullptr);
     const C3DVector target(4, 0, 17);
