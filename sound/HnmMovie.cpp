@@ -167,25 +167,33 @@ void CHnmMovie::Stop()
 }
 
 // Waits for the next picture, at most a few frame periods; a player that has
-// ended, or has given no picture for two seconds, is stopped.
+// ended, or has given no picture for two seconds, is stopped. A player can end
+// right after its last picture, before this frame's update: that picture is
+// taken first and shown for one frame.
 void CHnmMovie::Update()
 {
     if (m_state == kPlaying && m_player) {
         if (m_player->IsPlaying()) {
             const uint32_t period = m_frameRate > 0 ? uint32_t(1000.0f / m_frameRate) : 66;
             const uint32_t now = Platform::TimeGetTime();
-            if (m_frameEvent && m_frameEvent->Wait(period * kWaitPeriods)) {
-                m_newFrame = true;
-                m_currentFrame = m_player->GetFramesDecoded();
-                m_lastPicture = Platform::TimeGetTime();
-            } else if (Elapsed(m_lastPicture, now) >= kStallMilliseconds) {
+            if (m_frameEvent && m_frameEvent->Wait(period * kWaitPeriods))
+                TakePicture();
+            else if (Elapsed(m_lastPicture, now) >= kStallMilliseconds)
                 Stop();
-            }
+        } else if (m_player->GetFramesDecoded() > m_currentFrame) {
+            TakePicture();
         } else {
             Stop();
         }
     }
     std::this_thread::yield();
+}
+
+void CHnmMovie::TakePicture()
+{
+    m_newFrame = true;
+    m_currentFrame = m_player->GetFramesDecoded();
+    m_lastPicture = Platform::TimeGetTime();
 }
 
 // The picture into target (pitch in bytes) at the layout of greenBits: from

@@ -56,6 +56,7 @@ public:
 
 private:
     void OpenPlayer(const void* source, size_t bytes);
+    void TakePicture();
     bool ConvertPicture(uint8_t* target, int32_t pitchBytes, int32_t greenBits);
 
     std::unique_ptr<CHnmPlayer> m_player;

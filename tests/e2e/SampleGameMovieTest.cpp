@@ -80,7 +80,7 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
     const int32_t left = (core->GetScreenWidth() - movie.width) / 2;
     const int32_t top = (core->GetScreenHeight() - movie.height) / 2;
     std::set<int32_t> framesSeen;
-    int32_t subtitled = 0, framesChecked = 0;
+    int32_t subtitled = 0, framesChecked = 0, lastShown = 0;
     game.RunUntil(
         [&] {
             const CVideoItem* item = core->GetVideoItem();
@@ -90,6 +90,7 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
             const float time = item->GetMovie()->GetTime();
             if (frame <= 0 || item->GetMovie()->GetState() != CMovie::kPlaying)
                 return false;
+            lastShown = std::max(lastShown, frame);
             // The subtitle is looked at every pass, a picture read back once
             // a frame: a read-back is slow and the movie does not wait.
             const std::string text = core->GetSubtitleItem() ? core->GetSubtitleItem()->GetText() : "";
@@ -127,6 +128,9 @@ TEST(SampleGameMovieTest, TheHallsScreenPlaysTheMovieWithItsSubtitlesAndTheHallC
     EXPECT_GE(framesChecked, 2);
     EXPECT_GE(framesSeen.size(), 2u);
     EXPECT_GE(subtitled, 1);
+    // The movie ends on its last picture, however its player's end falls
+    // between the game's frames.
+    EXPECT_EQ(lastShown, movie.frames);
 
     // The script heard the end; the hall is back.
     ASSERT_TRUE(game.RunUntil([&] { return !Global(*core, "MOVIE_HEARD").empty(); })) << game.Log();

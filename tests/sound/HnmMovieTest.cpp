@@ -135,6 +135,34 @@ TEST(HnmMovieTest, APictureLargerThanTheScreenIsClipped)
 
 // A movie's sound is a stream of the engine's one sound library manager, and
 // that stream paces the pictures; nothing goes through a device of its own.
+// The player may end between two engine frames, right after decoding its last
+// picture: that picture is still shown, for one frame, before the movie stops.
+TEST(HnmMovieTest, APlayerThatEndsBeforeTheNextUpdateStillShowsItsLastPicture)
+{
+    Screen screen(64, 48);
+    PlayingMovie playing({3, HnmTestSound::kNone});
+    const CHnmPlayer* player = playing.movie.GetPlayer();
+    const auto waitFor = [](const auto& done) {
+        for (int32_t i = 0; i < 5000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    };
+    playing.clock.Advance(40);  // the timer's first tick is skipped
+    for (int32_t frame = 1; frame <= 3; ++frame) {
+        playing.clock.Advance(40);
+        ASSERT_TRUE(waitFor([&] { return player->GetFramesDecoded() >= frame; })) << frame;
+    }
+    ASSERT_TRUE(waitFor([&] { return !player->IsPlaying(); }));
+
+    playing.movie.Update();
+    EXPECT_EQ(playing.movie.GetState(), CMovie::kPlaying);
+    EXPECT_EQ(playing.movie.GetCurrentFrame(), 3);
+    playing.movie.UploadFrame(screen.surface, CViewport(16, 12, 47, 35), false);
+    EXPECT_TRUE(Grey(screen.At(32, 24), HnmTestLevel(2)));
+    playing.movie.Update();
+    EXPECT_EQ(playing.movie.GetState(), CMovie::kStopped);
+}
+
 TEST(HnmMovieTest, AMoviesSoundIsAStreamOfTheEnginesSoundLibrary)
 {
     for (const HnmTestSound sound : {HnmTestSound::kApc, HnmTestSound::kVorbis}) {
